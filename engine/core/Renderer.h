@@ -1,0 +1,125 @@
+#pragma once
+// The boundary between the headless node tree and drawing. Nodes describe what
+// they draw through this interface while the tree is visited; the GLES 2.0
+// renderer (engine/render/) implements it, and headless runs use NullRenderer.
+// Commands are queued and executed at the end of the frame ordered by global
+// order, then by queue order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Mat4.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class Node;
+class RenderTarget;
+
+/// GL blend factors (the values of the GL enums, so the core needs no GL header).
+struct BlendFunc {
+    uint32_t src = 1;        // GL_ONE
+    uint32_t dst = 0x0303;   // GL_ONE_MINUS_SRC_ALPHA
+    static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
+    static constexpr BlendFunc additive() { return {0x0302, 1}; }   // SRC_ALPHA, ONE
+    static constexpr BlendFunc straightAlpha() { return {0x0302, 0x0303}; }
+    constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+};
+
+/// One vertex as the sprite program reads it: position (already transformed
+/// to world space), colour (premultiplied by opacity), texture coordinates.
+struct Vertex {
+    float x = 0, y = 0, z = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+};
+
+/// A shader program: empty name = the default textured sprite program;
+/// otherwise the pair "<vsh>", "<fsh>" of asset files, cached by the renderer.
+struct ProgramRef {
+    std::string vertexFile;
+    std::string fragmentFile;
+    bool isDefault() const { return vertexFile.empty(); }
+};
+
+/// Per-draw integer/float uniforms a custom program may need.
+struct UniformValues {
+    std::function<void(uint32_t program)> apply;   // called with the GL program id
+};
+
+/// Text to draw: the renderer lays out glyphs from the font atlas.
+struct TextRun {
+    std::string fontFile;       // bare asset name
+    float fontSize = 12;
+    std::string text;
+    Color4B color;
+    Color4B outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+    int hAlign = 1;             // 0 left, 1 centre, 2 right
+    Size dimensions;            // 0 x 0: no fixed box
+    Size contentSize;           // the measured size (the node's content size)
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Quads: 4 vertices each (bottom-left, bottom-right, top-left, top-right).
+    /// textureFile is a bare asset name ("" = white, untextured).
+    virtual void submitQuads(float globalOrder, const std::string& textureFile,
+                             const ProgramRef& program, BlendFunc blend,
+                             const Vertex* vertices, uint32_t quadCount,
+                             const UniformValues* uniforms = nullptr) = 0;
+    /// Triangle strip (motion streaks, radial progress).
+    virtual void submitTriangleStrip(float globalOrder, const std::string& textureFile,
+                                     BlendFunc blend, const Vertex* vertices, uint32_t count) = 0;
+    virtual void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
+                            uint8_t opacity) = 0;
+    /// Runs fn at its place in the ordered queue, with the current model-view.
+    virtual void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) = 0;
+
+    /// Model-view stack (custom draw steps push/pop around direct GL drawing).
+    virtual void pushMatrix(const Mat4& m) = 0;
+    virtual void popMatrix() = 0;
+    virtual const Mat4& topMatrix() const = 0;
+
+    /// Executes everything queued so far (also callable from an input handler).
+    virtual void flush() = 0;
+
+    /// Drawn batches and vertices since the last resetStats().
+    virtual uint32_t drawnBatches() const = 0;
+    virtual uint32_t drawnVertices() const = 0;
+    virtual void resetStats() = 0;
+};
+
+/// Accepts every command and draws nothing; the model-view stack still works.
+class NullRenderer final : public Renderer {
+public:
+    void submitQuads(float, const std::string&, const ProgramRef&, BlendFunc, const Vertex*,
+                     uint32_t, const UniformValues*) override {}
+    void submitTriangleStrip(float, const std::string&, BlendFunc, const Vertex*, uint32_t) override {}
+    void submitText(float, const TextRun&, const Mat4&, uint8_t) override {}
+    void submitCustom(float, std::function<void(const Mat4&)> fn) override {
+        if (fn) fn(topMatrix());
+    }
+    void pushMatrix(const Mat4& m) override {
+        if (depth_ + 1 < kMaxDepth) stack_[++depth_] = m;
+    }
+    void popMatrix() override {
+        if (depth_ > 0) --depth_;
+    }
+    const Mat4& topMatrix() const override { return stack_[depth_]; }
+    void flush() override {}
+    uint32_t drawnBatches() const override { return 0; }
+    uint32_t drawnVertices() const override { return 0; }
+    void resetStats() override {}
+
+private:
+    static constexpr int kMaxDepth = 64;
+    Mat4 stack_[kMaxDepth];
+    int depth_ = 0;
+};
+
+}  // namespace eng
