@@ -1,0 +1,66 @@
+#pragma once
+// The game's shared globals: device class and layout factors fixed at launch,
+// the player's sound choices, the current game and level, the input locks of
+// overlays, the last touch point, flags exchanged with the host, and the point
+// tables through which the wood-block level geometry hands a level to the
+// wood-block game. Defined once, in Globals.cpp, with their load values.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+using eng::Size;
+using eng::Vec2;
+
+// Device and layout
+extern Size designResolutionSize;
+extern bool isAndroid;
+extern bool isIphone;
+extern bool isiPhoneX;
+extern float Scale_XY;
+extern bool Is_Target_Above;
+extern float GameLayerPositionX;
+extern float GameLayerPositionY;
+extern float LongdeviceScaleYDiff;
+
+// Sound choices
+extern bool MUSIC;
+extern bool SFX;
+extern bool VIBRATE;
+
+// Current game and level
+extern int whichLevel;
+extern int whichSubLevel;
+extern int whichBblLevel;
+extern int maxLvl[7];
+
+// Input locks and touches
+extern bool isPushScene;
+extern bool isRateUsPopup;
+extern Vec2 location;
+
+// Host and video flags
+extern bool isAppOpenAdsTrue;
+extern bool Rewards_Ads_Valable;
+extern std::vector<std::string> RewardAd;
+extern int Check_Which_Ads_Banner_Globle;
+extern int Check_Which_Ads_Interstitial_Globle;
+extern const std::string AppActivityPath;
+extern const std::string AppActivityPath1;
+
+// Wood-block tables, counted from index 1
+extern int QEV_Which_Level;
+extern Vec2 Square_Point[500];
+extern Vec2 Box_Point[500];
+extern Vec2 Machine_Point[500];
+extern Vec2 Border_Point[100];
+extern Vec2 Corner_Point[100];
+extern Vec2 Hardle_Point[100];
+extern std::vector<Vec2> Point_Diff;
+extern std::vector<int> Point_Diff_Grid_Data;
+extern std::vector<int> Hardle_Image;
+extern std::vector<int> Hardle_Image_Body;
+extern int Box_Diff;
+extern int Count_Hardle;
+extern bool Check_Shop_Open;
