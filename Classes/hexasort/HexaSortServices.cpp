@@ -2,15 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <map>
 #include <random>
 
-// Stand-ins until the engine's store, generator and log are in the build.
+#include "engine/platform/SettingsStore.h"
+
+// Stand-ins until the engine's generator and log are in the build.
 namespace {
-std::map<std::string, int>& store() {
-    static std::map<std::string, int> values;
-    return values;
-}
 std::mt19937& generator() {
     static std::mt19937 g{std::random_device{}()};
     return g;
@@ -18,11 +15,12 @@ std::mt19937& generator() {
 }  // namespace
 
 int hexaStoredInt(const std::string& key, int fallback) {
-    auto it = store().find(key);
-    return it == store().end() ? fallback : it->second;
+    return eng::SettingsStore::getInstance().getIntegerForKey(key, fallback);
 }
 
-void hexaStoreIntUnflushed(const std::string& key, int value) { store()[key] = value; }
+void hexaStoreIntUnflushed(const std::string& key, int value) {
+    eng::SettingsStore::getInstance().setIntegerForKey(key, value);
+}
 
 int hexaRandomInt(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(generator());

@@ -4,13 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unistd.h>
 #include <string>
 
 #include "hexasort/HexaSortLevelData.h"
 #include "hexasort/HexaSortPlainBoard.h"
-#include "hexasort/HexaSortServices.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace {
+
+/// A fresh settings store in a folder of its own.
+class HexaRepeatLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = ::testing::TempDir() + "hexasort_repeat_" + std::to_string(::getpid());
+        store().setDataDirectory(directory_);
+        store().reset();
+    }
+    void TearDown() override { store().reset(); }
+    static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
+    std::string directory_;
+};
 
 std::string choiceKey(int level) { return "HexaSort_Level_" + std::to_string(level) + "_Rand"; }
 
@@ -32,11 +46,11 @@ bool playsLayout(const HexaSortPlainBoard& board, int layoutId) {
 
 }  // namespace
 
-TEST(HexaRepeatLevels, FirstVisitChoosesAndLaterVisitsKeepTheChoice) {
+TEST_F(HexaRepeatLevels, FirstVisitChoosesAndLaterVisitsKeepTheChoice) {
     const int level = 351;
-    ASSERT_EQ(hexaStoredInt(choiceKey(level), 0), 0);
+    ASSERT_EQ(store().getIntegerForKey(choiceKey(level)), 0);
     HexaSortPlainBoard first = play(level);
-    int chosen = hexaStoredInt(choiceKey(level), 0);
+    int chosen = store().getIntegerForKey(choiceKey(level));
     EXPECT_GE(chosen, 200);
     EXPECT_LE(chosen, 350);
     EXPECT_TRUE(playsLayout(first, chosen));
@@ -44,27 +58,32 @@ TEST(HexaRepeatLevels, FirstVisitChoosesAndLaterVisitsKeepTheChoice) {
 
     for (int visit = 0; visit < 3; ++visit) {
         EXPECT_TRUE(playsLayout(play(level), chosen));
-        EXPECT_EQ(hexaStoredInt(choiceKey(level), 0), chosen);
+        EXPECT_EQ(store().getIntegerForKey(choiceKey(level)), chosen);
     }
+    // The choice is in the store but not yet on disk: it is written without a flush.
+    EXPECT_EQ(eng::SettingsStore(directory_).getIntegerForKey(choiceKey(level)), 0);
+    store().flush();
+    EXPECT_EQ(eng::SettingsStore(directory_).getIntegerForKey(choiceKey(level)), chosen);
+
     // The next level makes its own choice.
     play(level + 1);
-    EXPECT_NE(hexaStoredInt(choiceKey(level + 1), 0), 0);
+    EXPECT_NE(store().getIntegerForKey(choiceKey(level + 1)), 0);
 }
 
-TEST(HexaRepeatLevels, StoredChoiceIsPlayedExactly) {
-    hexaStoreIntUnflushed(choiceKey(400), 275);
+TEST_F(HexaRepeatLevels, StoredChoiceIsPlayedExactly) {
+    store().setIntegerForKey(choiceKey(400), 275);
     HexaSortPlainBoard board = play(400);
     EXPECT_TRUE(playsLayout(board, 275));
     EXPECT_EQ(board.targetCount, 350);
     EXPECT_EQ(board.cells.size(), 25u);  // a fixed shape
-    EXPECT_EQ(hexaStoredInt(choiceKey(400), 0), 275);
+    EXPECT_EQ(store().getIntegerForKey(choiceKey(400)), 275);
 }
 
-TEST(HexaRepeatLevels, ChoicesComeFromTwoHundredTo350) {
+TEST_F(HexaRepeatLevels, ChoicesComeFromTwoHundredTo350) {
     std::set<int> chosen;
     for (int level = 1000; level < 3000; ++level) {
         HexaSortPlainBoard board = play(level);
-        int id = hexaStoredInt(choiceKey(level), 0);
+        int id = store().getIntegerForKey(choiceKey(level));
         ASSERT_GE(id, 200);
         ASSERT_LE(id, 350);
         ASSERT_EQ(board.targetCount, hexaLayoutTarget(id));
@@ -76,16 +95,16 @@ TEST(HexaRepeatLevels, ChoicesComeFromTwoHundredTo350) {
 
 // A stored value we never write (damaged or foreign store) counts as no
 // choice: the level chooses again and stores it, and always has a target.
-TEST(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
+TEST_F(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
     struct Case {
         int level;
         int stored;
     };
     const Case cases[] = {{500, 0}, {501, -3}, {502, 1}, {503, 199}, {504, 351}, {505, 100000}};
     for (const Case& c : cases) {
-        hexaStoreIntUnflushed(choiceKey(c.level), c.stored);
+        store().setIntegerForKey(choiceKey(c.level), c.stored);
         HexaSortPlainBoard board = play(c.level);
-        int id = hexaStoredInt(choiceKey(c.level), 0);
+        int id = store().getIntegerForKey(choiceKey(c.level));
         EXPECT_GE(id, 200) << c.stored;
         EXPECT_LE(id, 350) << c.stored;
         EXPECT_TRUE(playsLayout(board, id)) << c.stored;
@@ -96,8 +115,8 @@ TEST(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
     }
 }
 
-TEST(HexaRepeatLevels, LevelsUpTo350PlayTheirOwnLayout) {
+TEST_F(HexaRepeatLevels, LevelsUpTo350PlayTheirOwnLayout) {
     HexaSortPlainBoard board = play(350);
-    EXPECT_EQ(hexaStoredInt(choiceKey(350), 0), 0);
+    EXPECT_EQ(store().getIntegerForKey(choiceKey(350)), 0);
     EXPECT_EQ(board.targetCount, hexaLayoutTarget(350));
 }
