@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/FileUtils.h"
 #include "shell/Globals.h"
 #include "woodblock/LevelGeometry.h"
 
@@ -27,10 +28,16 @@ constexpr double Side_Offset = 0.77;
 constexpr double Bottom_Corner_Offset = -0.65;
 constexpr double Half = 0.5;
 
-void logLine(const char* fmt, int a, const char* b) {
-    std::fprintf(stderr, fmt, a, b);
+constexpr const char* Level_File = "Grid_Level_Data.plist";
+
+void logLine(const char* fmt, int level, const char* what) {
+    std::fprintf(stderr, "ombrel: ");
+    std::fprintf(stderr, fmt, level, what);
     std::fputc('\n', stderr);
 }
+
+/// The engine's window measures the design size under the exact-fit policy.
+eng::Size windowSize() { return {768.0f, 1024.0f}; }
 
 /// Lays points with one level's base, pitch and axis factors, by the rounding
 /// rules the game's layout has always had: a cell x is one fused
@@ -121,19 +128,94 @@ const char* levelGeometryErrorName(LevelGeometryError error) {
 
 FPLevelsQEV::~FPLevelsQEV() = default;
 
+bool FPLevelsQEV::init() {
+    const int level = QEV_Which_Level;
+    error_ = LevelGeometryError::None;
+    if (level < 1 || level > woodblock::Level_Geometry_Row_Count) error_ = LevelGeometryError::LevelOutOfRange;
+    LevelRecordCounts record;
+    if (error_ == LevelGeometryError::None) error_ = Read_Level_Record(level, record);
+    if (error_ == LevelGeometryError::None) error_ = Lay_Level(level, record, Point_Diff_Grid_Data, windowSize());
+    if (error_ != LevelGeometryError::None) {
+        logLine("wood-block level %d not laid: %s", level, levelGeometryErrorName(error_));
+        return false;
+    }
+    return true;
+}
+
+LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& out) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string path = files.fullPathForFilename(Level_File);
+    if (path.empty()) return LevelGeometryError::LevelFileMissing;
+    const eng::ValueMap root = files.getValueMapFromFile(path);
+    if (root.empty()) return LevelGeometryError::LevelFileMissing;
+
+    const auto found = root.find("Main_Level_" + std::to_string(level));
+    if (found == root.end() || found->second.getKind() != eng::Value::Kind::Map)
+        return LevelGeometryError::RecordMissing;
+    const eng::ValueMap& record = found->second.asValueMap();
+
+    bool complete = true;
+    auto integer = [&](const char* key) {
+        const auto it = record.find(key);
+        if (it == record.end()) {
+            logLine("wood-block level %d record lacks \"%s\"", level, key);
+            complete = false;
+            return 0;
+        }
+        return it->second.asInt();
+    };
+    LevelRecordCounts r;
+    r.boxDiff = integer("Box_Diff");
+    r.totalSquare = integer("Total_Square");
+    r.totalBox = integer("Total_Box");
+    r.totalMachine = integer("Total_Machine");
+    const auto borders = record.find("Border_Direction");
+    if (borders == record.end() || borders->second.getKind() != eng::Value::Kind::Map) {
+        logLine("wood-block level %d record lacks the dictionary \"%s\"", level, "Border_Direction");
+        complete = false;
+    } else {
+        r.totalBorder = static_cast<int>(borders->second.asValueMap().size());
+    }
+    if (!complete) return LevelGeometryError::KeyMissing;
+    out = r;
+    return LevelGeometryError::None;
+}
+
 LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& record,
                                           const std::vector<int>& shapes, eng::Size window) {
     if (level < 1 || level > woodblock::Level_Geometry_Row_Count) return LevelGeometryError::LevelOutOfRange;
     const LevelGeometry* g = woodblock::findLevelGeometry(level);
     if (!g || !fitsTables(*g)) return LevelGeometryError::TableRowUnreadable;
     if (record.boxDiff <= 0) return LevelGeometryError::BadPitch;
-    if (record.totalSquare != g->cellCount() || record.totalBox != static_cast<int>(g->blocks.size()) ||
-        record.totalMachine != static_cast<int>(g->gates.size()) ||
-        record.totalBorder != static_cast<int>(g->borders.size()))
-        return LevelGeometryError::CountMismatch;
-    if (shapes.size() != g->blocks.size()) return LevelGeometryError::ShapeListMismatch;
-    for (int s : shapes)
-        if (s < 0 || s >= Block_Shape_Count) return LevelGeometryError::ShapeOutOfRange;
+    const struct {
+        const char* key;
+        int inRecord;
+        int inRow;
+    } counts[] = {
+        {"Total_Square", record.totalSquare, g->cellCount()},
+        {"Total_Box", record.totalBox, static_cast<int>(g->blocks.size())},
+        {"Total_Machine", record.totalMachine, static_cast<int>(g->gates.size())},
+        {"Border_Direction", record.totalBorder, static_cast<int>(g->borders.size())},
+    };
+    for (const auto& c : counts) {
+        if (c.inRecord != c.inRow) {
+            std::fprintf(stderr, "ombrel: wood-block level %d: \"%s\" is %d, the board has %d\n", level, c.key,
+                         c.inRecord, c.inRow);
+            return LevelGeometryError::CountMismatch;
+        }
+    }
+    if (shapes.size() != g->blocks.size()) {
+        std::fprintf(stderr, "ombrel: wood-block level %d: %zu block shapes for %zu blocks\n", level, shapes.size(),
+                     g->blocks.size());
+        return LevelGeometryError::ShapeListMismatch;
+    }
+    for (size_t j = 0; j < shapes.size(); ++j) {
+        if (shapes[j] < 0 || shapes[j] >= Block_Shape_Count) {
+            std::fprintf(stderr, "ombrel: wood-block level %d: block %zu has shape entry %d\n", level, j + 1,
+                         shapes[j]);
+            return LevelGeometryError::ShapeOutOfRange;
+        }
+    }
 
     // Everything is known to fit: from here on nothing fails.
     Box_Diff = record.boxDiff;

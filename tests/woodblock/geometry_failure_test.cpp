@@ -57,8 +57,8 @@ TEST(WoodBlockGeometryFailure, RefusedLevelsWriteNothing) {
         const TablesSnapshot before = TablesSnapshot::take();
         const LevelGeometryError e = FPLevelsQEV::Lay_Level(c.level, c.record, c.shapes, Portrait);
         EXPECT_EQ(e, c.expected) << c.what << ": " << levelGeometryErrorName(e);
-        if (c.expected != LevelGeometryError::None) EXPECT_TRUE(TablesSnapshot::take() == before) << c.what;
-        else EXPECT_FALSE(TablesSnapshot::take() == before) << c.what;
+        const bool unchanged = TablesSnapshot::take() == before;
+        EXPECT_EQ(unchanged, c.expected != LevelGeometryError::None) << c.what;
     }
 }
 

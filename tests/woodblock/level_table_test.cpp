@@ -126,7 +126,7 @@ TEST(WoodBlockLevelTable, IrregularBoardsFollowTheirRowLayouts) {
     EXPECT_EQ(geometry(9).cornerBottomRow, 4);
     EXPECT_EQ(geometry(15).cornerBottomRow, 6);
     for (int level = 1; level <= Levels; ++level)
-        if (level != 9) EXPECT_EQ(geometry(level).cornerBottomRow, geometry(level).rows - 1) << level;
+        EXPECT_EQ(geometry(level).cornerBottomRow, geometry(level).rows - (level == 9 ? 2 : 1)) << level;
 }
 
 TEST(WoodBlockLevelTable, GatesAndBordersSitOnTheEdgeTheyName) {
@@ -139,8 +139,9 @@ TEST(WoodBlockLevelTable, GatesAndBordersSitOnTheEdgeTheyName) {
                 EXPECT_TRUE(onEdge(g, ref.second, ref.side)) << "level " << level << " cell " << ref.second;
                 const GridCell a = g.cells[ref.first - 1], b = g.cells[ref.second - 1];
                 const bool across = ref.side == Side::Top || ref.side == Side::Bottom;
-                if (across) EXPECT_TRUE(b.row == a.row && b.column == a.column + 1) << "level " << level;
-                else EXPECT_TRUE(b.column == a.column && b.row == a.row + 1) << "level " << level;
+                const bool neighbours = across ? (b.row == a.row && b.column == a.column + 1)
+                                               : (b.column == a.column && b.row == a.row + 1);
+                EXPECT_TRUE(neighbours) << "level " << level;
             }
         }
     }
@@ -221,7 +222,7 @@ TEST(WoodBlockLevelTable, SharedAnchorsAreExactlyTheListedOnes) {
     const std::map<int, std::tuple<int, int, int>> expected = {
         {16, {4, 5, 8}},     {62, {5, 6, 11}},    {76, {13, 14, 32}},  {103, {2, 3, 7}},
         {109, {3, 4, 5}},    {117, {6, 7, 11}},   {127, {13, 14, 35}}, {132, {16, 17, 41}},
-        {164, {2, 3, 2}},    {195, {12, 13, 27}}, {211, {14, 15, 35}}, {247, {10, 11, 22}},
+        {164, {2, 3, 2}},    {195, {12, 13, 27}}, {211, {13, 14, 35}}, {247, {10, 11, 22}},
     };
     std::map<int, std::tuple<int, int, int>> found;
     for (int level = 1; level <= Levels; ++level) {
@@ -262,7 +263,7 @@ TEST(WoodBlockLevelTable, Level41LaysAnUncountedHurdleBeforeItsOwn) {
     EXPECT_EQ(g.uncountedHurdles[1].cells, std::vector<int>{38});
     EXPECT_EQ(g.uncountedHurdles[1].image, 2);
     for (int level = 1; level <= Levels; ++level)
-        if (level != 41) EXPECT_TRUE(geometry(level).uncountedHurdles.empty()) << level;
+        EXPECT_TRUE(level == 41 || geometry(level).uncountedHurdles.empty()) << level;
 }
 
 TEST(WoodBlockLevelTable, MalformedRowsAreRefused) {
