@@ -92,6 +92,40 @@ public:
     virtual uint32_t drawnBatches() const = 0;
     virtual uint32_t drawnVertices() const = 0;
     virtual void resetStats() = 0;
+
+    // Render-to-texture targets. Headless (NullRenderer) they do nothing.
+
+    /// Creates an RGBA target of the given pixel size with no depth or stencil;
+    /// 0 when targets are unsupported.
+    virtual uint32_t createRenderTarget(int pixelWidth, int pixelHeight) { return 0; }
+    virtual void destroyRenderTarget(uint32_t target) {}
+    /// Queued: remembers the bound framebuffer and viewport, binds the target,
+    /// sets its viewport and clears it to clearColor.
+    virtual void beginRenderTarget(float globalOrder, uint32_t target,
+                                   Color4F clearColor = Color4F(0, 0, 0, 0)) {}
+    /// Queued: rebinds the framebuffer and viewport remembered at begin.
+    virtual void endRenderTarget(float globalOrder, uint32_t target) {}
+    /// The texture name that draws a target's picture through submitQuads. Its
+    /// rows run bottom-up (GL order), so a sprite of it flips v.
+    static std::string renderTargetTextureName(uint32_t target) {
+        return "@target/" + std::to_string(target);
+    }
+
+    // Direct GL access for custom commands and debug drawing.
+
+    /// Reads RGBA8 pixels of the bound framebuffer (x, y from its lower-left);
+    /// false when nothing can be read.
+    virtual bool readPixels(int x, int y, int width, int height, uint8_t* rgba) { return false; }
+    /// The GL name of a program (built on first use); 0 when unavailable.
+    virtual uint32_t programHandle(const ProgramRef& program) { return 0; }
+    /// Binds the built-in uniform-colour program (attribute 0 = position,
+    /// vec4 u_color, float u_pointSize written to gl_PointSize) with
+    /// u_MVPMatrix = projection x modelView; returns its GL name (0 headless).
+    /// No buffer is left bound to GL_ARRAY_BUFFER, so client-side arrays work.
+    virtual uint32_t useUniformColorProgram(const Mat4& modelView) { return 0; }
+    /// Design space to clip space (perspective, so the turn about x shows depth;
+    /// the z = 0 plane maps exactly onto the window).
+    virtual Mat4 projectionMatrix() const { return Mat4{}; }
 };
 
 /// Accepts every command and draws nothing; the model-view stack still works.

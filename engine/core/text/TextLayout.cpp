@@ -1,0 +1,249 @@
+#include "engine/core/text/TextLayout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "engine/core/image/Image.h"
+
+#if __has_include("engine/core/Log.h")
+#include "engine/core/Log.h"
+#define ENG_HAVE_LOG 1
+#endif
+
+namespace eng {
+namespace {
+
+void textLog(const char* fmt, const char* arg) {
+#ifdef ENG_HAVE_LOG
+    log(fmt, arg);
+#else
+    std::fprintf(stderr, fmt, arg);
+    std::fputc('\n', stderr);
+#endif
+}
+
+/// Every open face, keyed by the resolved file path; names map onto paths.
+class FontCache {
+public:
+    ~FontCache() { clear(); }
+
+    /// The face for a bare asset name or path, at the given pixel size; null when missing.
+    FT_Face face(const std::string& name, float pixelSize) {
+        FT_Face f = open(name);
+        if (!f) return nullptr;
+        const FT_F26Dot6 size26 = FT_F26Dot6(std::lround(pixelSize * 64.0f));
+        auto& current = sizes_[f];
+        if (current != size26) {
+            if (FT_Set_Char_Size(f, 0, size26 > 0 ? size26 : 64, 72, 72) != 0) return nullptr;
+            current = size26;
+        }
+        return f;
+    }
+
+    void clear() {
+        for (auto& kv : byPath_) FT_Done_Face(kv.second);
+        byPath_.clear();
+        byName_.clear();
+        sizes_.clear();
+        reported_.clear();
+        if (library_) FT_Done_FreeType(library_);
+        library_ = nullptr;
+    }
+
+private:
+    FT_Face open(const std::string& name) {
+        auto named = byName_.find(name);
+        if (named != byName_.end()) return named->second;
+        if (!library_ && FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return nullptr;
+        }
+        const std::string path = resolveAssetPath(name);
+        if (path.empty()) {
+            if (reported_.insert(name).second) textLog("text: missing font \"%s\"", name.c_str());
+            return nullptr;
+        }
+        FT_Face f = nullptr;
+        auto known = byPath_.find(path);
+        if (known != byPath_.end()) {
+            f = known->second;
+        } else {
+            if (FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
+                if (reported_.insert(name).second) textLog("text: broken font \"%s\"", path.c_str());
+                return nullptr;
+            }
+            FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+            byPath_[path] = f;
+        }
+        byName_[name] = f;
+        return f;
+    }
+
+    FT_Library library_ = nullptr;
+    std::map<std::string, FT_Face> byPath_;
+    std::map<std::string, FT_Face> byName_;
+    std::map<FT_Face, FT_F26Dot6> sizes_;
+    std::set<std::string> reported_;
+};
+
+FontCache& fontCache() {
+    static FontCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned c = s[i];
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) { cp = c; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else { out.push_back(0xFFFD); ++i; continue; }
+        bool good = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { good = false; break; }
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (!good) { out.push_back(0xFFFD); ++i; continue; }
+        out.push_back(cp);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+TextLayout layoutText(const TextRun& run) {
+    TextLayout layout;
+    FT_Face face = fontCache().face(run.fontFile, run.fontSize);
+    if (!face) return layout;
+    layout.ok = true;
+    const float outline = run.outlineWidth > 0 ? run.outlineWidth : 0.0f;
+    layout.ascender = float(face->size->metrics.ascender) / 64.0f;
+    layout.lineHeight = float(face->size->metrics.height) / 64.0f;
+
+    // Pass 1: glyph origins along each line, and each line's width.
+    struct Line { size_t first = 0, count = 0; float width = 0; };
+    std::vector<Line> lines(1);
+    const std::vector<uint32_t> codepoints = decodeUtf8(run.text);
+    float pen = 0;
+    for (uint32_t cp : codepoints) {
+        if (cp == '\n') {
+            lines.back().width = pen;
+            lines.push_back(Line{layout.glyphs.size(), 0, 0});
+            pen = 0;
+            continue;
+        }
+        if (cp == '\r') continue;
+        PlacedGlyph g;
+        g.codepoint = cp;
+        g.penX = pen;
+        const FT_UInt index = FT_Get_Char_Index(face, cp);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+            const FT_Glyph_Metrics& m = face->glyph->metrics;
+            g.advance = float(face->glyph->advance.x) / 64.0f;
+            g.quad = Rect(pen + float(m.horiBearingX) / 64.0f,
+                          float(m.horiBearingY - m.height) / 64.0f,
+                          float(m.width) / 64.0f, float(m.height) / 64.0f);
+        }
+        pen += g.advance;
+        layout.glyphs.push_back(g);
+        ++lines.back().count;
+    }
+    lines.back().width = pen;
+    layout.lineCount = int(lines.size());
+
+    float textWidth = 0;
+    for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
+    const bool empty = layout.glyphs.empty() && lines.size() == 1;
+    const float innerW = run.dimensions.width > 0 ? run.dimensions.width : std::ceil(textWidth);
+    const float innerH = run.dimensions.height > 0 ? run.dimensions.height
+                                                   : std::ceil(layout.lineHeight * float(lines.size()));
+    if (empty) {
+        layout.size = run.dimensions;
+        return layout;
+    }
+    layout.size = Size(innerW + 2 * outline, innerH + 2 * outline);
+
+    // Pass 2: align each line and drop it to its baseline (first line at the top).
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
+        float x = outline;
+        if (run.hAlign == 1) x += (innerW - l.width) * 0.5f;
+        else if (run.hAlign == 2) x += innerW - l.width;
+        x = std::floor(x + 0.5f);
+        const float baseline =
+            std::floor(layout.size.height - outline - layout.ascender - layout.lineHeight * float(li) + 0.5f);
+        for (size_t k = l.first; k < l.first + l.count; ++k) {
+            PlacedGlyph& g = layout.glyphs[k];
+            g.penX += x;
+            g.baselineY = baseline;
+            g.quad.origin.x += x;
+            g.quad.origin.y += baseline;
+        }
+    }
+    return layout;
+}
+
+Size measureText(const TextRun& run) { return layoutText(run).size; }
+
+bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint,
+                    float outlineWidth, GlyphBitmap& out) {
+    out = GlyphBitmap{};
+    FT_Face face = fontCache().face(fontFile, fontSize);
+    if (!face) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, codepoint);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) return false;
+    if (outlineWidth > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Stroker stroker = nullptr;
+        if (FT_Stroker_New(glyph->library, &stroker) == 0) {
+            FT_Stroker_Set(stroker, FT_Fixed(std::lround(outlineWidth * 64.0f)), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
+            FT_Stroker_Done(stroker);
+        }
+    }
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        FT_Done_Glyph(glyph);
+        return false;
+    }
+    auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    const FT_Bitmap& bm = bitmapGlyph->bitmap;
+    out.width = int(bm.width);
+    out.rows = int(bm.rows);
+    out.left = bitmapGlyph->left;
+    out.top = bitmapGlyph->top;
+    out.coverage.resize(size_t(out.width) * size_t(out.rows));
+    for (int y = 0; y < out.rows; ++y) {
+        const unsigned char* src = bm.buffer + (bm.pitch >= 0 ? y * bm.pitch : (out.rows - 1 - y) * -bm.pitch);
+        for (int x = 0; x < out.width; ++x) {
+            uint8_t v = 0;
+            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) v = src[x];
+            else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            out.coverage[size_t(y) * size_t(out.width) + size_t(x)] = v;
+        }
+    }
+    FT_Done_Glyph(glyph);
+    return true;
+}
+
+void clearFontCache() { fontCache().clear(); }
+
+}  // namespace eng

@@ -1,0 +1,251 @@
+#include "engine/platform/PropertyList.h"
+
+#include <charconv>
+#include <cstring>
+
+#include <pugixml.hpp>
+
+#include "engine/platform/PlatformLog.h"
+
+namespace eng {
+
+namespace {
+
+struct Reader {
+    const std::string& name;
+    bool tooDeep = false;
+    bool loggedUnknown = false;
+
+    // Concatenated text of an element (plain text and CDATA sections).
+    static void textOf(pugi::xml_node n, std::string& out) {
+        pugi::xml_node c = n.first_child();
+        if (c && !c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) {
+            out.assign(c.value());
+            return;
+        }
+        out.clear();
+        for (; c; c = c.next_sibling())
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+    }
+
+    static const char* firstText(pugi::xml_node n) {
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.value();
+        return "";
+    }
+
+    Value convert(pugi::xml_node n, int depth) {
+        if (depth > kMaxPlistDepth) {
+            tooDeep = true;
+            return Value();
+        }
+        const char* tag = n.name();
+        switch (tag[0]) {
+            case 'd':
+                if (std::strcmp(tag, "dict") == 0) return Value(convertDict(n, depth));
+                if (std::strcmp(tag, "date") == 0 || std::strcmp(tag, "data") == 0) {
+                    std::string s;
+                    textOf(n, s);
+                    return Value(std::move(s));
+                }
+                break;
+            case 'a':
+                if (std::strcmp(tag, "array") == 0) {
+                    ValueVector v;
+                    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+                        if (c.type() == pugi::node_element) v.push_back(convert(c, depth + 1));
+                    return Value(std::move(v));
+                }
+                break;
+            case 's':
+                if (std::strcmp(tag, "string") == 0) {
+                    std::string s;
+                    textOf(n, s);
+                    return Value(std::move(s));
+                }
+                break;
+            case 'i':
+                if (std::strcmp(tag, "integer") == 0) return Value(leadingInt(firstText(n)));
+                break;
+            case 'r':
+                if (std::strcmp(tag, "real") == 0) return Value(leadingReal(firstText(n)));
+                break;
+            case 't':
+                if (std::strcmp(tag, "true") == 0) return Value(true);
+                break;
+            case 'f':
+                if (std::strcmp(tag, "false") == 0) return Value(false);
+                break;
+            default:
+                break;
+        }
+        if (!loggedUnknown) {
+            loggedUnknown = true;
+            platform_log::write(platform_log::kWarn, "plist %s: unknown element <%.64s> read as null",
+                                name.c_str(), tag);
+        }
+        return Value();
+    }
+
+    ValueMap convertDict(pugi::xml_node n, int depth) {
+        ValueMap m;
+        std::string key;
+        bool haveKey = false;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (std::strcmp(c.name(), "key") == 0) {
+                textOf(c, key);
+                haveKey = true;
+                continue;
+            }
+            if (!haveKey) continue;   // a value without its key is dropped
+            m.insert_or_assign(std::move(key), convert(c, depth + 1));
+            key.clear();
+            haveKey = false;
+        }
+        return m;
+    }
+};
+
+void escapeInto(std::string& out, const std::string& s) {
+    for (char c : s) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void writeValue(std::string& out, const Value& v, int indent);
+
+void writeIndent(std::string& out, int indent) { out.append(static_cast<std::size_t>(indent), '\t'); }
+
+void writeValue(std::string& out, const Value& v, int indent) {
+    char buf[64];
+    writeIndent(out, indent);
+    switch (v.getKind()) {
+        case Value::Kind::Null:
+            out += "<string/>\n";
+            break;
+        case Value::Kind::Bool:
+            out += v.asBool() ? "<true/>\n" : "<false/>\n";
+            break;
+        case Value::Kind::Int:
+            out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n";
+            break;
+        case Value::Kind::Float: {
+            auto r = std::to_chars(buf, buf + sizeof buf, v.asFloat(), std::chars_format::general, 9);
+            out += "<real>";
+            out.append(buf, r.ptr);
+            out += "</real>\n";
+            break;
+        }
+        case Value::Kind::Double: {
+            auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+            out += "<real>";
+            out.append(buf, r.ptr);
+            out += "</real>\n";
+            break;
+        }
+        case Value::Kind::String:
+            out += "<string>";
+            escapeInto(out, v.asString());
+            out += "</string>\n";
+            break;
+        case Value::Kind::Vector:
+            if (v.asValueVector().empty()) {
+                out += "<array/>\n";
+                break;
+            }
+            out += "<array>\n";
+            for (const Value& e : v.asValueVector()) writeValue(out, e, indent + 1);
+            writeIndent(out, indent);
+            out += "</array>\n";
+            break;
+        case Value::Kind::Map:
+            if (v.asValueMap().empty()) {
+                out += "<dict/>\n";
+                break;
+            }
+            out += "<dict>\n";
+            for (const auto& [k, e] : v.asValueMap()) {
+                writeIndent(out, indent + 1);
+                out += "<key>";
+                escapeInto(out, k);
+                out += "</key>\n";
+                writeValue(out, e, indent + 1);
+            }
+            writeIndent(out, indent);
+            out += "</dict>\n";
+            break;
+    }
+}
+
+}  // namespace
+
+Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
+                       bool quiet) {
+    PlistStatus local;
+    PlistStatus& st = status ? *status : local;
+    st = PlistStatus{};
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result res =
+        doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!res) {
+        st.ok = false;
+        st.error = res.description();
+        st.offset = static_cast<std::size_t>(res.offset);
+        if (!quiet)
+            platform_log::write(platform_log::kError, "plist %s: malformed XML (%s) at byte offset %zu",
+                                name.c_str(), res.description(), st.offset);
+        return Value();
+    }
+
+    pugi::xml_node top = doc.document_element();
+    if (top && std::strcmp(top.name(), "plist") == 0) {
+        pugi::xml_node c = top.first_child();
+        while (c && c.type() != pugi::node_element) c = c.next_sibling();
+        top = c;
+    }
+    if (!top) {
+        st.ok = false;
+        st.error = "no root value";
+        st.offset = 0;
+        if (!quiet) platform_log::write(platform_log::kError, "plist %s: no root value", name.c_str());
+        return Value();
+    }
+
+    Reader reader{name};
+    reader.loggedUnknown = quiet;
+    Value root = reader.convert(top, 1);
+    if (reader.tooDeep) {
+        st.ok = false;
+        st.error = "nesting too deep";
+        st.offset = static_cast<std::size_t>(top.offset_debug() < 0 ? 0 : top.offset_debug());
+        if (!quiet)
+            platform_log::write(platform_log::kError,
+                                "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
+                                kMaxPlistDepth, st.offset);
+        return Value();
+    }
+    return root;
+}
+
+std::string writePropertyList(const Value& root) {
+    std::string out;
+    out.reserve(4096);
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    writeValue(out, root, 0);
+    out += "</plist>\n";
+    return out;
+}
+
+}  // namespace eng
