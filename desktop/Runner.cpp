@@ -135,11 +135,6 @@ void Runner::installPlatform() {
     host_->install();
 }
 
-void Runner::advance(double dt) {
-    host_->update(dt);
-    game_->step(dt);
-}
-
 void Runner::drawHostOverlay() {
     const std::string text = host_->overlay();
     if (text.empty()) return;
@@ -167,11 +162,12 @@ void Runner::drawHostOverlay() {
     renderer_->submitText(1e9f, run, at, 255);
 }
 
-void Runner::drawFrame(int pixelWidth, int pixelHeight) {
+void Runner::frame(double dt, int pixelWidth, int pixelHeight) {
+    host_->update(dt);
     // Exact fit: the design space fills the whole framebuffer.
     renderer_->resetStats();
     renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
-    game_->draw(*renderer_);
+    game_->frame(dt, *renderer_);
     drawHostOverlay();
     renderer_->endFrame();
 }
@@ -226,8 +222,8 @@ int Runner::runHeadless() {
     double now = 0;
     bool quit = false;
     const long frames = long(length / kFrame + 0.5);
-    for (long frame = 0; frame <= frames && !quit; ++frame) {
-        now = double(frame) * kFrame;
+    for (long n = 0; n <= frames && !quit; ++n) {
+        now = double(n) * kFrame;
         // Events due by this frame, in script order.
         std::vector<const ScriptEvent*> shots;
         while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
@@ -257,8 +253,7 @@ int Runner::runHeadless() {
                 ++it;
             }
         }
-        if (frame > 0) advance(kFrame);
-        drawFrame(w, h);
+        frame(n > 0 ? kFrame : 0.0, w, h);
         for (const ScriptEvent* s : shots) writeShot(s->name);
         if (game_->wantsToQuit() || leaving_) {
             std::printf("ombrel: the game left at %.2f s\n", now);
@@ -338,12 +333,9 @@ int Runner::runWindow() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         dt = std::min(dt, 0.1);   // a stall (a dragged window) is not a jump in game time
-        advance(dt);
+        frame(dt, context_->pixelWidth(), context_->pixelHeight());
         if (game_->wantsToQuit() || leaving_) break;
-        if (!minimized) {
-            drawFrame(context_->pixelWidth(), context_->pixelHeight());
-            context_->present();
-        }
+        if (!minimized) context_->present();
         // Keep to about 60 frames a second when the swap does not wait for the display.
         const auto spent = Clock::now() - now;
         const auto budget = std::chrono::duration<double>(kFrame);

@@ -31,13 +31,12 @@ public:
 private:
     int runWindow();
     int runHeadless();
-    void drawFrame(int pixelWidth, int pixelHeight);
+    /// One frame of host and game time, drawn into the screen framebuffer.
+    void frame(double dt, int pixelWidth, int pixelHeight);
     bool writeShot(const std::string& name);
     void playEvent(const ScriptEvent& e);
     void installPlatform();
     void drawHostOverlay();
-    /// One frame of host and game time.
-    void advance(double dt);
 
     Options options_;
     Script script_;
