@@ -186,7 +186,8 @@ void writeValue(std::string& out, const Value& v, int indent) {
 
 }  // namespace
 
-Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status) {
+Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
+                       bool quiet) {
     PlistStatus local;
     PlistStatus& st = status ? *status : local;
     st = PlistStatus{};
@@ -198,8 +199,9 @@ Value readPropertyList(const char* data, std::size_t size, const std::string& na
         st.ok = false;
         st.error = res.description();
         st.offset = static_cast<std::size_t>(res.offset);
-        platform_log::write(platform_log::kError, "plist %s: malformed XML (%s) at byte offset %zu",
-                            name.c_str(), res.description(), st.offset);
+        if (!quiet)
+            platform_log::write(platform_log::kError, "plist %s: malformed XML (%s) at byte offset %zu",
+                                name.c_str(), res.description(), st.offset);
         return Value();
     }
 
@@ -213,19 +215,21 @@ Value readPropertyList(const char* data, std::size_t size, const std::string& na
         st.ok = false;
         st.error = "no root value";
         st.offset = 0;
-        platform_log::write(platform_log::kError, "plist %s: no root value", name.c_str());
+        if (!quiet) platform_log::write(platform_log::kError, "plist %s: no root value", name.c_str());
         return Value();
     }
 
     Reader reader{name};
+    reader.loggedUnknown = quiet;
     Value root = reader.convert(top, 1);
     if (reader.tooDeep) {
         st.ok = false;
         st.error = "nesting too deep";
         st.offset = static_cast<std::size_t>(top.offset_debug() < 0 ? 0 : top.offset_debug());
-        platform_log::write(platform_log::kError,
-                            "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
-                            kMaxPlistDepth, st.offset);
+        if (!quiet)
+            platform_log::write(platform_log::kError,
+                                "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
+                                kMaxPlistDepth, st.offset);
         return Value();
     }
     return root;

@@ -17,10 +17,11 @@ struct PlistStatus {
 
 /// Parses the XML form (dict, array, string, integer, real, true/false; date
 /// and data are kept as strings). Never reads outside [data, data + size).
-/// On malformed input logs one line naming `name` and the byte offset and
-/// returns null. Nesting deeper than kMaxPlistDepth counts as malformed.
+/// On malformed input logs one line naming `name` and the byte offset (unless
+/// quiet: then the caller reports status) and returns null. Nesting deeper
+/// than kMaxPlistDepth counts as malformed.
 Value readPropertyList(const char* data, std::size_t size, const std::string& name,
-                       PlistStatus* status = nullptr);
+                       PlistStatus* status = nullptr, bool quiet = false);
 
 constexpr int kMaxPlistDepth = 256;
 

@@ -1,0 +1,73 @@
+#pragma once
+// The persistent key-value settings store: bool, int, float and string values
+// in memory, written to one file by an explicit flush. A key never written
+// reads as false, 0, 0.0 or "". A flush is durable and atomic: the new file is
+// written beside the old one, synced, and renamed over it; the previous good
+// file stays as a backup. A damaged file is set aside, never overwritten.
+//
+// Files in the data folder: "settings.plist" (the store), "settings.plist.bak"
+// (the previous flush), "settings.plist.tmp" (a flush in progress) and
+// "settings.plist.damaged[.N]" (files that could not be read).
+
+#include <string>
+
+#include "engine/platform/Value.h"
+
+namespace eng {
+
+class SettingsStore {
+public:
+    /// The store the game uses. Until setDataDirectory is called it opens the
+    /// default folder on first use.
+    static SettingsStore& getInstance();
+
+    /// $XDG_DATA_HOME/ombrel, else $HOME/.local/share/ombrel (else ./ombrel-data).
+    static std::string defaultDataDirectory();
+
+    /// A store that opens its folder lazily (on first use).
+    SettingsStore() = default;
+    /// A store on the given folder, loaded at once.
+    explicit SettingsStore(const std::string& directory);
+
+    /// Switches to a folder (created when missing) and loads its file;
+    /// values in memory that were not flushed are dropped.
+    void setDataDirectory(const std::string& directory);
+    const std::string& getDataDirectory();
+    /// Full path of the store file.
+    std::string getFilePath();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    /// Writes the values to the file; returns false (and logs) when it could not.
+    bool flush();
+
+    /// Forgets every value and deletes the store file and its backup (a fresh
+    /// install); damaged files set aside are kept.
+    void reset();
+
+    /// Values currently in memory.
+    const ValueMap& values();
+
+private:
+    void ensureOpen();
+    void load();
+    bool readFileInto(const std::string& path, ValueMap& out, std::string& why) const;
+    void setAside(const std::string& path) const;
+    void set(const std::string& key, Value v);
+    const Value* find(const std::string& key);
+
+    std::string directory_;
+    bool open_ = false;
+    bool dirty_ = false;
+    ValueMap values_;
+};
+
+}  // namespace eng

@@ -1,0 +1,642 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/image/Image.h"
+#include "engine/core/text/TextLayout.h"
+#include "engine/render/GlyphAtlas.h"
+
+#if __has_include("engine/core/Log.h")
+#include "engine/core/Log.h"
+#define ENG_HAVE_LOG 1
+#endif
+
+namespace eng {
+namespace {
+
+void renderLog(const char* fmt, const std::string& a, const std::string& b = std::string()) {
+#ifdef ENG_HAVE_LOG
+    log(fmt, a.c_str(), b.c_str());
+#else
+    std::fprintf(stderr, fmt, a.c_str(), b.c_str());
+    std::fputc('\n', stderr);
+#endif
+}
+
+constexpr uint32_t kMaxQuadsPerDraw = 16384;   // 16-bit indices
+constexpr const char* kTargetPrefix = "@target/";
+
+const char* kSpriteVertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kSpriteFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kColorVertex = R"(
+attribute vec4 a_position;
+uniform mat4 u_MVPMatrix;
+uniform float u_pointSize;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    gl_PointSize = u_pointSize;
+}
+)";
+
+const char* kColorFragment = R"(
+precision mediump float;
+uniform vec4 u_color;
+void main() {
+    gl_FragColor = u_color;
+}
+)";
+
+/// Perspective of a 60 degree field of view whose z = 0 plane fills the design size.
+Mat4 designProjection(Size design) {
+    const float w = design.width > 0 ? design.width : 1;
+    const float h = design.height > 0 ? design.height : 1;
+    const float halfFov = 30.0f * 3.14159265358979f / 180.0f;
+    const float eyeZ = (h * 0.5f) / std::tan(halfFov);
+    const float nearZ = 1.0f, farZ = eyeZ + h * 2.0f;
+    const float f = 1.0f / std::tan(halfFov);
+    Mat4 p;
+    p.m[0] = f / (w / h);
+    p.m[5] = f;
+    p.m[10] = (farZ + nearZ) / (nearZ - farZ);
+    p.m[11] = -1.0f;
+    p.m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
+    p.m[15] = 0.0f;
+    Mat4 view;   // eye above the centre of the design, looking down -z
+    view.m[12] = -w * 0.5f;
+    view.m[13] = -h * 0.5f;
+    view.m[14] = -eyeZ;
+    return p * view;
+}
+
+GLuint compileShader(GLenum type, const std::string& source, const std::string& label) {
+    GLuint shader = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(shader, 1, &src, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {0};
+        glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
+        renderLog("renderer: shader \"%s\" does not compile: %s", label, info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool readTextFile(const std::string& name, std::string& out) {
+    const std::string path = resolveAssetPath(name);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+GLuint makeTexture(int w, int h, const uint8_t* rgba, GLint filter) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer(Size designSize)
+    : designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1) {
+    spriteProgram_.reset(buildProgram(kSpriteVertex, kSpriteFragment, "built-in sprite"));
+    colorProgram_.reset(buildProgram(kColorVertex, kColorFragment, "built-in colour"));
+    if (colorProgram_) {
+        colorUniform_ = glGetUniformLocation(colorProgram_->id, "u_color");
+        pointSizeUniform_ = glGetUniformLocation(colorProgram_->id, "u_pointSize");
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    whiteTexture_ = makeTexture(1, 1, white, GL_NEAREST);
+    missingTexture_ = makeTexture(1, 1, clear, GL_NEAREST);
+    atlas_ = std::make_unique<GlyphAtlas>();
+    quadIndices_.reserve(size_t(kMaxQuadsPerDraw) * 6);
+    for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        const uint16_t b = uint16_t(q * 4);
+        // bottom-left, bottom-right, top-left / top-left, bottom-right, top-right
+        const uint16_t idx[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
+                                 uint16_t(b + 3)};
+        quadIndices_.insert(quadIndices_.end(), idx, idx + 6);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GLRenderer::~GLRenderer() {
+    atlas_.reset();
+    for (auto& kv : textures_) {
+        GLuint id = kv.second.id;
+        glDeleteTextures(1, &id);
+    }
+    for (auto& kv : targets_) {
+        GLuint fb = kv.second.framebuffer, tex = kv.second.texture;
+        glDeleteFramebuffers(1, &fb);
+        glDeleteTextures(1, &tex);
+    }
+    for (auto& kv : programs_)
+        if (kv.second) glDeleteProgram(kv.second->id);
+    if (spriteProgram_) glDeleteProgram(spriteProgram_->id);
+    if (colorProgram_) glDeleteProgram(colorProgram_->id);
+    GLuint tex[2] = {whiteTexture_, missingTexture_};
+    glDeleteTextures(2, tex);
+}
+
+// ---- programs ----
+
+GLRenderer::Program* GLRenderer::buildProgram(const std::string& vertexSource,
+                                              const std::string& fragmentSource,
+                                              const std::string& label) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, label);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, label);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return nullptr;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindAttribLocation(id, 0, "a_position");
+    glBindAttribLocation(id, 1, "a_color");
+    glBindAttribLocation(id, 2, "a_texCoord");
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {0};
+        glGetProgramInfoLog(id, sizeof info - 1, nullptr, info);
+        renderLog("renderer: program \"%s\" does not link: %s", label, info);
+        glDeleteProgram(id);
+        return nullptr;
+    }
+    auto* p = new Program();
+    p->id = id;
+    p->mvpMatrix = glGetUniformLocation(id, "u_MVPMatrix");
+    p->pMatrix = glGetUniformLocation(id, "u_PMatrix");
+    p->mvMatrix = glGetUniformLocation(id, "u_MVMatrix");
+    p->sampler = glGetUniformLocation(id, "u_texture");
+    return p;
+}
+
+const GLRenderer::Program* GLRenderer::resolveProgram(const ProgramRef& ref) {
+    if (ref.isDefault()) return spriteProgram_.get();
+    const auto key = std::make_pair(ref.vertexFile, ref.fragmentFile);
+    auto found = programs_.find(key);
+    if (found == programs_.end()) {
+        std::string vs, fs;
+        Program* built = nullptr;
+        if (!readTextFile(ref.vertexFile, vs) || !readTextFile(ref.fragmentFile, fs)) {
+            renderLog("renderer: missing shader file \"%s\" or \"%s\"; drawing with the sprite program",
+                      ref.vertexFile, ref.fragmentFile);
+        } else {
+            built = buildProgram(vs, fs, ref.vertexFile + " + " + ref.fragmentFile);
+        }
+        found = programs_.emplace(key, std::unique_ptr<Program>(built)).first;
+        boundProgram_ = ~0u;
+    }
+    return found->second ? found->second.get() : spriteProgram_.get();
+}
+
+uint32_t GLRenderer::programHandle(const ProgramRef& program) {
+    const Program* p = resolveProgram(program);
+    return p ? p->id : 0;
+}
+
+void GLRenderer::loadBuiltinUniforms(const Program& p) {
+    static const Mat4 identity;
+    if (p.mvpMatrix >= 0) glUniformMatrix4fv(p.mvpMatrix, 1, GL_FALSE, projection_.m);
+    if (p.pMatrix >= 0) glUniformMatrix4fv(p.pMatrix, 1, GL_FALSE, projection_.m);
+    if (p.mvMatrix >= 0) glUniformMatrix4fv(p.mvMatrix, 1, GL_FALSE, identity.m);
+    if (p.sampler >= 0) glUniform1i(p.sampler, 0);
+}
+
+uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
+    if (!colorProgram_) return 0;
+    glUseProgram(colorProgram_->id);
+    const Mat4 mvp = projection_ * modelView;
+    if (colorProgram_->mvpMatrix >= 0) glUniformMatrix4fv(colorProgram_->mvpMatrix, 1, GL_FALSE, mvp.m);
+    if (colorProgram_->pMatrix >= 0) glUniformMatrix4fv(colorProgram_->pMatrix, 1, GL_FALSE, projection_.m);
+    if (colorProgram_->mvMatrix >= 0) glUniformMatrix4fv(colorProgram_->mvMatrix, 1, GL_FALSE, modelView.m);
+    if (pointSizeUniform_ >= 0) glUniform1f(pointSizeUniform_, 4.0f);
+    if (colorUniform_ >= 0) glUniform4f(colorUniform_, 1, 1, 1, 1);
+    // Client-side arrays only; the sprite arrays must not be read by the caller's draws.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    invalidateState();
+    return colorProgram_->id;
+}
+
+// ---- textures and targets ----
+
+uint32_t GLRenderer::texture(const std::string& file) {
+    if (file.empty()) return whiteTexture_;
+    if (file.compare(0, 8, kTargetPrefix) == 0) {
+        const auto id = uint32_t(std::strtoul(file.c_str() + 8, nullptr, 10));
+        auto t = targets_.find(id);
+        return t != targets_.end() ? t->second.texture : missingTexture_;
+    }
+    auto found = textures_.find(file);
+    if (found != textures_.end()) return found->second.id;
+    Texture t;
+    const Image image = loadImage(file, true);
+    if (image.ok()) {
+        t.id = makeTexture(image.width, image.height, image.pixels.data(), GL_LINEAR);
+        t.width = image.width;
+        t.height = image.height;
+        boundTexture_ = ~0u;
+    } else {
+        renderLog("renderer: no texture for \"%s\" (%s)", file, "missing or broken image");
+        t.id = missingTexture_;
+    }
+    textures_[file] = t;
+    return t.id;
+}
+
+Size GLRenderer::textureSize(const std::string& file) {
+    texture(file);
+    auto found = textures_.find(file);
+    if (found == textures_.end()) return Size();
+    return Size(float(found->second.width), float(found->second.height));
+}
+
+uint32_t GLRenderer::createRenderTarget(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    Target t;
+    t.width = pixelWidth;
+    t.height = pixelHeight;
+    t.texture = makeTexture(pixelWidth, pixelHeight, nullptr, GL_LINEAR);
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    boundTexture_ = ~0u;
+    t.framebuffer = fb;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        renderLog("renderer: render target %s x %s is incomplete", std::to_string(pixelWidth),
+                  std::to_string(pixelHeight));
+        glDeleteFramebuffers(1, &fb);
+        GLuint tex = t.texture;
+        glDeleteTextures(1, &tex);
+        return 0;
+    }
+    const uint32_t id = nextTarget_++;
+    targets_[id] = t;
+    return id;
+}
+
+void GLRenderer::destroyRenderTarget(uint32_t target) {
+    auto found = targets_.find(target);
+    if (found == targets_.end()) return;
+    // Commands still queued for it are dropped when they run.
+    GLuint fb = found->second.framebuffer, tex = found->second.texture;
+    glDeleteFramebuffers(1, &fb);
+    glDeleteTextures(1, &tex);
+    targets_.erase(found);
+    boundTexture_ = ~0u;
+}
+
+void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) {
+    Command c;
+    c.kind = Kind::BeginTarget;
+    c.order = globalOrder;
+    c.target = target;
+    c.clear = clearColor;
+    queue_.push_back(std::move(c));
+}
+
+void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
+    Command c;
+    c.kind = Kind::EndTarget;
+    c.order = globalOrder;
+    c.target = target;
+    queue_.push_back(std::move(c));
+}
+
+bool GLRenderer::readPixels(int x, int y, int width, int height, uint8_t* rgba) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
+std::vector<uint8_t> GLRenderer::readFramebuffer(uint32_t framebuffer, int pixelWidth, int pixelHeight) {
+    std::vector<uint8_t> pixels(size_t(pixelWidth) * size_t(pixelHeight) * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (!readPixels(0, 0, pixelWidth, pixelHeight, pixels.data())) pixels.clear();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return pixels;
+}
+
+// ---- frame ----
+
+void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, Color4F clearColor) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    invalidateState();
+}
+
+void GLRenderer::pushMatrix(const Mat4& m) { matrixStack_.push_back(m); }
+
+void GLRenderer::popMatrix() {
+    if (matrixStack_.size() > 1) matrixStack_.pop_back();
+}
+
+// ---- submission ----
+
+void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
+                             BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                             const UniformValues* uniforms) {
+    if (!vertices || quadCount == 0) return;
+    Command c;
+    c.kind = Kind::Quads;
+    c.order = globalOrder;
+    c.texture = texture(textureFile);
+    c.program = resolveProgram(program);
+    c.blend = blend;
+    c.firstVertex = queuedVertices_.size();
+    c.vertexCount = quadCount * 4;
+    if (uniforms && uniforms->apply) c.uniforms = uniforms->apply;
+    queuedVertices_.insert(queuedVertices_.end(), vertices, vertices + size_t(quadCount) * 4);
+    queue_.push_back(std::move(c));
+}
+
+void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
+                                     const Vertex* vertices, uint32_t count) {
+    if (!vertices || count < 3) return;
+    Command c;
+    c.kind = Kind::Strip;
+    c.order = globalOrder;
+    c.texture = texture(textureFile);
+    c.program = spriteProgram_.get();
+    c.blend = blend;
+    c.firstVertex = queuedVertices_.size();
+    c.vertexCount = count;
+    queuedVertices_.insert(queuedVertices_.end(), vertices, vertices + count);
+    queue_.push_back(std::move(c));
+}
+
+void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
+    if (run.text.empty()) return;
+    const TextLayout layout = layoutText(run);
+    if (!layout.ok || layout.glyphs.empty()) return;
+    boundTexture_ = ~0u;   // the atlas may upload (and bind) pages
+
+    auto emit = [&](Color4B color, float outline) {
+        const unsigned alpha = unsigned(color.a) * opacity / 255u;
+        Vertex base;
+        base.r = uint8_t(color.r * alpha / 255u);
+        base.g = uint8_t(color.g * alpha / 255u);
+        base.b = uint8_t(color.b * alpha / 255u);
+        base.a = uint8_t(alpha);
+        if (alpha == 0) return;
+        uint32_t pageTexture = 0;
+        std::vector<Vertex> quads;
+        auto submitPage = [&] {
+            if (quads.empty()) return;
+            Command c;
+            c.kind = Kind::Quads;
+            c.order = globalOrder;
+            c.texture = pageTexture;
+            c.program = spriteProgram_.get();
+            c.blend = BlendFunc::premultiplied();
+            c.firstVertex = queuedVertices_.size();
+            c.vertexCount = uint32_t(quads.size());
+            queuedVertices_.insert(queuedVertices_.end(), quads.begin(), quads.end());
+            queue_.push_back(std::move(c));
+            quads.clear();
+        };
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const GlyphAtlas::Entry& e = atlas_->glyph(run.fontFile, run.fontSize, outline, g.codepoint);
+            if (!e.ok || e.texture == 0) continue;
+            if (e.texture != pageTexture) {
+                submitPage();
+                pageTexture = e.texture;
+            }
+            const float x0 = g.penX + float(e.left), x1 = x0 + float(e.width);
+            const float y1 = g.baselineY + float(e.top), y0 = y1 - float(e.rows);
+            const float corners[4][4] = {{x0, y0, e.u0, e.v1}, {x1, y0, e.u1, e.v1},
+                                         {x0, y1, e.u0, e.v0}, {x1, y1, e.u1, e.v0}};
+            for (const auto& k : corners) {
+                Vertex v = base;
+                float out[3];
+                transform.transformPoint(k[0], k[1], 0, out);
+                v.x = out[0];
+                v.y = out[1];
+                v.z = out[2];
+                v.u = k[2];
+                v.v = k[3];
+                quads.push_back(v);
+            }
+        }
+        submitPage();
+    };
+    if (run.outlineWidth > 0 && run.outlineColor.a > 0) emit(run.outlineColor, run.outlineWidth);
+    emit(run.color, 0);
+}
+
+void GLRenderer::submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) {
+    if (!fn) return;
+    Command c;
+    c.kind = Kind::Custom;
+    c.order = globalOrder;
+    c.custom = std::move(fn);
+    c.modelView = topMatrix();
+    queue_.push_back(std::move(c));
+}
+
+// ---- execution ----
+
+void GLRenderer::invalidateState() {
+    boundTexture_ = ~0u;
+    boundProgram_ = ~0u;
+    boundBlend_ = BlendFunc{~0u, ~0u};
+    pointersSet_ = false;
+}
+
+void GLRenderer::bindDrawState(uint32_t texture, const Program* program, BlendFunc blend) {
+    const Program* p = program ? program : spriteProgram_.get();
+    if (p && p->id != boundProgram_) {
+        glUseProgram(p->id);
+        loadBuiltinUniforms(*p);
+        boundProgram_ = p->id;
+    }
+    if (texture != boundTexture_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
+    }
+    if (!(blend == boundBlend_)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+        boundBlend_ = blend;
+    }
+}
+
+void GLRenderer::setVertexPointers(const Vertex* base) {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), &base->x);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), &base->r);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &base->u);
+}
+
+void GLRenderer::drawQuadBatch(const Command* const* cmds, size_t count) {
+    const Command& first = *cmds[0];
+    bindDrawState(first.texture, first.program, first.blend);
+    if (first.uniforms) first.uniforms(boundProgram_);
+    staging_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex* v = &executingVertices_[cmds[i]->firstVertex];
+        staging_.insert(staging_.end(), v, v + cmds[i]->vertexCount);
+    }
+    const size_t quads = staging_.size() / 4;
+    for (size_t done = 0; done < quads; done += kMaxQuadsPerDraw) {
+        const size_t n = std::min<size_t>(kMaxQuadsPerDraw, quads - done);
+        setVertexPointers(&staging_[done * 4]);
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, quadIndices_.data());
+        ++batches_;
+        vertices_ += uint32_t(n * 4);
+    }
+    // The pointers refer to staging_, which the next batch rewrites.
+    pointersSet_ = false;
+}
+
+void GLRenderer::drawStrip(const Command& cmd) {
+    bindDrawState(cmd.texture, cmd.program, cmd.blend);
+    setVertexPointers(&executingVertices_[cmd.firstVertex]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(cmd.vertexCount));
+    ++batches_;
+    vertices_ += cmd.vertexCount;
+}
+
+void GLRenderer::execute(const Command* const* cmds, size_t count) {
+    size_t i = 0;
+    while (i < count) {
+        const Command& c = *cmds[i];
+        switch (c.kind) {
+        case Kind::Quads: {
+            size_t j = i + 1;
+            // Quads with their own uniforms are drawn alone: their program state is per draw.
+            if (!c.uniforms) {
+                while (j < count && cmds[j]->kind == Kind::Quads && !cmds[j]->uniforms &&
+                       cmds[j]->texture == c.texture && cmds[j]->program == c.program &&
+                       cmds[j]->blend == c.blend)
+                    ++j;
+            }
+            drawQuadBatch(cmds + i, j - i);
+            i = j;
+            continue;
+        }
+        case Kind::Strip:
+            drawStrip(c);
+            break;
+        case Kind::Custom:
+            c.custom(c.modelView);
+            invalidateState();
+            break;
+        case Kind::BeginTarget: {
+            auto t = targets_.find(c.target);
+            if (t == targets_.end()) break;
+            Target& target = t->second;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.savedFramebuffer);
+            glGetIntegerv(GL_VIEWPORT, target.savedViewport);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            glViewport(0, 0, target.width, target.height);
+            glClearColor(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            break;
+        }
+        case Kind::EndTarget: {
+            auto t = targets_.find(c.target);
+            if (t == targets_.end()) break;
+            const Target& target = t->second;
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target.savedFramebuffer));
+            glViewport(target.savedViewport[0], target.savedViewport[1], target.savedViewport[2],
+                       target.savedViewport[3]);
+            break;
+        }
+        }
+        ++i;
+    }
+}
+
+void GLRenderer::flush() {
+    // A flush from inside a custom command leaves the rest to the running flush.
+    if (flushing_ || queue_.empty()) return;
+    flushing_ = true;
+    // Commands queued while these run (a custom command may queue more) go to the next flush.
+    executingCommands_.swap(queue_);
+    executingVertices_.swap(queuedVertices_);
+    sorted_.clear();
+    for (const Command& c : executingCommands_) sorted_.push_back(&c);
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Command* a, const Command* b) { return a->order < b->order; });
+    execute(sorted_.data(), sorted_.size());
+    executingCommands_.clear();   // capacity stays for the next frame
+    executingVertices_.clear();
+    sorted_.clear();
+    flushing_ = false;
+}
+
+}  // namespace eng

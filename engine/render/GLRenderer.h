@@ -1,0 +1,149 @@
+#pragma once
+// The GLES 2.0 renderer. Nodes queue commands during the visit; flush() sorts
+// them by global order (queue order within one order) and draws them, merging
+// consecutive quads that share texture, program and blend into one draw call.
+//
+// Built-in shader names, for programs loaded from asset files:
+//   attributes  a_position (0), a_color (1), a_texCoord (2)
+//   uniforms    u_PMatrix, u_MVMatrix, u_MVPMatrix (mat4), u_texture (sampler2D, unit 0)
+// Vertices arrive already transformed to design space, so u_MVMatrix is the
+// identity and u_MVPMatrix equals u_PMatrix.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Renderer.h"
+
+namespace eng {
+
+class GlyphAtlas;
+
+class GLRenderer final : public Renderer {
+public:
+    /// designSize: the design space the projection maps onto every framebuffer.
+    /// A GL context must be current; it must outlive the renderer.
+    explicit GLRenderer(Size designSize);
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    /// Binds the screen framebuffer, sets the viewport to it and clears it.
+    void beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight,
+                    Color4F clearColor = Color4F(0, 0, 0, 1));
+    /// Draws what is queued (same as flush).
+    void endFrame() { flush(); }
+
+    // Renderer
+    void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
+                     BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                     const UniformValues* uniforms = nullptr) override;
+    void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
+                             const Vertex* vertices, uint32_t count) override;
+    void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
+                    uint8_t opacity) override;
+    void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) override;
+    void pushMatrix(const Mat4& m) override;
+    void popMatrix() override;
+    const Mat4& topMatrix() const override { return matrixStack_.back(); }
+    void flush() override;
+    uint32_t drawnBatches() const override { return batches_; }
+    uint32_t drawnVertices() const override { return vertices_; }
+    void resetStats() override { batches_ = 0; vertices_ = 0; }
+
+    uint32_t createRenderTarget(int pixelWidth, int pixelHeight) override;
+    void destroyRenderTarget(uint32_t target) override;
+    void beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) override;
+    void endRenderTarget(float globalOrder, uint32_t target) override;
+    bool readPixels(int x, int y, int width, int height, uint8_t* rgba) override;
+    uint32_t programHandle(const ProgramRef& program) override;
+    uint32_t useUniformColorProgram(const Mat4& modelView) override;
+    Mat4 projectionMatrix() const override { return projection_; }
+
+    /// Texture of an image asset (loaded premultiplied, cached by file name);
+    /// a missing file gives a transparent 1 x 1 texture. Returns the GL name.
+    uint32_t texture(const std::string& file);
+    /// Size of a cached texture in pixels (0 x 0 if unknown).
+    Size textureSize(const std::string& file);
+    /// Reads the whole of a framebuffer as RGBA8, rows bottom-up.
+    std::vector<uint8_t> readFramebuffer(uint32_t framebuffer, int pixelWidth, int pixelHeight);
+
+private:
+    struct Program {
+        uint32_t id = 0;
+        int mvpMatrix = -1, pMatrix = -1, mvMatrix = -1, sampler = -1;
+    };
+    struct Target {
+        uint32_t framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+        int savedFramebuffer = 0;
+        int savedViewport[4] = {0, 0, 0, 0};
+    };
+    struct Texture {
+        uint32_t id = 0;
+        int width = 0, height = 0;
+    };
+    enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget };
+    struct Command {
+        Kind kind = Kind::Quads;
+        float order = 0;
+        uint32_t texture = 0;
+        const Program* program = nullptr;
+        BlendFunc blend;
+        size_t firstVertex = 0;
+        uint32_t vertexCount = 0;
+        std::function<void(uint32_t)> uniforms;
+        std::function<void(const Mat4&)> custom;
+        Mat4 modelView;
+        uint32_t target = 0;
+        Color4F clear;
+    };
+
+    const Program* resolveProgram(const ProgramRef& ref);
+    Program* buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                          const std::string& label);
+    void loadBuiltinUniforms(const Program& p);
+    void execute(const Command* const* cmds, size_t count);
+    void drawQuadBatch(const Command* const* cmds, size_t count);
+    void drawStrip(const Command& cmd);
+    void bindDrawState(uint32_t texture, const Program* program, BlendFunc blend);
+    void setVertexPointers(const Vertex* base);
+    void invalidateState();
+
+    Size designSize_;
+    Mat4 projection_;
+    std::vector<Mat4> matrixStack_;
+
+    std::vector<Command> queue_;
+    std::vector<Vertex> queuedVertices_;
+    std::vector<Vertex> staging_;
+    std::vector<uint16_t> quadIndices_;
+    std::vector<Command> executingCommands_;
+    std::vector<Vertex> executingVertices_;
+    std::vector<const Command*> sorted_;
+    bool flushing_ = false;
+
+    std::map<std::string, Texture> textures_;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
+    std::unique_ptr<Program> spriteProgram_;
+    std::unique_ptr<Program> colorProgram_;
+    int colorUniform_ = -1, pointSizeUniform_ = -1;
+    std::map<uint32_t, Target> targets_;
+    uint32_t nextTarget_ = 1;
+    uint32_t whiteTexture_ = 0;
+    uint32_t missingTexture_ = 0;
+    std::unique_ptr<GlyphAtlas> atlas_;
+
+    // GL state as last set by this renderer (~0 = unknown).
+    uint32_t boundTexture_ = ~0u;
+    uint32_t boundProgram_ = ~0u;
+    BlendFunc boundBlend_{~0u, ~0u};
+    bool pointersSet_ = false;
+
+    uint32_t batches_ = 0;
+    uint32_t vertices_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+// Levels from 351 on: a layout from 200 to 350 chosen on the first visit and
+// kept in the settings store under "HexaSort_Level_%i_Rand".
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <unistd.h>
+#include <string>
+
+#include "hexasort/HexaSortLevelData.h"
+#include "hexasort/HexaSortPlainBoard.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace {
+
+/// A fresh settings store in a folder of its own.
+class HexaRepeatLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = ::testing::TempDir() + "hexasort_repeat_" + std::to_string(::getpid());
+        store().setDataDirectory(directory_);
+        store().reset();
+    }
+    void TearDown() override { store().reset(); }
+    static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
+    std::string directory_;
+};
+
+std::string choiceKey(int level) { return "HexaSort_Level_" + std::to_string(level) + "_Rand"; }
+
+HexaSortPlainBoard play(int level) {
+    HexaSortPlainBoard board;
+    board.getLevelData(level);
+    return board;
+}
+
+/// The layout a board was built from, found by its record and board.
+bool playsLayout(const HexaSortPlainBoard& board, int layoutId) {
+    HexaSortPlainBoard layout = play(layoutId);
+    return board.targetCount == layout.targetCount && board.videoLockedCells == layout.videoLockedCells &&
+           board.progressLockedCells == layout.progressLockedCells &&
+           board.progressLockThresholds == layout.progressLockThresholds &&
+           board.presetStackCells == layout.presetStackCells && board.presetStacks == layout.presetStacks &&
+           board.cellPositions == layout.cellPositions && board.visibleCellIds() == layout.visibleCellIds();
+}
+
+}  // namespace
+
+TEST_F(HexaRepeatLevels, FirstVisitChoosesAndLaterVisitsKeepTheChoice) {
+    const int level = 351;
+    ASSERT_EQ(store().getIntegerForKey(choiceKey(level)), 0);
+    HexaSortPlainBoard first = play(level);
+    int chosen = store().getIntegerForKey(choiceKey(level));
+    EXPECT_GE(chosen, 200);
+    EXPECT_LE(chosen, 350);
+    EXPECT_TRUE(playsLayout(first, chosen));
+    EXPECT_EQ(first.clearedCount, 0);
+
+    for (int visit = 0; visit < 3; ++visit) {
+        EXPECT_TRUE(playsLayout(play(level), chosen));
+        EXPECT_EQ(store().getIntegerForKey(choiceKey(level)), chosen);
+    }
+    // The choice is in the store but not yet on disk: it is written without a flush.
+    EXPECT_EQ(eng::SettingsStore(directory_).getIntegerForKey(choiceKey(level)), 0);
+    store().flush();
+    EXPECT_EQ(eng::SettingsStore(directory_).getIntegerForKey(choiceKey(level)), chosen);
+
+    // The next level makes its own choice.
+    play(level + 1);
+    EXPECT_NE(store().getIntegerForKey(choiceKey(level + 1)), 0);
+}
+
+TEST_F(HexaRepeatLevels, StoredChoiceIsPlayedExactly) {
+    store().setIntegerForKey(choiceKey(400), 275);
+    HexaSortPlainBoard board = play(400);
+    EXPECT_TRUE(playsLayout(board, 275));
+    EXPECT_EQ(board.targetCount, 350);
+    EXPECT_EQ(board.cells.size(), 25u);  // a fixed shape
+    EXPECT_EQ(store().getIntegerForKey(choiceKey(400)), 275);
+}
+
+TEST_F(HexaRepeatLevels, ChoicesComeFromTwoHundredTo350) {
+    std::set<int> chosen;
+    for (int level = 1000; level < 3000; ++level) {
+        HexaSortPlainBoard board = play(level);
+        int id = store().getIntegerForKey(choiceKey(level));
+        ASSERT_GE(id, 200);
+        ASSERT_LE(id, 350);
+        ASSERT_EQ(board.targetCount, hexaLayoutTarget(id));
+        chosen.insert(id);
+    }
+    EXPECT_EQ(*chosen.begin(), 200);
+    EXPECT_EQ(*chosen.rbegin(), 350);
+}
+
+// A stored value we never write (damaged or foreign store) counts as no
+// choice: the level chooses again and stores it, and always has a target.
+TEST_F(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
+    struct Case {
+        int level;
+        int stored;
+    };
+    const Case cases[] = {{500, 0}, {501, -3}, {502, 1}, {503, 199}, {504, 351}, {505, 100000}};
+    for (const Case& c : cases) {
+        store().setIntegerForKey(choiceKey(c.level), c.stored);
+        HexaSortPlainBoard board = play(c.level);
+        int id = store().getIntegerForKey(choiceKey(c.level));
+        EXPECT_GE(id, 200) << c.stored;
+        EXPECT_LE(id, 350) << c.stored;
+        EXPECT_TRUE(playsLayout(board, id)) << c.stored;
+        EXPECT_GE(board.targetCount, 55) << c.stored;
+        EXPECT_FALSE(board.cells.empty()) << c.stored;
+        // and keeps it from then on
+        EXPECT_TRUE(playsLayout(play(c.level), id)) << c.stored;
+    }
+}
+
+TEST_F(HexaRepeatLevels, LevelsUpTo350PlayTheirOwnLayout) {
+    HexaSortPlainBoard board = play(350);
+    EXPECT_EQ(store().getIntegerForKey(choiceKey(350)), 0);
+    EXPECT_EQ(board.targetCount, hexaLayoutTarget(350));
+}

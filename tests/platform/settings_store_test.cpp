@@ -1,0 +1,220 @@
+// The settings store on a real file in a folder of the test's choosing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/platform/SettingsStore.h"
+#include "TempDir.h"
+
+using eng::SettingsStore;
+
+namespace {
+
+int countLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    std::string mainFile() const { return dir_.file("settings.plist"); }
+    std::string backupFile() const { return dir_.file("settings.plist.bak"); }
+    TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, NeverWrittenKeysReadAsZero) {
+    SettingsStore store(dir_.path());
+    EXPECT_FALSE(store.getBoolForKey("isMUSIC"));
+    EXPECT_EQ(store.getIntegerForKey("gCoin"), 0);
+    EXPECT_EQ(store.getFloatForKey("AdScale"), 0.0f);
+    EXPECT_EQ(store.getStringForKey("RewardAd_0"), "");
+    EXPECT_EQ(store.getIntegerForKey("gCoin", 7), 7);
+    EXPECT_EQ(store.getStringForKey("x", "dflt"), "dflt");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(fileExists(mainFile())) << "nothing stored, no file written";
+}
+
+TEST_F(SettingsStoreTest, FlushedValuesSurviveARestartUnflushedOnesDoNot) {
+    {
+        SettingsStore store(dir_.path());
+        store.setBoolForKey("isSFX", true);
+        store.setIntegerForKey("gPnlPopIt_3_4", -12345);
+        store.setFloatForKey("AdScale", 0.1f);
+        store.setStringForKey("RewardAd_0", "ADMOB <&> \"x\"");
+        ASSERT_TRUE(store.flush());
+        store.setIntegerForKey("HexaSort_Level_1_Rand", 3);   // never flushed
+    }
+    SettingsStore again(dir_.path());
+    EXPECT_TRUE(again.getBoolForKey("isSFX"));
+    EXPECT_EQ(again.getIntegerForKey("gPnlPopIt_3_4"), -12345);
+    EXPECT_EQ(again.getFloatForKey("AdScale"), 0.1f);
+    EXPECT_EQ(again.getStringForKey("RewardAd_0"), "ADMOB <&> \"x\"");
+    EXPECT_EQ(again.getIntegerForKey("HexaSort_Level_1_Rand"), 0);
+    EXPECT_FALSE(fileExists(dir_.file("settings.plist.tmp")));
+}
+
+TEST_F(SettingsStoreTest, GettersConvertValuesOfAnotherType) {
+    SettingsStore store(dir_.path());
+    store.setIntegerForKey("int", 5);
+    store.setFloatForKey("float", 2.75f);
+    store.setBoolForKey("bool", true);
+    store.setStringForKey("text", "12abc");
+    store.setStringForKey("zero", "0");
+    ASSERT_TRUE(store.flush());
+    SettingsStore s(dir_.path());   // conversions hold after a reload as well
+    struct Case {
+        const char* key;
+        bool b;
+        int i;
+        float f;
+        const char* str;
+    } cases[] = {
+        {"int", true, 5, 5.0f, "5"},
+        {"float", true, 2, 2.75f, "2.75"},
+        {"bool", true, 1, 1.0f, "true"},
+        {"text", true, 12, 12.0f, "12abc"},
+        {"zero", false, 0, 0.0f, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.getBoolForKey(c.key), c.b);
+        EXPECT_EQ(s.getIntegerForKey(c.key), c.i);
+        EXPECT_EQ(s.getFloatForKey(c.key), c.f);
+        EXPECT_EQ(s.getStringForKey(c.key), c.str);
+    }
+    // Overwriting with another type replaces the type too.
+    s.setBoolForKey("int", false);
+    EXPECT_EQ(s.getIntegerForKey("int"), 0);
+}
+
+TEST_F(SettingsStoreTest, FlushKeepsThePreviousFileAsBackup) {
+    SettingsStore store(dir_.path());
+    store.setIntegerForKey("gCoin", 1);
+    ASSERT_TRUE(store.flush());
+    const std::string first = readText(mainFile());
+    store.setIntegerForKey("gCoin", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readText(backupFile()), first);
+    EXPECT_NE(readText(mainFile()), first);
+}
+
+TEST_F(SettingsStoreTest, DamagedFilesFallBackAndAreSetAside) {
+    // The good state: gCoin 1 in the backup, gCoin 2 in the store file.
+    {
+        SettingsStore store(dir_.path());
+        store.setIntegerForKey("gCoin", 1);
+        store.flush();
+        store.setIntegerForKey("gCoin", 2);
+        store.flush();
+    }
+    const std::string good = readText(mainFile());
+    const std::string goodBackup = readText(backupFile());
+
+    struct Case {
+        const char* label;
+        std::string mainText;   // "" with mainPresent false: no store file
+        bool mainPresent;
+        bool backupPresent;
+        int expectCoin;
+        bool expectAside;
+        const char* logged;
+    } cases[] = {
+        {"truncated, backup used", good.substr(0, good.size() / 2), true, true, 1, true, "using the backup"},
+        {"garbage, backup used", "\x7f\x45LF garbage", true, true, 1, true, "using the backup"},
+        {"empty file, backup used", "", true, true, 1, true, "using the backup"},
+        {"array root, backup used", "<plist><array/></plist>", true, true, 1, true, "not a dictionary"},
+        {"truncated, no backup", good.substr(0, 60), true, false, 0, true, "starting empty"},
+        {"store missing, backup used", "", false, true, 1, false, "using the backup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::system(("rm -f '" + dir_.path() + "'/settings.plist*").c_str());
+        if (c.mainPresent) writeText(mainFile(), c.mainText);
+        if (c.backupPresent) writeText(backupFile(), goodBackup);
+
+        testing::internal::CaptureStderr();
+        SettingsStore store(dir_.path());
+        EXPECT_EQ(store.getIntegerForKey("gCoin"), c.expectCoin);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(log), 1) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(fileExists(dir_.file("settings.plist.damaged")), c.expectAside);
+        if (c.expectAside) {
+            EXPECT_EQ(readText(dir_.file("settings.plist.damaged")), c.mainText) << "kept byte for byte";
+        }
+
+        // The next flush writes a good file and leaves the damaged one alone.
+        store.setIntegerForKey("gCoin", 5);
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 5);
+        if (c.expectAside) {
+            EXPECT_EQ(readText(dir_.file("settings.plist.damaged")), c.mainText);
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
+    writeText(mainFile(), "first damage");
+    { SettingsStore s(dir_.path()); }
+    writeText(mainFile(), "second damage");
+    testing::internal::CaptureStderr();
+    { SettingsStore s(dir_.path()); }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readText(dir_.file("settings.plist.damaged")), "first damage");
+    EXPECT_EQ(readText(dir_.file("settings.plist.damaged.1")), "second damage");
+}
+
+TEST_F(SettingsStoreTest, HandEditedFileReadsWithConversions) {
+    writeText(mainFile(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+              "<key>gCoin</key><string>250</string>"
+              "<key>isMUSIC</key><integer>1</integer>"
+              "<key>AdScale</key><real>1</real>"
+              "<key>odd</key><dict><key>x</key><integer>1</integer></dict>"
+              "</dict></plist>");
+    testing::internal::CaptureStderr();
+    SettingsStore store(dir_.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(store.getIntegerForKey("gCoin"), 250);
+    EXPECT_TRUE(store.getBoolForKey("isMUSIC"));
+    EXPECT_EQ(store.getFloatForKey("AdScale"), 1.0f);
+    EXPECT_EQ(store.getIntegerForKey("odd"), 0);
+    EXPECT_EQ(store.getStringForKey("odd"), "");
+}
+
+TEST_F(SettingsStoreTest, ResetForgetsEverythingAndDeletesTheFiles) {
+    SettingsStore store(dir_.path());
+    store.setIntegerForKey("gCoin", 1);
+    store.flush();
+    store.setIntegerForKey("gCoin", 2);
+    store.flush();
+    store.reset();
+    EXPECT_EQ(store.getIntegerForKey("gCoin"), 0);
+    EXPECT_FALSE(fileExists(mainFile()));
+    EXPECT_FALSE(fileExists(backupFile()));
+    EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 0);
+}
+
+TEST_F(SettingsStoreTest, DataFolderFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+
+    setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
+    EXPECT_EQ(SettingsStore::defaultDataDirectory(), dir_.path() + "/xdg/ombrel");
+    {
+        SettingsStore lazy;   // opens the default folder on first use, creating it
+        lazy.setIntegerForKey("gCoin", 9);
+        ASSERT_TRUE(lazy.flush());
+        EXPECT_EQ(lazy.getFilePath(), dir_.path() + "/xdg/ombrel/settings.plist");
+    }
+    EXPECT_TRUE(fileExists(dir_.path() + "/xdg/ombrel/settings.plist"));
+
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(SettingsStore::defaultDataDirectory(), "/home/player/.local/share/ombrel");
+
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}

@@ -1,0 +1,357 @@
+// The GLES 2.0 renderer on Mesa: pixels, blending, order, batching, targets, programs.
+#include <GLES2/gl2.h>
+
+#include <fstream>
+
+#include "GLFixture.h"
+#include "engine/core/text/TextLayout.h"
+
+namespace {
+
+const eng::ProgramRef kSprite;
+const eng::Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255), kGreen(0, 255, 0, 255);
+
+/// Writes a w x h PNG from straight-alpha pixels listed row by row from the top.
+void writeImage(const std::string& path, int w, int h, std::initializer_list<Rgba> px) {
+    std::vector<uint8_t> bytes;
+    for (const Rgba& p : px) bytes.insert(bytes.end(), {uint8_t(p.r), uint8_t(p.g), uint8_t(p.b), uint8_t(p.a)});
+    ASSERT_TRUE(eng::writePng(path, w, h, bytes.data()));
+}
+
+/// Linear filtering leaves a count or two off exact texel colours.
+void expectNear(const Rgba& got, const Rgba& want, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << got;
+    EXPECT_NEAR(got.g, want.g, tolerance) << got;
+    EXPECT_NEAR(got.b, want.b, tolerance) << got;
+    EXPECT_NEAR(got.a, want.a, tolerance) << got;
+}
+
+}  // namespace
+
+using Renderer = GLFixture;
+
+TEST_F(Renderer, QuadPixelsLandWhereTheVerticesSay) {
+    beginFrame();
+    eng::Vertex v[4];
+    quad(v, 100, 300, 200, 400, kRed);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    struct Case { int x, y; Rgba expected; };
+    const Case cases[] = {{150, 350, {255, 0, 0, 255}}, {101, 301, {255, 0, 0, 255}},
+                          {198, 398, {255, 0, 0, 255}}, {98, 350, {0, 0, 0, 255}},
+                          {150, 402, {0, 0, 0, 255}},  {201, 350, {0, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(pixel(c.x, c.y), c.expected);
+    }
+}
+
+TEST_F(Renderer, ImageTopRowIsDrawnAtTheTop) {
+    // 2 x 2: red, green on the top row; blue, white below.
+    writeImage(file("q.png"), 2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
+    EXPECT_EQ(renderer_->textureSize(file("q.png")), eng::Size(2, 2));
+    beginFrame();
+    eng::Vertex v[4];
+    quad(v, 0, 0, 400, 400);
+    renderer_->submitQuads(0, file("q.png"), kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    expectNear(pixel(100, 300), {255, 0, 0, 255});
+    expectNear(pixel(300, 300), {0, 255, 0, 255});
+    expectNear(pixel(100, 100), {0, 0, 255, 255});
+    expectNear(pixel(300, 100), {255, 255, 255, 255});
+}
+
+TEST_F(Renderer, PremultipliedTexturesBlendWithoutFringes) {
+    // Transparent texel carrying colour, half-transparent red, opaque blue.
+    writeImage(file("edge.png"), 3, 1, {{255, 255, 255, 0}, {255, 0, 0, 128}, {0, 0, 255, 255}});
+    beginFrame(eng::Color4F(0, 1, 0, 1));
+    eng::Vertex v[4];
+    quad(v, 0, 0, 300, 100);
+    renderer_->submitQuads(0, file("edge.png"), kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    expectNear(pixel(50, 50), {0, 255, 0, 255});   // the background shows through untouched
+    expectNear(pixel(150, 50), {128, 127, 0, 255});
+    expectNear(pixel(250, 50), {0, 0, 255, 255});
+}
+
+TEST_F(Renderer, HalfOpacityVertexColourFadesTheSprite) {
+    beginFrame(eng::Color4F(1, 1, 1, 1));
+    eng::Vertex v[4];
+    quad(v, 0, 0, 100, 100, eng::Color4B(0, 0, 0, 128));   // black at opacity 128, premultiplied
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    EXPECT_NEAR(pixel(50, 50).r, 127, 1);
+}
+
+TEST_F(Renderer, GlobalOrderThenQueueOrder) {
+    beginFrame();
+    eng::Vertex red[4], blue[4], green[4];
+    quad(red, 0, 0, 100, 100, kRed);
+    quad(blue, 0, 0, 100, 100, kBlue);
+    quad(green, 50, 0, 150, 100, kGreen);
+    // Red has the higher global order, so it goes on top of the later-queued blue;
+    // green, queued after red at the same order, lands on top of red.
+    renderer_->submitQuads(1, "", kSprite, eng::BlendFunc::premultiplied(), red, 1);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), blue, 1);
+    renderer_->submitQuads(1, "", kSprite, eng::BlendFunc::premultiplied(), green, 1);
+    renderer_->flush();
+    EXPECT_EQ(pixel(25, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(75, 50), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(Renderer, BatchingMergesConsecutiveQuadsWithTheSameState) {
+    writeImage(file("a.png"), 1, 1, {{255, 0, 0, 255}});
+    writeImage(file("b.png"), 1, 1, {{0, 255, 0, 255}});
+    struct Case {
+        const char* name;
+        std::vector<std::string> textures;
+        std::vector<bool> additive;
+        bool customInMiddle;
+        uint32_t batches;
+    };
+    const std::string a = file("a.png"), b = file("b.png");
+    const Case cases[] = {
+        {"ten of one texture", std::vector<std::string>(10, a), std::vector<bool>(10, false), false, 1},
+        {"alternating textures", {a, b, a, b, a, b}, std::vector<bool>(6, false), false, 6},
+        {"two runs", {a, a, a, b, b, b}, std::vector<bool>(6, false), false, 2},
+        {"blend change splits", {a, a, a, a}, {false, false, true, true}, false, 2},
+        {"custom command splits", {a, a, a, a}, std::vector<bool>(4, false), true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beginFrame();
+        renderer_->resetStats();
+        for (size_t i = 0; i < c.textures.size(); ++i) {
+            if (c.customInMiddle && i == c.textures.size() / 2)
+                renderer_->submitCustom(0, [](const eng::Mat4&) {});
+            eng::Vertex v[4];
+            quad(v, float(i * 10), 0, float(i * 10 + 10), 10);
+            renderer_->submitQuads(0, c.textures[i], kSprite,
+                                   c.additive[i] ? eng::BlendFunc::additive() : eng::BlendFunc::premultiplied(),
+                                   v, 1);
+        }
+        renderer_->flush();
+        EXPECT_EQ(renderer_->drawnBatches(), c.batches);
+        EXPECT_EQ(renderer_->drawnVertices(), 4 * c.textures.size());
+    }
+}
+
+TEST_F(Renderer, RenderTargetReadBackInsideAQueuedCommand) {
+    const uint32_t target = renderer_->createRenderTarget(kW, kH);
+    ASSERT_NE(target, 0u);
+    beginFrame(eng::Color4F(0, 1, 0, 1));
+    GLint viewportBefore[4];
+    glGetIntegerv(GL_VIEWPORT, viewportBefore);
+
+    uint8_t inside[4] = {1, 1, 1, 1}, outside[4] = {1, 1, 1, 1};
+    GLint boundDuringRead = -1;
+    renderer_->beginRenderTarget(0, target, eng::Color4F(0, 0, 0, 0));
+    eng::Vertex v[4];
+    quad(v, 200, 200, 260, 260, kBlue);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->submitCustom(0, [&](const eng::Mat4&) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundDuringRead);
+        renderer_->readPixels(230, 230, 1, 1, inside);
+        renderer_->readPixels(100, 100, 1, 1, outside);
+    });
+    renderer_->endRenderTarget(0, target);
+    renderer_->flush();
+
+    EXPECT_EQ((Rgba{inside[0], inside[1], inside[2], inside[3]}), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ((Rgba{outside[0], outside[1], outside[2], outside[3]}), (Rgba{0, 0, 0, 0}));   // cleared to transparent
+    EXPECT_NE(boundDuringRead, GLint(context_->screenFramebuffer()));
+    // The screen framebuffer and viewport are back, and the screen was not drawn on.
+    GLint bound = -1, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(bound, GLint(context_->screenFramebuffer()));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(viewport[i], viewportBefore[i]);
+    EXPECT_EQ(pixel(230, 230), (Rgba{0, 255, 0, 255}));
+
+    // The target's picture draws as a texture (rows bottom-up, so v is flipped).
+    eng::Vertex s[4];
+    quad(s, 0, 0, kW, kH);
+    for (auto& vert : s) vert.v = 1 - vert.v;
+    renderer_->submitQuads(0, eng::Renderer::renderTargetTextureName(target), kSprite,
+                           eng::BlendFunc::premultiplied(), s, 1);
+    renderer_->flush();
+    EXPECT_EQ(pixel(230, 230), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(100, 100), (Rgba{0, 255, 0, 255}));
+    renderer_->destroyRenderTarget(target);
+    renderer_->destroyRenderTarget(target);   // twice is harmless
+}
+
+TEST_F(Renderer, ColourMaskIssuedBeforeTheQueuedClearAppliesToIt) {
+    // The pixel-exact hit test masks blue before the target clears, then reads red/green.
+    const uint32_t target = renderer_->createRenderTarget(kW, kH);
+    uint8_t px[4] = {9, 9, 9, 9};
+    renderer_->beginRenderTarget(0, target, eng::Color4F(0, 0, 0, 0));
+    glColorMask(GL_TRUE, GL_TRUE, GL_FALSE, GL_TRUE);
+    eng::Vertex v[4];
+    quad(v, 0, 0, 10, 10, eng::Color4B(255, 255, 255, 255));
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->submitCustom(0, [&](const eng::Mat4&) { renderer_->readPixels(5, 5, 1, 1, px); });
+    renderer_->endRenderTarget(0, target);
+    renderer_->flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    EXPECT_EQ((Rgba{px[0], px[1], px[2], px[3]}), (Rgba{255, 255, 0, 255}));
+}
+
+TEST_F(Renderer, LabelInkFitsItsMeasuredBox) {
+    eng::TextRun run;
+    run.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    run.fontSize = 48;
+    run.text = "Coins 1234\nHub";
+    run.color = eng::Color4B(255, 255, 255, 255);
+    run.outlineColor = eng::Color4B(255, 0, 0, 255);
+    run.outlineWidth = 3;
+    const eng::Size box = eng::measureText(run);
+    ASSERT_GT(box.width, 100);
+    // The box's lower-left corner at (100, 200).
+    eng::Mat4 at;
+    at.m[12] = 100;
+    at.m[13] = 200;
+    beginFrame();
+    renderer_->submitText(0, run, at, 255);
+    renderer_->flush();
+    const std::vector<uint8_t> px = renderer_->readFramebuffer(context_->screenFramebuffer(), kW, kH);
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    bool sawOutline = false, sawFill = false;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = &px[(size_t(y) * kW + x) * 4];
+            if (p[0] < 40) continue;
+            minX = std::min(minX, x); maxX = std::max(maxX, x);
+            minY = std::min(minY, y); maxY = std::max(maxY, y);
+            if (p[0] > 200 && p[1] < 30) sawOutline = true;
+            if (p[0] > 200 && p[1] > 200) sawFill = true;
+        }
+    EXPECT_TRUE(sawOutline);
+    EXPECT_TRUE(sawFill);
+    // Ink inside the box, and filling most of it.
+    EXPECT_GE(minX, 100 - 2);
+    EXPECT_LE(maxX, 100 + int(box.width) + 2);
+    EXPECT_GE(minY, 200);
+    EXPECT_LE(maxY, 200 + int(box.height));
+    EXPECT_GT(maxX - minX, int(box.width * 0.9f));
+    EXPECT_GT(maxY - minY, int(box.height * 0.7f));
+}
+
+TEST_F(Renderer, ProgramFromShaderFilesWithIntegerUniforms) {
+    std::ofstream(file("Solid.vsh")) << R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_MVPMatrix;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() { gl_Position = u_MVPMatrix * a_position; v_texCoord = a_texCoord; v_color = a_color; }
+)";
+    std::ofstream(file("Solid.fsh")) << R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform int u_color_red;
+uniform int u_color_blue;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    float a = texture2D(u_texture, v_texCoord).a * v_color.a;
+    gl_FragColor = vec4(float(u_color_red) / 255.0 * a, 0.0, float(u_color_blue) / 255.0 * a, a);
+}
+)";
+    const eng::ProgramRef solid{file("Solid.vsh"), file("Solid.fsh")};
+    const uint32_t id = renderer_->programHandle(solid);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(glGetAttribLocation(id, "a_position"), 0);
+    EXPECT_EQ(glGetAttribLocation(id, "a_color"), 1);
+    EXPECT_EQ(glGetAttribLocation(id, "a_texCoord"), 2);
+
+    eng::UniformValues uniforms;
+    uniforms.apply = [](uint32_t program) {
+        glUniform1i(glGetUniformLocation(program, "u_color_red"), 255);
+        glUniform1i(glGetUniformLocation(program, "u_color_blue"), 51);
+    };
+    beginFrame();
+    eng::Vertex v[4];
+    quad(v, 0, 0, 50, 50);
+    renderer_->submitQuads(0, "", solid, eng::BlendFunc::premultiplied(), v, 1, &uniforms);
+    renderer_->flush();
+    EXPECT_EQ(pixel(25, 25), (Rgba{255, 0, 51, 255}));
+}
+
+TEST_F(Renderer, BrokenAssetsDrawSafely) {
+    std::ofstream(file("bad.vsh")) << "this is not glsl";
+    std::ofstream(file("bad.fsh")) << "nor this";
+    { std::ofstream(file("bad.png")) << "garbage"; }
+    beginFrame();
+    eng::Vertex v[4];
+    quad(v, 0, 0, 50, 50, kRed);
+    // A broken program falls back to the sprite program; a broken image draws nothing.
+    renderer_->submitQuads(0, "", eng::ProgramRef{file("bad.vsh"), file("bad.fsh")},
+                           eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->submitQuads(0, "", eng::ProgramRef{"missing.vsh", "missing.fsh"},
+                           eng::BlendFunc::premultiplied(), v, 1);
+    quad(v, 100, 0, 150, 50, kRed);
+    renderer_->submitQuads(0, file("bad.png"), kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->submitQuads(0, "no_such_image.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    EXPECT_EQ(pixel(25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(125, 25), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(renderer_->textureSize("no_such_image.png"), eng::Size(0, 0));
+}
+
+TEST_F(Renderer, UniformColourProgramDrawsClientArraysAndPoints) {
+    beginFrame();
+    eng::Mat4 mv;   // a model-view pushed by a custom draw step: scale 32
+    mv.m[0] = 32;
+    mv.m[5] = 32;
+    renderer_->pushMatrix(mv);
+    const uint32_t prog = renderer_->useUniformColorProgram(renderer_->topMatrix());
+    ASSERT_NE(prog, 0u);
+    GLint arrayBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    EXPECT_EQ(arrayBuffer, 0);
+    glUniform4f(glGetUniformLocation(prog, "u_color"), 1, 0, 1, 1);
+    const float square[] = {1, 1, 2, 1, 2, 2, 1, 2};   // metres: 32..64 design units
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, square);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    const float point[] = {10, 10};   // 4-pixel point at (320, 320)
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, point);
+    glDrawArrays(GL_POINTS, 0, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    renderer_->popMatrix();
+    EXPECT_EQ(pixel(48, 48), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(pixel(70, 48), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(319, 319), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(pixel(324, 324), (Rgba{0, 0, 0, 255}));
+    // The renderer's own drawing still works after the direct GL calls.
+    eng::Vertex v[4];
+    quad(v, 400, 400, 450, 450, kBlue);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->flush();
+    EXPECT_EQ(pixel(425, 425), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(Renderer, ProjectionMapsTheDesignPlaneOntoTheWindowWithDepthBehind) {
+    const eng::Mat4 p = renderer_->projectionMatrix();
+    auto ndc = [&](float x, float y, float z, float out[2]) {
+        const float cx = p.m[0] * x + p.m[4] * y + p.m[8] * z + p.m[12];
+        const float cy = p.m[1] * x + p.m[5] * y + p.m[9] * z + p.m[13];
+        const float cw = p.m[3] * x + p.m[7] * y + p.m[11] * z + p.m[15];
+        out[0] = cx / cw;
+        out[1] = cy / cw;
+    };
+    float a[2], b[2], near[2], far[2];
+    ndc(0, 0, 0, a);
+    ndc(768, 1024, 0, b);
+    EXPECT_NEAR(a[0], -1, 1e-4);
+    EXPECT_NEAR(a[1], -1, 1e-4);
+    EXPECT_NEAR(b[0], 1, 1e-4);
+    EXPECT_NEAR(b[1], 1, 1e-4);
+    // Towards the viewer things grow, away from it they shrink (the turn about x).
+    ndc(768, 1024, 100, near);
+    ndc(768, 1024, -100, far);
+    EXPECT_GT(near[1], 1);
+    EXPECT_LT(far[1], 1);
+}
