@@ -18,14 +18,15 @@ public:
         eng::SettingsStore::getInstance().setDataDirectory(options.dataDir);
         return true;
     }
-    void step(double dt) override { time_ += dt; }
-    void draw(eng::Renderer& r) override {
+    void frame(double dt, eng::Renderer& r) override {
+        time_ += dt;
         eng::Vertex v[8];
         const float pulse = float(0.5 + 0.5 * std::sin(time_ * 2.0));
         quad(v, 0, 0, 768, 1024, eng::Color4B(30, uint8_t(60 + 40 * pulse), 90, 255));
         quad(v + 4, finger_.x - 40, finger_.y - 40, finger_.x + 40, finger_.y + 40,
              down_ ? eng::Color4B(255, 200, 0, 255) : eng::Color4B(255, 255, 255, 255));
         r.submitQuads(0, "", eng::ProgramRef{}, eng::BlendFunc::premultiplied(), v, 2);
+        r.flush();
     }
     void touchBegan(float x, float y) override { down_ = true; finger_ = {x, y}; }
     void touchMoved(float x, float y) override { finger_ = {x, y}; }

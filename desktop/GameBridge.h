@@ -19,10 +19,9 @@ public:
     virtual ~GameBridge() = default;
     /// Launches the application with the device frame of the options.
     virtual bool start(const Options& options) = 0;
-    /// Advances the engine by dt seconds (one frame).
-    virtual void step(double dt) = 0;
-    /// Queues the frame's drawing into the renderer (the runner flushes it).
-    virtual void draw(eng::Renderer& renderer) = 0;
+    /// One frame: advances the engine by dt seconds and draws it through the
+    /// renderer (the runner has bound and cleared the screen).
+    virtual void frame(double dt, eng::Renderer& renderer) = 0;
     virtual void touchBegan(float x, float y) = 0;
     virtual void touchMoved(float x, float y) = 0;
     virtual void touchEnded(float x, float y) = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 #include <thread>
 
 #include "engine/core/image/Image.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/SdlMixerAudio.h"
+#include "engine/core/text/TextLayout.h"
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SdlWindowContext.h"
@@ -53,7 +58,10 @@ Runner::Runner(Options options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
     if (game_) game_->shutdown();
+    host_.reset();
     game_.reset();
+    eng::Device::setBackend(nullptr);
+    eng::Audio::getInstance().setBackend(nullptr);
     renderer_.reset();
     context_.reset();
 }
@@ -107,6 +115,7 @@ int Runner::run() {
     }
     renderer_ = std::make_unique<eng::GLRenderer>(eng::Size(kDesignWidth, kDesignHeight));
     game_ = makeGameBridge();
+    installPlatform();
     if (!game_->start(options_)) {
         std::fprintf(stderr, "ombrel: the game did not start\n");
         return 1;
@@ -114,11 +123,52 @@ int Runner::run() {
     return options_.headless ? runHeadless() : runWindow();
 }
 
-void Runner::drawFrame(int pixelWidth, int pixelHeight) {
+void Runner::installPlatform() {
+    // Sound through SDL2_mixer in a window; a headless run stays silent (the recorder).
+    if (!options_.headless) eng::Audio::getInstance().setBackend(std::make_unique<eng::SdlMixerAudio>());
+    eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
+    HostHooks hooks;
+    hooks.enterBackground = [this] { game_->enterBackground(); };
+    hooks.enterForeground = [this] { game_->enterForeground(); };
+    hooks.leaveApp = [this] { leaving_ = true; };
+    host_ = std::make_unique<DesktopHost>(options_, HostCallbacks::game(), hooks);
+    host_->install();
+}
+
+void Runner::drawHostOverlay() {
+    const std::string text = host_->overlay();
+    if (text.empty()) return;
+    eng::Vertex v[4];
+    const float p[4][2] = {{0, 0}, {kDesignWidth, 0}, {0, kDesignHeight}, {kDesignWidth, kDesignHeight}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = p[i][0];
+        v[i].y = p[i][1];
+        v[i].r = 10;
+        v[i].g = 10;
+        v[i].b = 20;
+        v[i].a = 255;
+    }
+    renderer_->submitQuads(1e9f, "", eng::ProgramRef{}, eng::BlendFunc::premultiplied(), v, 1);
+    eng::TextRun run;
+    run.fontFile = eng::resolveAssetPath("Jellee-Roman.ttf");
+    if (run.fontFile.empty()) run.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    run.fontSize = 48;
+    run.text = text + "\n(desktop host)";
+    run.color = eng::Color4B(255, 255, 255, 255);
+    const eng::Size box = eng::measureText(run);
+    eng::Mat4 at;
+    at.m[12] = std::floor((kDesignWidth - box.width) / 2);
+    at.m[13] = std::floor((kDesignHeight - box.height) / 2);
+    renderer_->submitText(1e9f, run, at, 255);
+}
+
+void Runner::frame(double dt, int pixelWidth, int pixelHeight) {
+    host_->update(dt);
     // Exact fit: the design space fills the whole framebuffer.
     renderer_->resetStats();
     renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
-    game_->draw(*renderer_);
+    game_->frame(dt, *renderer_);
+    drawHostOverlay();
     renderer_->endFrame();
 }
 
@@ -172,13 +222,15 @@ int Runner::runHeadless() {
     double now = 0;
     bool quit = false;
     const long frames = long(length / kFrame + 0.5);
-    for (long frame = 0; frame <= frames && !quit; ++frame) {
-        now = double(frame) * kFrame;
+    for (long n = 0; n <= frames && !quit; ++n) {
+        now = double(n) * kFrame;
         // Events due by this frame, in script order.
         std::vector<const ScriptEvent*> shots;
         while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
             const ScriptEvent& e = script_.events[next++];
-            if (e.kind == ScriptEvent::Kind::Drag) {
+            if (host_->covering() && e.kind != ScriptEvent::Kind::Shot && e.kind != ScriptEvent::Kind::Quit) {
+                std::printf("ombrel: %.2f s: the host covers the game; line %d is dropped\n", now, e.line);
+            } else if (e.kind == ScriptEvent::Kind::Drag) {
                 game_->touchBegan(e.x0, e.y0);
                 drags.push_back({&e, now});
             } else if (e.kind == ScriptEvent::Kind::Shot) {
@@ -201,10 +253,9 @@ int Runner::runHeadless() {
                 ++it;
             }
         }
-        if (frame > 0) game_->step(kFrame);
-        drawFrame(w, h);
+        frame(n > 0 ? kFrame : 0.0, w, h);
         for (const ScriptEvent* s : shots) writeShot(s->name);
-        if (game_->wantsToQuit()) {
+        if (game_->wantsToQuit() || leaving_) {
             std::printf("ombrel: the game left at %.2f s\n", now);
             break;
         }
@@ -232,10 +283,13 @@ int Runner::runWindow() {
             float x = 0, y = 0;
             switch (ev.type) {
             case SDL_QUIT:
-                running = false;   // closing the window leaves the app
+                // Closing the window leaves the app, which first goes to the background.
+                if (!minimized) game_->enterBackground();
+                running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown) {
+                // While the host's video or review covers the game, the game gets no touches.
+                if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering()) {
                     fingerDown = true;
                     toDesign(ev.button.x, ev.button.y, x, y);
                     game_->touchBegan(x, y);
@@ -255,6 +309,7 @@ int Runner::runWindow() {
                 }
                 break;
             case SDL_KEYUP:
+                if (host_->covering()) break;
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
                     ev.key.keysym.sym == SDLK_AC_BACK)
                     game_->keyReleased(kBackKeyCode);
@@ -278,12 +333,9 @@ int Runner::runWindow() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         dt = std::min(dt, 0.1);   // a stall (a dragged window) is not a jump in game time
-        game_->step(dt);
-        if (game_->wantsToQuit()) break;
-        if (!minimized) {
-            drawFrame(context_->pixelWidth(), context_->pixelHeight());
-            context_->present();
-        }
+        frame(dt, context_->pixelWidth(), context_->pixelHeight());
+        if (game_->wantsToQuit() || leaving_) break;
+        if (!minimized) context_->present();
         // Keep to about 60 frames a second when the swap does not wait for the display.
         const auto spent = Clock::now() - now;
         const auto budget = std::chrono::duration<double>(kFrame);

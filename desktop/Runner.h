@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "DesktopHost.h"
 #include "GameBridge.h"
 #include "Options.h"
 #include "Script.h"
@@ -30,15 +31,20 @@ public:
 private:
     int runWindow();
     int runHeadless();
-    void drawFrame(int pixelWidth, int pixelHeight);
+    /// One frame of host and game time, drawn into the screen framebuffer.
+    void frame(double dt, int pixelWidth, int pixelHeight);
     bool writeShot(const std::string& name);
     void playEvent(const ScriptEvent& e);
+    void installPlatform();
+    void drawHostOverlay();
 
     Options options_;
     Script script_;
     std::unique_ptr<eng::GLContext> context_;
     std::unique_ptr<eng::GLRenderer> renderer_;
     std::unique_ptr<GameBridge> game_;
+    std::unique_ptr<DesktopHost> host_;
+    bool leaving_ = false;
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.

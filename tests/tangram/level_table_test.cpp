@@ -201,3 +201,90 @@ TEST(LevelRules, RepeatsAreCaughtAcrossPacks)
     std::swap(reordered.piece[0], reordered.piece[2]);
     EXPECT_TRUE(sameShapes(expert, reordered));
 }
+
+namespace {
+
+bool mentions(const std::vector<std::string>& faults, const std::string& text)
+{
+    for (const std::string& f : faults)
+        if (f.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// Each pack's own rules, broken one at a time on a level that keeps them.
+TEST(LevelRules, PackRulesAreCaught)
+{
+    struct Case {
+        int pack, level;
+        const char* fault;
+        void (*breakIt)(Level&);
+    };
+    const Case cases[] = {
+        {0, 7, "bubble 0's column from the bottom up", [](Level& l) { std::swap(l.piece[1].offsets[1], l.piece[1].offsets[2]); }},
+        {0, 7, "closer than 101", [](Level& l) { l.piece[4].anchorX = l.piece[0].anchorX + 100; }},
+        {0, 7, "share a shape", [](Level& l) { std::copy(l.piece[1].offsets, l.piece[1].offsets + 4, l.piece[0].offsets); }},
+        {0, 37, "above y 160", [](Level& l) { l.piece[1].anchorY = 161; }},
+        {1, 0, "bubble below bubble 0", [](Level& l) { l.piece[0].offsets[4] = {0, -2}; }},
+        {1, 40, "missing the bubble below", [](Level& l) { l.piece[0].offsets[4] = {0, 8}; }},
+        {2, 0, "more than one step above", [](Level& l) { l.piece[2].offsets[4] = {0, -2}; l.piece[2].offsets[5] = {0, -4}; }},
+        {2, 0, "tray column", [](Level& l) { l.piece[0].anchorX += 30; }},
+        {2, 10, "must stand above", [](Level& l) { std::swap(l.piece[3].anchorY, l.piece[4].anchorY); }},
+        {3, 0, "off the tray row", [](Level& l) { l.piece[1].anchorY = 205; }},
+        {3, 0, "leftmost anchor", [](Level& l) { l.piece[0].anchorX = 170; }},
+        {3, 44, "must be identical", [](Level& l) { std::swap(l.piece[1].offsets[1], l.piece[1].offsets[2]); }},
+        {4, 0, "raised piece is not above", [](Level& l) { l.piece[4].anchorY = 180; }},
+        {4, 5, "column range", [](Level& l) { l.piece[0].offsets[7] = {-2, 2}; }},
+        {5, 21, "must stand above the row", [](Level& l) { l.piece[4].anchorY = 170; }},
+        {5, 44, "outside the row", [](Level& l) { l.piece[2].anchorY = 190; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pack " << c.pack << " level " << c.level << ": " << c.fault);
+        Level l = fromGame(c.pack, c.level);
+        std::vector<std::string> faults;
+        checkLevel(l, faults);
+        ASSERT_TRUE(faults.empty()) << joined(faults);
+        c.breakIt(l);
+        checkLevel(l, faults);
+        EXPECT_TRUE(mentions(faults, c.fault)) << joined(faults);
+    }
+}
+
+TEST(LevelRules, BeginnerOutlinesMayNotRecur)
+{
+    Level first = fromGame(0, 0), second = first;
+    second.level = 1;
+    std::vector<std::string> faults;
+    checkAcross({first, second}, faults);
+    EXPECT_TRUE(mentions(faults, "same board outline")) << joined(faults);
+    EXPECT_TRUE(mentions(faults, "repeats the shapes")) << joined(faults);
+}
+
+// Which edge columns and rows the solved shape leaves free, as the play scene
+// centres the board by them.
+TEST(LevelTable, SolvedShapesReachTheStatedEdges)
+{
+    struct Case {
+        int pack, level;
+        bool col0, col1, col6, col7, top, bottom;  // true: some bubble lies there
+    };
+    const Case cases[] = {
+        {0, 0, false, false, false, false, false, false},
+        {2, 30, true, true, true, true, true, true},
+        {1, 0, false, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        bool col[8] = {}, row[6] = {};
+        for (int cell : silhouette(fromGame(c.pack, c.level))) {
+            col[cell % 8] = true;
+            row[cell / 8] = true;
+        }
+        EXPECT_EQ(col[0], c.col0) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[1], c.col1) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[6], c.col6) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[7], c.col7) << c.pack << "/" << c.level;
+        EXPECT_EQ(row[0], c.top) << c.pack << "/" << c.level;
+        EXPECT_EQ(row[5], c.bottom) << c.pack << "/" << c.level;
+    }
+}

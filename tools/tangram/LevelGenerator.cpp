@@ -89,7 +89,7 @@ private:
     bool allowed(int piece, Cell c) const;
     bool fitsExtent(int piece, Cell c) const;
     bool take(int piece, Cell c);
-    bool walk(int piece, int da, int dbFrom, int targetA);
+    bool walk(int piece, int da, int targetA);
     bool walkHeight(int piece, int targetB);
     bool grow(const std::vector<int>& pieces);
     void orderBubbles(int piece, Piece& out) const;
@@ -133,7 +133,7 @@ bool LevelBuilder::take(int i, Cell c)
 }
 
 // Walk from the piece's cells across columns until column targetA is reached.
-bool LevelBuilder::walk(int i, int da, int, int targetA)
+bool LevelBuilder::walk(int i, int da, int targetA)
 {
     Cell at{0, 0};
     for (const Cell& c : grow_[i].cells)
@@ -230,9 +230,8 @@ void LevelBuilder::orderBubbles(int i, Piece& out) const
     order.insert(order.end(), up.begin(), up.end());
     order.insert(order.end(), down.begin(), down.end());
     order.insert(order.end(), rest.begin(), rest.end());
-    if (const PieceFeature* f = featureOf(pack_, level_, i, PieceFeature::LastBubbleX)) {
+    if (featureOf(pack_, level_, i, PieceFeature::LastBubbleX)) {
         // The bubble that must come last is the one farthest left.
-        (void)f;
         auto far = std::min_element(order.begin() + 1, order.end(), [](const Cell& x, const Cell& y) { return x.a < y.a; });
         const Cell keep = *far;
         order.erase(far);
@@ -276,14 +275,14 @@ bool LevelBuilder::buildShapes(Level& out)
             g.aLo = lo;
             g.aHi = lo + f->value[0] - 1;
             g.maxColumns = f->value[0];
-            if (!walk(i, -1, 0, g.aLo) || !walk(i, 1, 0, g.aHi)) return false;
+            if (!walk(i, -1, g.aLo) || !walk(i, 1, g.aHi)) return false;
             special = true;
         }
         if (const PieceFeature* f = featureOf(pack_, level_, i, PieceFeature::ARange)) {
             g.aLo = f->value[0];
             g.aHi = f->value[1];
             g.maxColumns = g.aHi - g.aLo + 1;
-            if (!walk(i, -1, 0, g.aLo) || !walk(i, 1, 0, g.aHi)) return false;
+            if (!walk(i, -1, g.aLo) || !walk(i, 1, g.aHi)) return false;
             special = true;
         }
         if (const PieceFeature* f = featureOf(pack_, level_, i, PieceFeature::BRange)) {
@@ -299,7 +298,7 @@ bool LevelBuilder::buildShapes(Level& out)
         }
         if (featureOf(pack_, level_, i, PieceFeature::LastBubbleX)) {
             g.aLo = -2;
-            if (!walk(i, -1, 0, -2)) return false;
+            if (!walk(i, -1, -2)) return false;
             special = true;
         }
         if (special) {

@@ -364,7 +364,9 @@ std::vector<int> byX(const Level& l)
 {
     std::vector<int> order(l.pieces);
     for (int i = 0; i < l.pieces; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](int p, int q) { return l.piece[p].anchorX < l.piece[q].anchorX; });
+    std::sort(order.begin(), order.end(), [&](int p, int q) {
+        return l.piece[p].anchorX != l.piece[q].anchorX ? l.piece[p].anchorX < l.piece[q].anchorX : p < q;
+    });
     return order;
 }
 
@@ -448,7 +450,10 @@ void checkPackLayout(const Level& l, std::vector<std::string>& faults)
         static const double col5[5][2] = {{50, 134}, {152, 325}, {317, 488}, {502, 622}, {646, 722}};
         if (!paired) {
             std::vector<int> byMid = order;
-            std::sort(byMid.begin(), byMid.end(), [&](int p, int q) { return trayMidX(l.piece[p]) < trayMidX(l.piece[q]); });
+            std::sort(byMid.begin(), byMid.end(), [&](int p, int q) {
+                const double mp = trayMidX(l.piece[p]), mq = trayMidX(l.piece[q]);
+                return mp != mq ? mp < mq : p < q;
+            });
             const double (*bands)[2] = l.pieces == 4 ? col4 : col5;
             for (int k = 0; k < l.pieces; ++k)
                 if (!inRange(trayMidX(l.piece[byMid[k]]), bands[k][0], bands[k][1])) fault("tray column " + std::to_string(k) + " outside its band");
