@@ -11,6 +11,7 @@
 #include "GeometryTestSupport.h"
 #include "LevelDesign.h"
 #include "LevelFileSupport.h"
+#include "engine/core/Ref.h"
 #include "woodblock/BlockShapes.h"
 
 using woodblock::LevelGeometry;
@@ -160,8 +161,10 @@ TEST(WoodBlockLevelFile, TheGeometryLayerLaysEveryLevelFromIt) {
         QEV_Which_Level = level;
         Point_Diff_Grid_Data.clear();
         for (int s : r.shapes) Point_Diff_Grid_Data.push_back(s - 1);
-        FPLevelsQEV layer;
-        EXPECT_TRUE(layer.init()) << level << ": " << levelGeometryErrorName(layer.getError());
+        eng::RefPtr<FPLevelsQEV> layer(new FPLevelsQEV());
+        EXPECT_TRUE(layer->init()) << level << ": " << levelGeometryErrorName(layer->getError());
+        layer.reset();
+        eng::drainAutoreleasePool();
         EXPECT_EQ(Box_Diff, 100);
     }
     eng::FileUtils::getInstance().setSearchPaths({});
