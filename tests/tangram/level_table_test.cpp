@@ -260,3 +260,31 @@ TEST(LevelRules, BeginnerOutlinesMayNotRecur)
     EXPECT_TRUE(mentions(faults, "same board outline")) << joined(faults);
     EXPECT_TRUE(mentions(faults, "repeats the shapes")) << joined(faults);
 }
+
+// Which edge columns and rows the solved shape leaves free, as the play scene
+// centres the board by them.
+TEST(LevelTable, SolvedShapesReachTheStatedEdges)
+{
+    struct Case {
+        int pack, level;
+        bool col0, col1, col6, col7, top, bottom;  // true: some bubble lies there
+    };
+    const Case cases[] = {
+        {0, 0, false, false, false, false, false, false},
+        {2, 30, true, true, true, true, true, true},
+        {1, 0, false, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        bool col[8] = {}, row[6] = {};
+        for (int cell : silhouette(fromGame(c.pack, c.level))) {
+            col[cell % 8] = true;
+            row[cell / 8] = true;
+        }
+        EXPECT_EQ(col[0], c.col0) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[1], c.col1) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[6], c.col6) << c.pack << "/" << c.level;
+        EXPECT_EQ(col[7], c.col7) << c.pack << "/" << c.level;
+        EXPECT_EQ(row[0], c.top) << c.pack << "/" << c.level;
+        EXPECT_EQ(row[5], c.bottom) << c.pack << "/" << c.level;
+    }
+}

@@ -19,7 +19,7 @@ namespace {
 
 // Board pictures are centred on the board's place on the table, (384, 550) in
 // table units; the bubbles of every board lie within +-340 of it.
-constexpr int kBoardSize = 744;
+constexpr int kBoardSize = 768;
 constexpr double kBoardCentreX = 384, kBoardCentreY = 550;
 constexpr int kBubbleSize = 72;  // bubbles stand about 93 apart, at least 77
 
@@ -30,22 +30,38 @@ struct Point {
 // Authored bubble positions by level (table frame), when a positions file is given.
 using Positions = std::map<int, std::vector<Point>>;
 
+// The layouts the board table fixes itself: level 0's 6 x 6 grid and the
+// boards given in full.
+void addFixedPositions(Positions& positions) {
+    for (int i = 0; i < 36; ++i) positions[0].push_back({150.75 + 93.3 * (i % 6), 784.05 - 93.3 * (i / 6)});
+    for (const FixedBubble& b : kFixedBubbles) positions[b.level].push_back({b.x, b.y});
+}
+
 std::shared_ptr<const Positions> readPositions(const std::string& path) {
     auto positions = std::make_shared<Positions>();
+    addFixedPositions(*positions);
     if (path.empty()) return positions;
     std::ifstream in(path);
     if (!in) {
-        std::fprintf(stderr, "assetgen: no pop-it positions at %s; boards drawn without sockets\n", path.c_str());
+        std::fprintf(stderr, "assetgen: no pop-it positions at %s; those boards are drawn plain\n", path.c_str());
         return positions;
     }
+    Positions authored;
     std::string line;
     while (std::getline(in, line)) {
-        for (char& c : line)
-            if (c == ',' || c == ';' || c == '\t') c = ' ';
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         int level, index;
         double x, y;
-        if (fields >> level >> index >> x >> y) (*positions)[level].push_back({x, y});
+        if (fields >> level >> index >> x >> y && level >= 0 && level < kPopitBoardCount) authored[level].push_back({x, y});
+    }
+    // The layouts the table fixes stay; the file fills in the others.
+    for (auto& [level, bubbles] : authored) {
+        if (positions->count(level)) continue;
+        if (static_cast<int>(bubbles.size()) != kPopitBoards[level].bubbles)
+            std::fprintf(stderr, "assetgen: %s gives level %d %zu bubbles, the table %d\n", path.c_str(), level,
+                         bubbles.size(), kPopitBoards[level].bubbles);
+        (*positions)[level] = std::move(bubbles);
     }
     return positions;
 }
@@ -120,45 +136,79 @@ void drawBubble(cairo_t* cr, const std::string& key, bool popped, double cx, dou
     }
 }
 
+// Draws the board outline: one disc per bubble joined to its near neighbours
+// by round bars, so any layout becomes one soft tray with scalloped edges.
+void trayShape(cairo_t* cr, const std::vector<Point>& pixels, double radius) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, radius * 2);
+    cairo_new_path(cr);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        for (size_t j = i + 1; j < pixels.size(); ++j) {
+            double dx = pixels[i].x - pixels[j].x, dy = pixels[i].y - pixels[j].y;
+            if (dx * dx + dy * dy < 140.0 * 140.0) {
+                cairo_move_to(cr, pixels[i].x, pixels[i].y);
+                cairo_line_to(cr, pixels[j].x, pixels[j].y);
+            }
+        }
+    cairo_stroke(cr);
+    for (const Point& p : pixels) {
+        circle(cr, p.x, p.y, radius);
+        cairo_fill(cr);
+    }
+}
+
+// Paints the tray shape in one colour (or pattern) without darker overlaps.
+void paintTray(cairo_t* cr, const std::vector<Point>& pixels, double radius, double dy, cairo_pattern_t* source, double alpha) {
+    cairo_push_group(cr);
+    cairo_translate(cr, 0, dy);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    trayShape(cr, pixels, radius);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_set_source(cr, source);
+    cairo_push_group(cr);
+    cairo_mask(cr, mask);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_pattern_destroy(mask);
+}
+
 void drawBoard(cairo_t* cr, int w, int h, const PopitBoard& board, const std::vector<Point>* bubbles) {
     Rgba body = boardColour(board.level);
-    // Without authored positions the board fills its square; with them it is
-    // fitted around the bubbles with a margin, and each bubble gets a socket.
-    double x0 = 8, y0 = 8, x1 = w - 8, y1 = h - 8;
-    auto toPixel = [w, h](const Point& p) {
-        return Point{p.x - kBoardCentreX + w / 2.0, h / 2.0 - (p.y - kBoardCentreY)};
-    };
-    if (bubbles && !bubbles->empty()) {
-        x0 = y0 = 1e9;
-        x1 = y1 = -1e9;
-        for (const Point& p : *bubbles) {
-            Point q = toPixel(p);
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
-        }
-        const double margin = 62;
-        x0 = std::max(8.0, x0 - margin); y0 = std::max(8.0, y0 - margin);
-        x1 = std::min(w - 8.0, x1 + margin); y1 = std::min(h - 8.0, y1 + margin);
+    if (!bubbles || bubbles->empty()) {
+        // No layout known: a plain tray filling the board's square.
+        double radius = w * 0.16;
+        roundedRect(cr, 8, 18, w - 16, h - 26, radius);
+        fill(cr, hex(0x000000, 0.25));
+        roundedRect(cr, 8, 8, w - 16, h - 26, radius);
+        fill(cr, shade(body, -0.3));
+        roundedRect(cr, 22, 20, w - 44, h - 54, radius * 0.85);
+        fillVertical(cr, 8, h - 8, shade(body, 0.3), shade(body, -0.05));
+        return;
     }
-    double bw = x1 - x0, bh = y1 - y0, radius = std::min(bw, bh) * 0.16;
-    roundedRect(cr, x0, y0 + 10, bw, bh - 10, radius);
-    fill(cr, hex(0x000000, 0.25));
-    roundedRect(cr, x0, y0, bw, bh - 10, radius);
-    fill(cr, shade(body, -0.3));
-    roundedRect(cr, x0 + 14, y0 + 12, bw - 28, bh - 38, radius * 0.85);
-    fillVertical(cr, y0, y1, shade(body, 0.3), shade(body, -0.05));
-    // A dotted inner border in the board's light tone.
-    roundedRect(cr, x0 + 30, y0 + 28, bw - 60, bh - 70, radius * 0.7);
-    const double dash[2] = {2, 16};
-    cairo_set_dash(cr, dash, 2, 0);
-    stroke(cr, hex(0xffffff, 0.5), 7);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    if (bubbles) {
-        for (const Point& p : *bubbles) {
-            Point q = toPixel(p);
-            circle(cr, q.x, q.y + 2, kBubbleSize / 2.0 + 4);
-            fill(cr, shade(body, -0.25));
-        }
+    // The picture is centred on the board's place on the table.
+    std::vector<Point> pixels;
+    for (const Point& p : *bubbles) pixels.push_back({p.x - kBoardCentreX + w / 2.0, h / 2.0 - (p.y - kBoardCentreY)});
+    auto solid = [](const Rgba& c) { return cairo_pattern_create_rgba(c.r, c.g, c.b, c.a); };
+    cairo_pattern_t* shadow = solid(hex(0x000000));
+    cairo_pattern_t* rim = solid(shade(body, -0.35));
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, 0, 0, h);
+    Rgba top = shade(body, 0.35), bottom = shade(body, -0.05);
+    cairo_pattern_add_color_stop_rgba(face, 0, top.r, top.g, top.b, 1);
+    cairo_pattern_add_color_stop_rgba(face, 1, bottom.r, bottom.g, bottom.b, 1);
+    paintTray(cr, pixels, 58, 9, shadow, 0.28);
+    paintTray(cr, pixels, 58, 0, rim, 1.0);
+    paintTray(cr, pixels, 50, -3, face, 1.0);
+    cairo_pattern_destroy(shadow);
+    cairo_pattern_destroy(rim);
+    cairo_pattern_destroy(face);
+    // A socket under every bubble.
+    for (const Point& p : pixels) {
+        circle(cr, p.x, p.y + 1, kBubbleSize / 2.0 + 2);
+        fill(cr, shade(body, -0.22));
+        circle(cr, p.x, p.y + 1, kBubbleSize / 2.0 + 2);
+        stroke(cr, hex(0xffffff, 0.35), 2);
     }
 }
 
