@@ -90,7 +90,8 @@ int Runner::run() {
             // SDL falls back to drivers that show nothing; only a real display counts.
             const char* driver = SDL_GetCurrentVideoDriver();
             const std::string name = driver ? driver : "";
-            if (name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
+            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;   // the user's explicit choice
+            if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
                 name == "windows") {
                 fitWindow(w, h);
                 context_ = eng::SdlWindowContext::create("Ombrel", w, h);

@@ -76,6 +76,26 @@ std::vector<ExpectedAsset> expectedAssets() {
         for (int item = 1; item <= 25; ++item)
             out.push_back({"pnlPopit_" + std::to_string(tab) + "_" + std::to_string(item) + ".png", "pop-it shop"});
 
+    add(out, "tangram play", {"bg_pa.png", "b_ui_panel.png", "b_panel.png", "bbl_setting_btn.png", "b_hint_icon.png",
+                              "b_hint_round.png", "replay_btn.png", "skip_lvl_btn.png", "b_coin_btn.png",
+                              "lc_patti.png", "hint_1_icon.png", "hint_1_collect.png"});
+    for (int n = 1; n <= 8; ++n) {
+        out.push_back({numbered("b_big_", n, ".png"), "tangram play"});
+        out.push_back({numbered("s_b_big_", n, ".png"), "tangram play"});
+    }
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("balloon_blast_", i, ".png"), "tangram play"});
+    add(out, "tangram popups", {"free_hint_pop.png", "free_hints_tag.png", "watch_a_video_tex-.png", "hint_box.png",
+                                "watch_now_btn.png", "close_button.png", "skip_lvl_pop.png", "skip_lvl_btn1.png"});
+    for (int p = 1; p <= 6; ++p) {
+        out.push_back({numbered("mode_btn_", p, ".png"), "tangram packs"});
+        out.push_back({numbered("mode_btn_", p, "_lock.png"), "tangram packs"});
+    }
+    add(out, "tangram packs", {"back_btn.png", "mode_tag.png"});
+    add(out, "tangram complete", {"l_progress_bar.png", "l_progress.png", "gift_box.png", "round_ani.png", "bg_glow.png",
+                                  "h_box_close.png", "h_box_open.png", "box_ani_6.png", "m_hint_+1_icon.png",
+                                  "m_hint_+2_icon.png", "double_btn.png", "collect_btn.png"});
+    add(out, "tangram sounds", {"put.mp3", "hint1.mp3", "collect.mp3"});
+
     add(out, "sounds", {"tap wood level.mp3", "button_common.mp3", "bg_snd_wrd_cnt.mp3", "pop open 2.mp3",
                         "pop back.mp3", "level_complete.mp3", "coin go effect.mp3", "buy_dressup_coin.mp3",
                         "sfx-pop3.mp3", "tool_particle.mp3", "Chain_Brocken.mp3", "Popup_Open.mp3",

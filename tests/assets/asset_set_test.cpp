@@ -109,6 +109,10 @@ TEST(AssetSet, PicturesFitTheirPlacesOnScreen) {
         {"down_btn_0.png", 1, 210, 1, any, "the player's buttons stand 210 apart"},
         {"star_2.png", 1, 110, 1, any, "the rate-us stars stand 110 apart"},
         {"PA_Setting_MiniGame1.png", 1, 179, 1, 200, "three icons at 0.18, 0.5 and 0.82 of the shelf"},
+        {"b_big_1.png", 1, 104, 1, 104, "tangram lattice neighbours stand 104 apart"},
+        {"bg_pa.png", 768, any, 1322, any, "covers the pack list squeezed to 0.63 x 1.23"},
+        {"mode_btn_1.png", 640, 768, 120, 200, "packs stand 200 apart, the count label at x 577"},
+        {"l_progress.png", 1, 459, 1, 53, "the fill sits inside its frame"},
     };
     for (const SizeRule& r : rules) {
         PngInfo info = png(r.name);
@@ -151,6 +155,10 @@ TEST(AssetSet, SwappedPicturesShareTheirSize) {
         {"partical_blast_1.png", "partical_blast_2.png", "partical_blast_3.png"},
         {"tex_1.png", "tex_2.png", "tex_3.png", "tex_4.png"},
         {"panel_box.png", "panel_box_lock.png", "panel_box_select.png"},
+        {"hint_1_icon.png", "hint_1_collect.png"},
+        {"h_box_close.png", "h_box_open.png", "box_ani_6.png"},
+        {"m_hint_+1_icon.png", "m_hint_+2_icon.png"},
+        {"balloon_blast_1.png", "balloon_blast_2.png", "balloon_blast_3.png"},
     };
     for (const auto& group : groups) {
         PngInfo first = png(group[0]);
@@ -162,6 +170,15 @@ TEST(AssetSet, SwappedPicturesShareTheirSize) {
     }
     for (const std::string& key : bubbleKeys()) {
         EXPECT_EQ(png(key + ".png").width, png("tap_" + key + ".png").width) << key;
+    }
+    for (int n = 1; n <= 8; ++n) {
+        std::string name = "b_big_" + std::to_string(n) + ".png";
+        EXPECT_EQ(png(name).width, png("s_" + name).width) << name;
+    }
+    for (int p = 1; p <= 6; ++p) {
+        std::string name = "mode_btn_" + std::to_string(p);
+        EXPECT_EQ(png(name + ".png").width, png(name + "_lock.png").width) << name;
+        EXPECT_EQ(png(name + ".png").height, png(name + "_lock.png").height) << name;
     }
 }
 

@@ -161,6 +161,19 @@ void addSounds(JobList& jobs) {
             s.noise(start, 0.04, 0.9, 0.7, 0.35, 0.0005, 0.01);
         }
     });
+    // Bubble tangram: a piece snaps onto the board, a hint lights up, a hint is collected.
+    addSound(jobs, "put.mp3", 0.18, [](Sound& s) {
+        s.tone(0, 0.18, 420, 380, 0.6, 0.002, 0.05, 0.5);
+        s.noise(0, 0.04, 0.3, 0.1, 0.3, 0.001, 0.01);
+    });
+    addSound(jobs, "hint1.mp3", 0.6, [](Sound& s) {
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.08, 0.3, note(15 + i * 4), note(15 + i * 4), 0.3, 0.003, 0.1);
+    });
+    addSound(jobs, "collect.mp3", 0.6, [](Sound& s) {
+        s.tone(0, 0.12, note(10), note(10), 0.4, 0.003, 0.06, 0.4);
+        s.tone(0.1, 0.45, note(15), note(15), 0.45, 0.003, 0.18, 0.4);
+        s.tone(0.1, 0.45, note(22), note(22), 0.15, 0.003, 0.12);
+    });
     addSound(jobs, "bg_snd_wrd_cnt.mp3", 9.6, backgroundTrack, 112);
 }
 

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     addTradeImages(jobs);
     addPopitImages(jobs, inputs);
     addEffectImages(jobs);
+    addTangramImages(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);
