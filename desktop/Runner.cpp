@@ -117,7 +117,7 @@ int Runner::run() {
     renderer_ = std::make_unique<eng::GLRenderer>(eng::Size(kDesignWidth, kDesignHeight));
     game_ = makeGameBridge();
     installPlatform();
-    if (!game_->start(options_)) {
+    if (!game_->start(options_, *renderer_)) {
         std::fprintf(stderr, "ombrel: the game did not start\n");
         return 1;
     }
