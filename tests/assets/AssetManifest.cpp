@@ -96,6 +96,41 @@ std::vector<ExpectedAsset> expectedAssets() {
                                   "m_hint_+2_icon.png", "double_btn.png", "collect_btn.png"});
     add(out, "tangram sounds", {"put.mp3", "hint1.mp3", "collect.mp3"});
 
+    add(out, "hexa sort", {"HexaSort_BG1.png", "Bg_Transparent.png", "HexaSort_BlockB.png", "HexaSort_BlockF.png",
+                           "HexaSort_BlockCls.png", "HexaSort_BlockVid.png", "HexaSort_BlockLock.png",
+                           "HexaSort_BlockPnl.png", "HexaSort_TopBar1.png", "HexaSort_SettingBtn1.png",
+                           "HexaSort_CoinPnl1.png", "HexaSort_CoinPnlAdd.png", "HexaSort_TopBarProB1.png",
+                           "HexaSort_TopBarProF1.png", "HexaSort_TopBarProT1.png", "HexaSort_HintPnl1.png",
+                           "HexaSort_HintBtnNum.png", "HexaSort_HintBtnRate.png", "HexaSort_HintBtnLock.png",
+                           "HexaSort_HintBtnLockB.png", "HexaSort_HintInfo0.png", "HexaSort_HintInfo1.png",
+                           "HexaSort_HintInfoCls.png", "HexaSort_PopCloseBtn.png", "HexaSort_UnlockPop.png",
+                           "HexaSort_UnlockBtn.png", "HexaSort_SetPopB.png", "HexaSort_SetSndOn.png",
+                           "HexaSort_SetSndOff.png", "HexaSort_SetMscOn.png", "HexaSort_SetMscOff.png",
+                           "HexaSort_SetHepOn.png", "HexaSort_SetHepOff.png", "HexaSort_SetPopRateUs.png",
+                           "HexaSort_SetPopHome.png", "HexaSort_LvlCompB.png", "HexaSort_LvlCompF.png",
+                           "HexaSort_LvlCompRays.png", "HexaSort_LvlCompCoin.png", "HexaSort_LvlCompGetCoin.png",
+                           "HexaSort_LvlCompContinue.png", "HexaSort_FailedPop.png", "HexaSort_FailedPopOb0.png",
+                           "HexaSort_FailedPopContinue.png", "HexaSort_FailedPopReplay.png",
+                           "HexaSort_BoostPopObAdd.png", "HexaSort_BoostPopWatchAd.png", "HexaSort_NoNetworkPop.png",
+                           "HexaSort_NoNetworkBtn.png", "HexaSort_HammerUse.png", "HandInd1.png",
+                           "Level_Screen_Effts_Coin.png", "CloseNormal.png",
+                           "HexaSort_HammerBreakPar.plist", "HexaSort_LvlCompConfettiPar.plist",
+                           "HexaSort_bucketParticles.plist", "HexaSort_lihua.plist"});
+    for (int c = 0; c <= 10; ++c) out.push_back({numbered("HexaSort_Block", c, ".png"), "hexa sort"});
+    for (int t = 0; t <= 2; ++t) {
+        out.push_back({numbered("HexaSort_HintBtn1", t + 1, ".png"), "hexa sort"});
+        out.push_back({numbered("HexaSort_BoostPop", t, ".png"), "hexa sort"});
+        out.push_back({numbered("HexaSort_BoostPopOb", t, ".png"), "hexa sort"});
+    }
+    add(out, "hexa sort sounds", {"CurrencyMoveSnd.mp3", "HexaSort_HammerTap.mp3", "HexaSort_HexaPlacedSnd.mp3",
+                                  "HexaSort_HexaPutSnd.mp3", "HexaSort_HexaUnlockSnd.mp3", "HexaSort_HintGet1.mp3",
+                                  "HexaSort_HintGet2.mp3", "HexaSort_LevelCompSnd.mp3", "HexaSort_LevelFailSnd.mp3",
+                                  "HexaSort_SwapSnd.mp3", "HexaSort_click.mp3", "HexaSort_countdown.mp3",
+                                  "HexaSort_energy_move.mp3", "HexaSort_thiefcrawl.mp3", "HexaSort_vanish.mp3"});
+    add(out, "wood block sounds", {"Crushing_Sound.mp3", "Hint_Use_Sound.mp3", "Ice_craking.mp3", "Key_Collect.mp3",
+                                   "Level_Failed.mp3", "Roboat_Sound.mp3", "Timer_Sound.mp3", "bomb.mp3",
+                                   "Bomb_whitePar_New.plist"});
+
     add(out, "sounds", {"tap wood level.mp3", "button_common.mp3", "bg_snd_wrd_cnt.mp3", "pop open 2.mp3",
                         "pop back.mp3", "level_complete.mp3", "coin go effect.mp3", "buy_dressup_coin.mp3",
                         "sfx-pop3.mp3", "tool_particle.mp3", "Chain_Brocken.mp3", "Popup_Open.mp3",

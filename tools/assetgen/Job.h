@@ -38,6 +38,7 @@ void addSounds(JobList& jobs);
 void addParticleFiles(JobList& jobs);
 void addFontFiles(JobList& jobs, const Inputs& inputs);
 void addTangramImages(JobList& jobs);
+void addHexaImages(JobList& jobs);
 
 }  // namespace assetgen
 

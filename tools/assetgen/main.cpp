@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     addPopitImages(jobs, inputs);
     addEffectImages(jobs);
     addTangramImages(jobs);
+    addHexaImages(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);
