@@ -435,7 +435,19 @@ void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textu
 
 void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
     if (run.text.empty()) return;
-    const TextLayout layout = layoutText(run);
+    std::string key = run.fontFile;
+    key.reserve(key.size() + run.text.size() + 64);
+    char params[96];
+    std::snprintf(params, sizeof params, "|%g|%g|%d|%d|%gx%g|", double(run.fontSize), double(run.outlineWidth),
+                  run.hAlign, run.vAlign, double(run.dimensions.width), double(run.dimensions.height));
+    key += params;
+    key += run.text;
+    auto cached = layouts_.find(key);
+    if (cached == layouts_.end()) {
+        if (layouts_.size() >= 512) layouts_.clear();   // texts that changed a lot: start over
+        cached = layouts_.emplace(std::move(key), std::make_unique<TextLayout>(layoutText(run))).first;
+    }
+    const TextLayout& layout = *cached->second;
     if (!layout.ok || layout.glyphs.empty()) return;
     boundTexture_ = ~0u;   // the atlas may upload (and bind) pages
 

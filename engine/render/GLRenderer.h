@@ -20,6 +20,7 @@
 namespace eng {
 
 class GlyphAtlas;
+struct TextLayout;
 
 class GLRenderer final : public Renderer {
 public:
@@ -135,6 +136,8 @@ private:
     uint32_t whiteTexture_ = 0;
     uint32_t missingTexture_ = 0;
     std::unique_ptr<GlyphAtlas> atlas_;
+    /// Layouts of the texts drawn lately (labels redraw the same text every frame).
+    std::map<std::string, std::unique_ptr<TextLayout>> layouts_;
 
     // GL state as last set by this renderer (~0 = unknown).
     uint32_t boundTexture_ = ~0u;
