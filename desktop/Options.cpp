@@ -1,0 +1,116 @@
+#include "Options.h"
+
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    const long a = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) return false;
+    const long b = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: ombrel [options]\n"
+           "  --frame WxH         device frame size in pixels (default 1080x1920)\n"
+           "  --data-dir DIR      where the settings store and analytics go\n"
+           "  --assets DIR        asset folder (default: the build's)\n"
+           "  --seed N            seed every random source\n"
+           "  --headless          run without a window\n"
+           "  --seconds T         headless: run for T seconds\n"
+           "  --script FILE       headless: timed taps, drags, keys and screenshots\n"
+           "  --shots DIR         headless: folder for the screenshots\n"
+           "  --video-fails       the rewarded video closes before its end\n"
+           "  --no-video          no rewarded video is ever ready\n"
+           "  --video-seconds T   how long the rewarded video plays (default 2)\n"
+           "  --offline           the connectivity check answers no\n"
+           "  --target-below      the target-version test answers no\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--frame") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.frameWidth, out.frameHeight)) {
+                error = "--frame wants WIDTHxHEIGHT, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(out.assetDir)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || v[0] == '-') {
+                error = "--seed wants a non-negative integer, got \"" + v + "\"";
+                return false;
+            }
+            out.seed = uint32_t(s);
+            out.hasSeed = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.seconds) || out.seconds < 0) {
+                error = "--seconds wants a number of seconds, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!value(out.scriptFile)) return false;
+        } else if (a == "--shots") {
+            if (!value(out.shotsDir)) return false;
+        } else if (a == "--video-fails") {
+            out.videoFails = true;
+        } else if (a == "--no-video") {
+            out.videoUnavailable = true;
+        } else if (a == "--video-seconds") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, out.videoSeconds) || out.videoSeconds < 0) {
+                error = "--video-seconds wants a number of seconds, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--offline") {
+            out.offline = true;
+        } else if (a == "--target-below") {
+            out.targetAbove = false;
+        } else if (a == "--help" || a == "-h") {
+            out.showHelp = true;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    // A script or screenshot folder only makes sense without a window.
+    if (!out.scriptFile.empty() || !out.shotsDir.empty() || out.seconds >= 0) out.headless = true;
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,347 @@
+#include "Runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/image/Image.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/SdlMixerAudio.h"
+#include "engine/core/text/TextLayout.h"
+#include "engine/render/EglHeadlessContext.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/SdlWindowContext.h"
+
+namespace desktop {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// The largest window of the design's shape that fits the usable screen area.
+void fitWindow(int& w, int& h) {
+    w = kDesignWidth;
+    h = kDesignHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const double scale = std::min({1.0, double(usable.w) / kDesignWidth,
+                                   double(usable.h - 40) / kDesignHeight});
+    if (scale <= 0) return;
+    w = int(kDesignWidth * scale);
+    h = int(kDesignHeight * scale);
+}
+
+}  // namespace
+
+std::string userDataDirectory() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
+    else base = fs::temp_directory_path().string();
+    const std::string dir = base + "/ombrel";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+Runner::Runner(Options options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+    if (game_) game_->shutdown();
+    host_.reset();
+    game_.reset();
+    eng::Device::setBackend(nullptr);
+    eng::Audio::getInstance().setBackend(nullptr);
+    renderer_.reset();
+    context_.reset();
+}
+
+int Runner::run() {
+    if (options_.dataDir.empty()) options_.dataDir = userDataDirectory();
+    std::error_code ec;
+    fs::create_directories(options_.dataDir, ec);
+    if (!options_.scriptFile.empty()) {
+        std::ifstream in(options_.scriptFile);
+        if (!in) {
+            std::fprintf(stderr, "ombrel: cannot read the script \"%s\"\n", options_.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!parseScript(ss.str(), script_, error)) {
+            std::fprintf(stderr, "ombrel: %s: %s\n", options_.scriptFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!options_.headless) {
+        int w = 0, h = 0;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // SDL falls back to drivers that show nothing; only a real display counts.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const std::string name = driver ? driver : "";
+            if (name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
+                name == "windows") {
+                fitWindow(w, h);
+                context_ = eng::SdlWindowContext::create("Ombrel", w, h);
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (!context_) {
+            if (options_.shotsDir.empty()) options_.shotsDir = options_.dataDir + "/screens";
+            std::fprintf(stderr,
+                         "ombrel: no display available; running headless instead "
+                         "(screenshots in %s)\n",
+                         options_.shotsDir.c_str());
+            options_.headless = true;
+        }
+    }
+    if (options_.headless) {
+        context_ = eng::EglHeadlessContext::create(kDesignWidth, kDesignHeight);
+        if (!context_) {
+            std::fprintf(stderr, "ombrel: no OpenGL ES 2.0 available, even headless\n");
+            return 1;
+        }
+    }
+    renderer_ = std::make_unique<eng::GLRenderer>(eng::Size(kDesignWidth, kDesignHeight));
+    game_ = makeGameBridge();
+    installPlatform();
+    if (!game_->start(options_)) {
+        std::fprintf(stderr, "ombrel: the game did not start\n");
+        return 1;
+    }
+    return options_.headless ? runHeadless() : runWindow();
+}
+
+void Runner::installPlatform() {
+    // Sound through SDL2_mixer in a window; a headless run stays silent (the recorder).
+    if (!options_.headless) eng::Audio::getInstance().setBackend(std::make_unique<eng::SdlMixerAudio>());
+    eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
+    HostHooks hooks;
+    hooks.enterBackground = [this] { game_->enterBackground(); };
+    hooks.enterForeground = [this] { game_->enterForeground(); };
+    hooks.leaveApp = [this] { leaving_ = true; };
+    host_ = std::make_unique<DesktopHost>(options_, HostCallbacks::game(), hooks);
+    host_->install();
+}
+
+void Runner::drawHostOverlay() {
+    const std::string text = host_->overlay();
+    if (text.empty()) return;
+    eng::Vertex v[4];
+    const float p[4][2] = {{0, 0}, {kDesignWidth, 0}, {0, kDesignHeight}, {kDesignWidth, kDesignHeight}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = p[i][0];
+        v[i].y = p[i][1];
+        v[i].r = 10;
+        v[i].g = 10;
+        v[i].b = 20;
+        v[i].a = 255;
+    }
+    renderer_->submitQuads(1e9f, "", eng::ProgramRef{}, eng::BlendFunc::premultiplied(), v, 1);
+    eng::TextRun run;
+    run.fontFile = eng::resolveAssetPath("Jellee-Roman.ttf");
+    if (run.fontFile.empty()) run.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    run.fontSize = 48;
+    run.text = text + "\n(desktop host)";
+    run.color = eng::Color4B(255, 255, 255, 255);
+    const eng::Size box = eng::measureText(run);
+    eng::Mat4 at;
+    at.m[12] = std::floor((kDesignWidth - box.width) / 2);
+    at.m[13] = std::floor((kDesignHeight - box.height) / 2);
+    renderer_->submitText(1e9f, run, at, 255);
+}
+
+void Runner::frame(double dt, int pixelWidth, int pixelHeight) {
+    host_->update(dt);
+    // Exact fit: the design space fills the whole framebuffer.
+    renderer_->resetStats();
+    renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
+    game_->frame(dt, *renderer_);
+    drawHostOverlay();
+    renderer_->endFrame();
+}
+
+bool Runner::writeShot(const std::string& name) {
+    if (options_.shotsDir.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(options_.shotsDir, ec);
+    const int w = context_->pixelWidth(), h = context_->pixelHeight();
+    const std::vector<uint8_t> px = renderer_->readFramebuffer(context_->screenFramebuffer(), w, h);
+    if (px.empty()) return false;
+    // The screen is opaque; write it so (alpha from blending is not the picture).
+    std::vector<uint8_t> opaque(px);
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    const std::string path = (fs::path(options_.shotsDir) / name).string();
+    const bool ok = eng::writePng(path, w, h, opaque.data(), true);
+    if (ok) std::printf("ombrel: screenshot %s\n", path.c_str());
+    return ok;
+}
+
+void Runner::playEvent(const ScriptEvent& e) {
+    switch (e.kind) {
+    case ScriptEvent::Kind::Tap:
+        game_->touchBegan(e.x0, e.y0);
+        game_->touchEnded(e.x0, e.y0);
+        break;
+    case ScriptEvent::Kind::Key:
+        game_->keyReleased(e.keyCode);
+        break;
+    case ScriptEvent::Kind::Background:
+        game_->enterBackground();
+        break;
+    case ScriptEvent::Kind::Foreground:
+        game_->enterForeground();
+        break;
+    case ScriptEvent::Kind::Drag:   // played frame by frame in runHeadless
+    case ScriptEvent::Kind::Shot:
+    case ScriptEvent::Kind::Quit:
+        break;
+    }
+}
+
+int Runner::runHeadless() {
+    double length = options_.seconds;
+    if (length < 0) length = script_.events.empty() ? 10.0 : script_.endTime() + kFrame;
+    const int w = context_->pixelWidth(), h = context_->pixelHeight();
+    std::printf("ombrel: headless run of %.2f s at %d x %d\n", length, w, h);
+
+    struct ActiveDrag { const ScriptEvent* e; double started; };
+    std::vector<ActiveDrag> drags;
+    size_t next = 0;
+    double now = 0;
+    bool quit = false;
+    const long frames = long(length / kFrame + 0.5);
+    for (long n = 0; n <= frames && !quit; ++n) {
+        now = double(n) * kFrame;
+        // Events due by this frame, in script order.
+        std::vector<const ScriptEvent*> shots;
+        while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
+            const ScriptEvent& e = script_.events[next++];
+            if (host_->covering() && e.kind != ScriptEvent::Kind::Shot && e.kind != ScriptEvent::Kind::Quit) {
+                std::printf("ombrel: %.2f s: the host covers the game; line %d is dropped\n", now, e.line);
+            } else if (e.kind == ScriptEvent::Kind::Drag) {
+                game_->touchBegan(e.x0, e.y0);
+                drags.push_back({&e, now});
+            } else if (e.kind == ScriptEvent::Kind::Shot) {
+                shots.push_back(&e);
+            } else if (e.kind == ScriptEvent::Kind::Quit) {
+                quit = true;
+            } else {
+                playEvent(e);
+            }
+        }
+        for (auto it = drags.begin(); it != drags.end();) {
+            const ScriptEvent& e = *it->e;
+            const double t = e.duration > 0 ? std::min(1.0, (now - it->started) / e.duration) : 1.0;
+            const float x = float(e.x0 + (e.x1 - e.x0) * t), y = float(e.y0 + (e.y1 - e.y0) * t);
+            if (now > it->started) game_->touchMoved(x, y);
+            if (t >= 1.0) {
+                game_->touchEnded(e.x1, e.y1);
+                it = drags.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        frame(n > 0 ? kFrame : 0.0, w, h);
+        for (const ScriptEvent* s : shots) writeShot(s->name);
+        if (game_->wantsToQuit() || leaving_) {
+            std::printf("ombrel: the game left at %.2f s\n", now);
+            break;
+        }
+    }
+    if (!options_.shotsDir.empty() && script_.events.empty()) writeShot("last.png");
+    return 0;
+}
+
+int Runner::runWindow() {
+    auto* window = static_cast<eng::SdlWindowContext*>(context_.get())->window();
+    bool fingerDown = false;
+    bool running = true;
+    bool minimized = false;
+    auto toDesign = [&](int x, int y, float& dx, float& dy) {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        dx = float(x) * kDesignWidth / float(std::max(1, w));
+        dy = float(kDesignHeight) - float(y) * kDesignHeight / float(std::max(1, h));
+    };
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (running) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            float x = 0, y = 0;
+            switch (ev.type) {
+            case SDL_QUIT:
+                // Closing the window leaves the app, which first goes to the background.
+                if (!minimized) game_->enterBackground();
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                // While the host's video or review covers the game, the game gets no touches.
+                if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering()) {
+                    fingerDown = true;
+                    toDesign(ev.button.x, ev.button.y, x, y);
+                    game_->touchBegan(x, y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (fingerDown) {
+                    toDesign(ev.motion.x, ev.motion.y, x, y);
+                    game_->touchMoved(x, y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && fingerDown) {
+                    fingerDown = false;
+                    toDesign(ev.button.x, ev.button.y, x, y);
+                    game_->touchEnded(x, y);
+                }
+                break;
+            case SDL_KEYUP:
+                if (host_->covering()) break;
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
+                    ev.key.keysym.sym == SDLK_AC_BACK)
+                    game_->keyReleased(kBackKeyCode);
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
+                    minimized = true;
+                    game_->enterBackground();
+                } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            ev.window.event == SDL_WINDOWEVENT_SHOWN) && minimized) {
+                    minimized = false;
+                    game_->enterForeground();
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (!running) break;
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        dt = std::min(dt, 0.1);   // a stall (a dragged window) is not a jump in game time
+        frame(dt, context_->pixelWidth(), context_->pixelHeight());
+        if (game_->wantsToQuit() || leaving_) break;
+        if (!minimized) context_->present();
+        // Keep to about 60 frames a second when the swap does not wait for the display.
+        const auto spent = Clock::now() - now;
+        const auto budget = std::chrono::duration<double>(kFrame);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    return 0;
+}
+
+}  // namespace desktop

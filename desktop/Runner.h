@@ -1,0 +1,53 @@
+#pragma once
+// The desktop runner's main loop: a window with the mouse as a finger, or a
+// headless run that plays a script and writes screenshots.
+
+#include <memory>
+#include <string>
+
+#include "DesktopHost.h"
+#include "GameBridge.h"
+#include "Options.h"
+#include "Script.h"
+
+namespace eng {
+class GLContext;
+class GLRenderer;
+}
+
+namespace desktop {
+
+constexpr int kDesignWidth = 768;
+constexpr int kDesignHeight = 1024;
+
+class Runner {
+public:
+    explicit Runner(Options options);
+    ~Runner();
+    /// Runs until the window closes, the game leaves or the headless time is up.
+    /// Returns the process exit code.
+    int run();
+
+private:
+    int runWindow();
+    int runHeadless();
+    /// One frame of host and game time, drawn into the screen framebuffer.
+    void frame(double dt, int pixelWidth, int pixelHeight);
+    bool writeShot(const std::string& name);
+    void playEvent(const ScriptEvent& e);
+    void installPlatform();
+    void drawHostOverlay();
+
+    Options options_;
+    Script script_;
+    std::unique_ptr<eng::GLContext> context_;
+    std::unique_ptr<eng::GLRenderer> renderer_;
+    std::unique_ptr<GameBridge> game_;
+    std::unique_ptr<DesktopHost> host_;
+    bool leaving_ = false;
+};
+
+/// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.
+std::string userDataDirectory();
+
+}  // namespace desktop

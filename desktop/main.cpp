@@ -1,0 +1,26 @@
+// ombrel: the game on a Linux desktop (a window, or headless with screenshots).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    desktop::Options options;
+    std::string error;
+    if (!desktop::parseOptions(args, options, error)) {
+        std::fprintf(stderr, "ombrel: %s\n%s", error.c_str(), desktop::usage());
+        return 2;
+    }
+    if (options.showHelp) {
+        std::printf("%s", desktop::usage());
+        return 0;
+    }
+#ifdef OMBREL_DEFAULT_ASSET_DIR
+    if (options.assetDir.empty()) options.assetDir = OMBREL_DEFAULT_ASSET_DIR;
+#endif
+    desktop::Runner runner(options);
+    return runner.run();
+}

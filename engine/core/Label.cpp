@@ -1,0 +1,79 @@
+#include "engine/core/Label.h"
+
+#include "engine/core/text/TextLayout.h"
+
+namespace eng {
+
+Label* Label::create() { return new Label(); }
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* l = new Label();
+    l->run_.text = text;
+    l->run_.fontFile = fontFile;
+    l->run_.fontSize = fontSize;
+    l->run_.dimensions = dimensions;
+    l->run_.hAlign = int(hAlign);
+    l->vAlign_ = vAlign;
+    l->remeasure();
+    return l;
+}
+
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    run_.hAlign = int(TextHAlignment::Left);
+}
+
+void Label::remeasure() {
+    run_.contentSize = run_.fontFile.empty() ? Size() : measureText(run_);
+    setContentSize(run_.contentSize);
+}
+
+void Label::setString(const std::string& text) {
+    if (text == run_.text) return;
+    run_.text = text;
+    remeasure();
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    run_.fontFile = fontFile;
+    remeasure();
+}
+
+void Label::setFontSize(float size) {
+    run_.fontSize = size;
+    remeasure();
+}
+
+void Label::enableOutline(const Color4B& color, float width) {
+    run_.outlineColor = color;
+    run_.outlineWidth = width > 0 ? width : 0;
+    remeasure();
+}
+
+void Label::setAlignment(TextHAlignment h) {
+    run_.hAlign = int(h);
+    remeasure();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    vAlign_ = v;
+    setAlignment(h);
+}
+
+void Label::setDimensions(float width, float height) {
+    run_.dimensions = Size(width, height);
+    remeasure();
+}
+
+void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
+    if (run_.text.empty() || run_.fontFile.empty()) return;
+    drawn_ = run_;
+    const Color3B& tint = getColor();
+    drawn_.color.r = uint8_t(run_.color.r * tint.r / 255);
+    drawn_.color.g = uint8_t(run_.color.g * tint.g / 255);
+    drawn_.color.b = uint8_t(run_.color.b * tint.b / 255);
+    renderer.submitText(getGlobalZOrder(), drawn_, transform, getOpacity());
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#pragma once
+// Timers and per-frame updates, stepped by the director once per frame.
+//
+// Rules:
+//  - One timer per (target, key): scheduling an existing key restarts it with
+//    the new interval, repeat and delay and moves it to the end of the firing
+//    order; there is never a second instance.
+//  - Anything scheduled during frame N first advances in frame N + 1, by that
+//    frame's dt; a timer with delay d fires in the first frame in which the
+//    time since scheduling reaches d.
+//  - Timers due in the same frame fire in the order they were scheduled.
+//  - Timers of a node tick only while the node is in the running scene.
+//  - Unscheduling what is not scheduled does nothing; a timer may unschedule
+//    or reschedule itself from its own callback.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    /// target may be null (a timer of nobody: ticks whenever the engine runs).
+    /// repeat = extra runs after the first (kRepeatForever: endless).
+    void schedule(Callback fn, Node* target, const std::string& key, float interval,
+                  unsigned repeat, float delay);
+    void scheduleOnce(Callback fn, Node* target, const std::string& key, float delay) {
+        schedule(std::move(fn), target, key, 0, 0, delay);
+    }
+    void unschedule(Node* target, const std::string& key);
+    bool isScheduled(const Node* target, const std::string& key) const;
+    void unscheduleAllForTarget(Node* target);
+
+    /// Per-frame node->update(dt), in the order scheduled.
+    void scheduleUpdate(Node* target);
+    void unscheduleUpdate(Node* target);
+
+    /// Runs the per-frame updates, then the timers.
+    void update(float dt);
+    /// The director's frame counter (set before update).
+    void setFrame(uint64_t frame) { frame_ = frame; }
+
+    size_t timerCount() const;
+
+private:
+    struct Timer {
+        Node* target = nullptr;
+        std::string key;
+        Callback fn;
+        double interval = 0, delay = 0, elapsed = 0;
+        uint64_t fired = 0;
+        unsigned repeat = 0;
+        bool useDelay = false;
+        bool dead = false;
+        uint64_t addedFrame = 0;
+    };
+    struct UpdateEntry {
+        Node* target;
+        uint64_t addedFrame;
+    };
+
+    Timer* find(const Node* target, const std::string& key) const;
+    void kill(Timer* t);
+    void compact();
+
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<UpdateEntry> updates_;
+    bool updatesHaveGaps_ = false;
+    bool timersHaveGaps_ = false;
+    bool updating_ = false;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include "engine/core/Sprite.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/image/Image.h"
+
+namespace eng {
+
+Sprite* Sprite::create() {
+    auto* s = new Sprite();
+    s->init();
+    return s;
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new Sprite();
+    s->initWithFile(file);
+    return s;
+}
+
+Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
+bool Sprite::initWithFile(const std::string& file) {
+    setTexture(file);
+    return textureSize_.width > 0;
+}
+
+void Sprite::setTexture(const std::string& file) {
+    file_ = file;
+    textureSize_ = Size();
+    if (!file.empty()) {
+        const ImageInfo info = readImageInfo(file);
+        if (info.ok)
+            textureSize_ = Size(float(info.width), float(info.height));
+        else
+            logPriority(kLogError, "ombrel", "Sprite: cannot read image \"%s\"", file.c_str());
+    }
+    setContentSize(textureSize_);
+}
+
+void Sprite::fillQuad(const Mat4& transform) {
+    const Size& s = getContentSize();
+    const float xs[4] = {0, s.width, 0, s.width};
+    const float ys[4] = {0, 0, s.height, s.height};
+    // Texture v runs from the image's top row (0) to its bottom row (1).
+    float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(vTop, vBottom);
+    const float us[4] = {u0, u1, u0, u1};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    const Color3B& c = getColor();
+    const uint32_t o = getOpacity();
+    const uint8_t r = uint8_t(c.r * o / 255), g = uint8_t(c.g * o / 255), b = uint8_t(c.b * o / 255);
+    for (int i = 0; i < 4; ++i) {
+        float out[3];
+        transform.transformPoint(xs[i], ys[i], 0, out);
+        Vertex& v = quad_[i];
+        v.x = out[0];
+        v.y = out[1];
+        v.z = out[2];
+        v.r = r;
+        v.g = g;
+        v.b = b;
+        v.a = uint8_t(o);
+        v.u = us[i];
+        v.v = vs[i];
+    }
+}
+
+void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
+    if (file_.empty() || textureSize_.width <= 0) return;
+    fillQuad(transform);
+    renderer.submitQuads(getGlobalZOrder(), file_, program_, blend_, quad_, 1,
+                         hasUniforms_ ? &uniforms_ : nullptr);
+}
+
+}  // namespace eng

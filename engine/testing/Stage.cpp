@@ -1,0 +1,194 @@
+#include "engine/testing/Stage.h"
+
+#include <cmath>
+
+#include "engine/core/GLView.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+
+#if __has_include("engine/platform/FileUtils.h")
+#include "engine/platform/FileUtils.h"
+#define ENG_STAGE_HAS_FILEUTILS 1
+#endif
+
+namespace eng {
+namespace {
+
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void collect(Node* n, const std::function<bool(Node*)>& pred, std::vector<Node*>& out, bool first) {
+    if (!n || (first && !out.empty())) return;
+    if (pred(n)) {
+        out.push_back(n);
+        if (first) return;
+    }
+    for (Node* c : n->getChildren()) collect(c, pred, out, first);
+}
+
+}  // namespace
+
+void Stage::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
+
+void Stage::runResetHooks() {
+    for (auto& h : resetHooks()) h();
+}
+
+Stage::Stage(uint64_t seed, const std::string& assetDir) {
+    Director::resetInstance();
+    drainAutoreleasePool();
+    clearLogLines();
+    seedRandom(seed);
+    setCRandSource(nullptr);
+    setRandom32Source(nullptr);
+    setRandomIntSource(nullptr);
+    setRandomRealSource(nullptr);
+    GLView::setDefaultFrameSize(Size(768, 1024));
+    GLView::setGLContextAttrs(GLContextAttrs());
+#ifdef ENG_STAGE_HAS_FILEUTILS
+    if (!assetDir.empty()) FileUtils::getInstance().setSearchPaths({assetDir});
+#endif
+    runResetHooks();
+}
+
+Stage::~Stage() {
+    Director::resetInstance();
+    app_.reset();
+    drainAutoreleasePool();
+    runResetHooks();
+}
+
+void Stage::launchApp(std::unique_ptr<Application> app, const Size& frameSize) {
+    GLView::setDefaultFrameSize(frameSize);
+    app_ = std::move(app);
+    app_->initGLContextAttrs();
+    if (!app_->applicationDidFinishLaunching())
+        logPriority(kLogError, "ombrel", "stage: applicationDidFinishLaunching failed");
+    // A view of the given frame even when the app made none.
+    Director* d = Director::getInstance();
+    if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("Ombrel"));
+    drainAutoreleasePool();
+}
+
+void Stage::runScene(Scene* scene, const Size& frameSize) {
+    Director* d = Director::getInstance();
+    if (!d->getOpenGLView()) {
+        GLView* v = GLView::create("Ombrel");
+        v->setFrameSize(frameSize.width, frameSize.height);
+        v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+        d->setOpenGLView(v);
+    }
+    if (d->getRunningScene())
+        d->replaceScene(scene);
+    else
+        d->runWithScene(scene);
+}
+
+void Stage::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Director::getInstance()->mainLoop(float(kFrame));
+        elapsed_ += kFrame;
+    }
+}
+
+void Stage::advance(double seconds) {
+    if (seconds <= 0) return;
+    step(int(std::ceil(seconds / kFrame - 1e-6)));
+}
+
+void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int, Vec2>>& list) {
+    Director* d = Director::getInstance();
+    if (!d->getOpenGLView()) {
+        GLView* v = GLView::create("Ombrel");
+        v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+        d->setOpenGLView(v);
+    }
+    const float h = d->getWinSize().height;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (auto& t : list) {
+        ids.push_back(t.first);
+        xs.push_back(t.second.x);
+        ys.push_back(h - t.second.y);   // view coordinates: origin top-left
+    }
+    d->getOpenGLView()->handleTouchesInDesign(code, int(ids.size()), ids.data(), xs.data(), ys.data());
+}
+
+void Stage::touchDown(const Vec2& at, int id) { touches(EventTouch::EventCode::Began, {{id, at}}); }
+void Stage::touchMove(const Vec2& to, int id) { touches(EventTouch::EventCode::Moved, {{id, to}}); }
+void Stage::touchUp(const Vec2& at, int id) { touches(EventTouch::EventCode::Ended, {{id, at}}); }
+void Stage::touchCancel(const Vec2& at, int id) { touches(EventTouch::EventCode::Cancelled, {{id, at}}); }
+
+void Stage::tap(const Vec2& at, int framesBetween) {
+    touchDown(at);
+    step(framesBetween);
+    touchUp(at);
+}
+
+void Stage::drag(const Vec2& from, const Vec2& to, int steps) {
+    touchDown(from);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float f = float(i) / float(steps > 0 ? steps : 1);
+        touchMove(from + (to - from) * f);
+        step();
+    }
+    touchUp(to);
+}
+
+void Stage::touchesDown(const std::vector<std::pair<int, Vec2>>& t) { touches(EventTouch::EventCode::Began, t); }
+void Stage::touchesMove(const std::vector<std::pair<int, Vec2>>& t) { touches(EventTouch::EventCode::Moved, t); }
+void Stage::touchesUp(const std::vector<std::pair<int, Vec2>>& t) { touches(EventTouch::EventCode::Ended, t); }
+
+void Stage::key(KeyCode code, bool pressed) {
+    Director::getInstance()->getEventDispatcher()->dispatchKey(code, pressed);
+}
+
+void Stage::pressBack() {
+    key(KeyCode::Back, true);
+    key(KeyCode::Back, false);
+}
+
+void Stage::enterBackground() {
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void Stage::enterForeground() {
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+Node* Stage::find(const std::function<bool(Node*)>& pred) const {
+    std::vector<Node*> out;
+    collect(runningScene(), pred, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+std::vector<Node*> Stage::findAll(const std::function<bool(Node*)>& pred) const {
+    std::vector<Node*> out;
+    collect(runningScene(), pred, out, false);
+    return out;
+}
+
+Node* Stage::findByName(const std::string& name) const {
+    return find([&](Node* n) { return n->getName() == name; });
+}
+
+Node* Stage::findByTag(int tag) const {
+    return find([&](Node* n) { return n->getTag() == tag; });
+}
+
+bool Stage::hasLog(const std::string& text) const {
+    for (auto& l : eng::logLines())
+        if (l.text == text) return true;
+    return false;
+}
+
+bool Stage::hasLogContaining(const std::string& part) const {
+    for (auto& l : eng::logLines())
+        if (l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace eng

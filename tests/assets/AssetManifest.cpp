@@ -1,0 +1,90 @@
+#include "assets/AssetManifest.h"
+
+#include "tools/assetgen/PopitBoards.h"
+
+#include <set>
+
+namespace assettest {
+namespace {
+
+void add(std::vector<ExpectedAsset>& out, const std::string& screen, std::initializer_list<const char*> names) {
+    for (const char* n : names) out.push_back({n, screen});
+}
+
+std::string numbered(const std::string& prefix, int n, const std::string& suffix) {
+    return prefix + std::to_string(n) + suffix;
+}
+
+}  // namespace
+
+std::vector<std::string> bubbleKeys() {
+    std::set<std::string> keys;
+    for (const auto& board : assetgen::kPopitBoards)
+        for (int r = 0; r < board.runCount; ++r) keys.insert(board.runs[r].key);
+    return {keys.begin(), keys.end()};
+}
+
+std::vector<ExpectedAsset> expectedAssets() {
+    std::vector<ExpectedAsset> out;
+    add(out, "splash", {"LaunchScreenBackground.png"});
+    add(out, "hub", {"bg_1.png", "m_board.png", "title.png", "m_play_btn.png", "play_game_1.png",
+                     "ms_sound_on_button.png", "ms_sound_off_button.png", "ms_music_on_button.png",
+                     "ms_music_off_button.png", "ms_more_game_button.png", "ms_rateus_button.png"});
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("MS_Minigame", i, ".png"), "hub"});
+    add(out, "settings", {"bg_blank.png", "s_setting_pop.png", "s_rateus_btn.png", "levels_btn.png", "s_close_btn.png",
+                          "s_on_btn.png", "s_off_btn.png", "s_home_btn.png", "s_vibrate_on_btn.png",
+                          "s_vibrate_off_btn.png", "PA_Setting_MiniGame.png"});
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("PA_Setting_MiniGame", i, ".png"), "settings"});
+    add(out, "rate-us", {"rateus_pop.png", "later_btn.png", "rate_btn.png", "star_1.png", "star_2.png"});
+
+    add(out, "trading", {"board.png", "panel.png", "setting_btn.png", "coin_btn.png", "progress.png", "arrow.png",
+                         "pGB_0.png", "pGB_1.png", "hand_tap_round.png", "hand.png", "hand1.png",
+                         "panel_up_obj_btn.png", "panel_up_obj_select_btn.png", "add_more_pop.png", "trade_pop.png",
+                         "coin_partical.png", "panel_box.png", "panel_box_lock.png", "trade_obj_ad_btn.png",
+                         "trade_obj_coin_btn.png", "trade_obj_down_coin_btn.png"});
+    for (int i = 0; i <= 2; ++i) {
+        out.push_back({numbered("up_btn_", i, ".png"), "trading"});
+        out.push_back({numbered("down_btn_", i, ".png"), "trading"});
+        out.push_back({numbered("down_tex_", i, ".png"), "trading"});
+    }
+    for (int f = 1; f <= 4; ++f) {
+        out.push_back({numbered("obj_icon_", f, ".png"), "trading"});
+        out.push_back({numbered("obj_no_btn_", f, ".png"), "trading"});
+        int objects = f == 4 ? 14 : 20;
+        for (int o = 1; o <= objects; ++o) {
+            out.push_back({"toy_" + std::to_string(f) + "_pnl_obj_" + std::to_string(o) + ".png", "trading"});
+            out.push_back({"toy_" + std::to_string(f) + "_obj_" + std::to_string(o) + ".png", "trading"});
+        }
+    }
+    add(out, "accepted trade", {"emoji.png", "lc_panel.png", "earn_coin_box.png", "clam_coin_video_btn.png",
+                                "clam_coin.png", "lose_tex.png", "m_progress.png", "m_arrow.png",
+                                "lc_mini_game_icon.png"});
+    for (int i = 1; i <= 4; ++i) out.push_back({numbered("tex_", i, ".png"), "accepted trade"});
+    add(out, "rejected trade", {"trade_rejected_tex.png", "tr_emoji.png", "tr_next_level_btn.png"});
+
+    add(out, "pop-it", {"pop_it_bg.png", "home_btn.png", "panel_box_select.png", "p_obj_icon_2.png"});
+    for (const auto& board : assetgen::kPopitBoards) out.push_back({numbered("obj_", board.boardNumber, ".png"), "pop-it"});
+    for (const std::string& key : bubbleKeys()) {
+        out.push_back({key + ".png", "pop-it"});
+        out.push_back({"tap_" + key + ".png", "pop-it"});
+    }
+    for (int i = 1; i <= 3; ++i) {
+        out.push_back({numbered("partical_blast_", i, ".png"), "pop-it"});
+        out.push_back({numbered("coin_bonus_", i, ".png"), "pop-it"});
+    }
+    for (int tab = 1; tab <= 2; ++tab)
+        for (int item = 1; item <= 25; ++item)
+            out.push_back({"pnlPopit_" + std::to_string(tab) + "_" + std::to_string(item) + ".png", "pop-it shop"});
+
+    add(out, "sounds", {"tap wood level.mp3", "button_common.mp3", "bg_snd_wrd_cnt.mp3", "pop open 2.mp3",
+                        "pop back.mp3", "level_complete.mp3", "coin go effect.mp3", "buy_dressup_coin.mp3",
+                        "sfx-pop3.mp3", "tool_particle.mp3", "Chain_Brocken.mp3", "Popup_Open.mp3",
+                        "Popup_Close.mp3"});
+    add(out, "particles", {"full_particle.plist", "pzl_star_particle.plist", "Rocket_Block_Parti.plist",
+                           "Color_Partical.plist", "Chain_Partical.plist", "particle_default.png",
+                           "particle_snow.png"});
+    add(out, "fonts", {"Jellee-Roman.ttf", "PoetsenOne-Regular.ttf", "LILITAONE-REGQEV.TTF"});
+    return out;
+}
+
+}  // namespace assettest

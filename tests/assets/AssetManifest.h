@@ -1,0 +1,21 @@
+// Every asset file the hub, the trading game and the pop-it game open, with
+// the name patterns expanded over their ranges.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace assettest {
+
+struct ExpectedAsset {
+    std::string name;
+    std::string screen;  // where the game opens it, for failure messages
+};
+
+/// The full list: images, sounds, particle files and fonts.
+std::vector<ExpectedAsset> expectedAssets();
+
+/// Bubble keys of the pop-it boards (each names "%s.png" and "tap_%s.png").
+std::vector<std::string> bubbleKeys();
+
+}  // namespace assettest

@@ -1,0 +1,104 @@
+// Command line and headless scripts of the desktop runner.
+#include <gtest/gtest.h>
+
+#include "Options.h"
+#include "Script.h"
+
+using desktop::Options;
+using desktop::Script;
+using desktop::ScriptEvent;
+
+TEST(RunnerOptions, DefaultsAndEveryOption) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(desktop::parseOptions({}, o, error));
+    EXPECT_EQ(o.frameWidth, 1080);
+    EXPECT_EQ(o.frameHeight, 1920);
+    EXPECT_FALSE(o.headless);
+
+    Options all;
+    ASSERT_TRUE(desktop::parseOptions({"--frame", "768x1024", "--data-dir", "/tmp/d", "--seed", "42",
+                                       "--headless", "--seconds", "2.5", "--script", "s.txt", "--shots",
+                                       "out", "--assets", "/a", "--video-fails", "--no-video", "--offline",
+                                       "--target-below", "--video-seconds", "0.5"},
+                                      all, error))
+        << error;
+    EXPECT_EQ(all.frameWidth, 768);
+    EXPECT_EQ(all.frameHeight, 1024);
+    EXPECT_EQ(all.dataDir, "/tmp/d");
+    EXPECT_TRUE(all.hasSeed);
+    EXPECT_EQ(all.seed, 42u);
+    EXPECT_TRUE(all.headless);
+    EXPECT_DOUBLE_EQ(all.seconds, 2.5);
+    EXPECT_EQ(all.scriptFile, "s.txt");
+    EXPECT_EQ(all.shotsDir, "out");
+    EXPECT_EQ(all.assetDir, "/a");
+    EXPECT_TRUE(all.videoFails && all.videoUnavailable && all.offline);
+    EXPECT_FALSE(all.targetAbove);
+    EXPECT_DOUBLE_EQ(all.videoSeconds, 0.5);
+}
+
+TEST(RunnerOptions, MalformedOptionsAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frame", "1080"}, {"--frame", "0x5"}, {"--frame", "10x"}, {"--frame"},
+        {"--seed", "-3"},    {"--seed", "x"},    {"--seconds", "soon"}, {"--bogus"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        Options o;
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(args, o, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(RunnerScript, EventsInTimeOrder) {
+    const char* text =
+        "# splash, then the hub\n"
+        "6.0 tap 384 600\n"
+        "1 shot splash.png   # at one second\n"
+        "\n"
+        "7 drag 100 200 400 200 0.5\n"
+        "8 key back\n"
+        "8 key 66\n"
+        "9 background\n"
+        "9.5 foreground\n"
+        "12 quit\n";
+    Script s;
+    std::string error;
+    ASSERT_TRUE(desktop::parseScript(text, s, error)) << error;
+    ASSERT_EQ(s.events.size(), 8u);
+    const ScriptEvent::Kind kinds[] = {ScriptEvent::Kind::Shot, ScriptEvent::Kind::Tap, ScriptEvent::Kind::Drag,
+                                       ScriptEvent::Kind::Key, ScriptEvent::Kind::Key,
+                                       ScriptEvent::Kind::Background, ScriptEvent::Kind::Foreground,
+                                       ScriptEvent::Kind::Quit};
+    for (size_t i = 0; i < s.events.size(); ++i) EXPECT_EQ(s.events[i].kind, kinds[i]) << i;
+    EXPECT_EQ(s.events[0].name, "splash.png");
+    EXPECT_FLOAT_EQ(s.events[1].x0, 384);
+    EXPECT_FLOAT_EQ(s.events[2].x1, 400);
+    EXPECT_DOUBLE_EQ(s.events[2].duration, 0.5);
+    EXPECT_EQ(s.events[3].keyCode, desktop::kBackKeyCode);
+    EXPECT_EQ(s.events[4].keyCode, 66);
+    EXPECT_DOUBLE_EQ(s.endTime(), 12);
+}
+
+TEST(RunnerScript, BadLinesNameTheirLine) {
+    struct Case { const char* text; const char* where; };
+    const Case cases[] = {
+        {"1 tap 3\n", "line 1"},
+        {"\n2 jump 1 2\n", "line 2"},
+        {"x tap 1 2\n", "line 1"},
+        {"1 shot ../escape.png\n", "line 1"},
+        {"1 key sideways\n", "line 1"},
+        {"1 drag 0 0 1 1 -2\n", "line 1"},
+        {"1 tap 1 2 3\n", "line 1"},
+        {"-1 quit\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Script s;
+        std::string error;
+        EXPECT_FALSE(desktop::parseScript(c.text, s, error));
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
+}

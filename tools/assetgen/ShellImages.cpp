@@ -1,0 +1,196 @@
+// Pictures of the splash, the hub, the settings overlay and the rate-us popup.
+#include "tools/assetgen/Art.h"
+#include "tools/assetgen/Job.h"
+
+#include <cmath>
+
+namespace assetgen {
+namespace {
+
+// A soft sky gradient sprinkled with translucent bubbles and stars.
+void playfulBackground(cairo_t* cr, int w, int h, const Rgba& top, const Rgba& bottom, const std::string& seed) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVertical(cr, 0, h, top, bottom);
+    Rng rng(seed);
+    for (int i = 0; i < 46; ++i) {
+        double x = rng.range(0, w), y = rng.range(0, h), r = rng.range(8, 38);
+        if (i % 3 == 0) {
+            star(cr, x, y, r, r * 0.45, 5, rng.range(0, 1));
+            fill(cr, hex(0xffffff, 0.12));
+        } else {
+            circle(cr, x, y, r);
+            fill(cr, hex(0xffffff, 0.10));
+        }
+    }
+}
+
+void roundButton(cairo_t* cr, int w, int h, const Rgba& body) {
+    disc(cr, w / 2.0, h / 2.0 + 2, std::min(w, h) / 2.0 - 2, body, 4);
+}
+
+void addSplashAndHub(JobList& jobs) {
+    addImage(jobs, "LaunchScreenBackground.png", 768, 1240, [](cairo_t* cr, int w, int h) {
+        playfulBackground(cr, w, h, hex(0x6ad0ff), hex(0xb57cff), "splash");
+        word(cr, "OMBREL", w / 2.0, h * 0.40, 130, w * 0.85, pal::kWhite, hex(0x4b2a8a));
+        word(cr, "trade  -  pop  -  play", w / 2.0, h * 0.49, 40, w * 0.8, hex(0xfff4a8), hex(0x4b2a8a));
+        for (int i = 0; i < 4; ++i) toy(cr, 84 + i * 160, h * 0.56, 120, i, i * 3);
+        word(cr, "loading...", w / 2.0, h * 0.70, 34, w * 0.5, pal::kWhite, hex(0x4b2a8a, 0.7));
+    });
+    addImage(jobs, "bg_1.png", 768, 1344, [](cairo_t* cr, int w, int h) {
+        playfulBackground(cr, w, h, hex(0x58c6ff), hex(0x8fe3a6), "hub");
+    });
+    addImage(jobs, "m_board.png", 720, 600, [](cairo_t* cr, int w, int h) {
+        panel(cr, 6, 6, w - 12, h - 12, 60, hex(0xffe7b8), 10);
+        roundedRect(cr, 40, 50, w - 80, h - 110, 40);
+        stroke(cr, hex(0xe0b36a, 0.8), 6);
+    });
+    addImage(jobs, "title.png", 620, 200, [](cairo_t* cr, int w, int h) {
+        roundedRect(cr, 20, 30, w - 40, h - 60, 50);
+        fillVertical(cr, 30, h - 30, hex(0xff6fa8), hex(0xd13f86));
+        roundedRect(cr, 20, 30, w - 40, h - 60, 50);
+        stroke(cr, pal::kWhite, 6);
+        word(cr, "TRADE & POP", w / 2.0, h / 2.0, 78, w * 0.85, pal::kWhite, hex(0x7a1a4a));
+        for (int side = -1; side <= 1; side += 2) iconStar(cr, w / 2.0 + side * (w / 2.0 - 30), 40, 56, pal::kYellow);
+    });
+    addImage(jobs, "m_play_btn.png", 320, 140, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 46, pal::kGreen, 6);
+        word(cr, "PLAY", w / 2.0, h * 0.40, 64, w * 0.7, pal::kWhite, hex(0x1d6b25));
+        word(cr, "TOY TRADE", w / 2.0, h * 0.74, 24, w * 0.6, hex(0xfff6a0), hex(0x1d6b25));
+    });
+    addImage(jobs, "play_game_1.png", 220, 200, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 40, pal::kPurple, 5);
+        miniPopIt(cr, w / 2.0, h * 0.42, w * 0.74, h * 0.5);
+        word(cr, "POP IT", w / 2.0, h * 0.82, 40, w * 0.8, pal::kWhite, hex(0x3f1a73));
+    });
+    struct Toggle { const char* name; bool sound; bool on; };
+    for (Toggle t : {Toggle{"ms_sound_on_button.png", true, true}, Toggle{"ms_sound_off_button.png", true, false},
+                     Toggle{"ms_music_on_button.png", false, true}, Toggle{"ms_music_off_button.png", false, false}}) {
+        addImage(jobs, t.name, 112, 112, [t](cairo_t* cr, int w, int h) {
+            roundButton(cr, w, h, t.on ? pal::kOrange : pal::kGrey);
+            if (t.sound) iconSpeaker(cr, w / 2.0, h / 2.0, 62, t.on);
+            else iconNote(cr, w / 2.0, h / 2.0, 62, t.on);
+        });
+    }
+    addImage(jobs, "ms_more_game_button.png", 112, 112, [](cairo_t* cr, int w, int h) {
+        roundButton(cr, w, h, pal::kBlue);
+        iconGrid(cr, w / 2.0, h * 0.42, 40, pal::kWhite);
+        word(cr, "MORE", w / 2.0, h * 0.76, 20, w * 0.6, pal::kWhite, hex(0x1f4f8a));
+    });
+    addImage(jobs, "ms_rateus_button.png", 112, 112, [](cairo_t* cr, int w, int h) {
+        roundButton(cr, w, h, pal::kPink);
+        iconStar(cr, w / 2.0, h * 0.42, 46, pal::kYellow);
+        word(cr, "RATE", w / 2.0, h * 0.77, 20, w * 0.6, pal::kWhite, hex(0x8a1f52));
+    });
+    static const char* kMiniNames[3] = {"TANGRAM", "HEXA SORT", "WOOD BLOCK"};
+    static const uint32_t kMiniColours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
+    for (int g = 1; g <= 3; ++g) {
+        addImage(jobs, "MS_Minigame" + std::to_string(g) + ".png", 170, 170, [g](cairo_t* cr, int w, int h) {
+            panel(cr, 4, 4, w - 8, h - 8, 34, hex(kMiniColours[g - 1]), 5);
+            roundedRect(cr, 20, 16, w - 40, h * 0.6, 20);
+            fill(cr, hex(0xffffff, 0.85));
+            miniGameIcon(cr, g, w / 2.0, 16 + h * 0.3, h * 0.5);
+            word(cr, kMiniNames[g - 1], w / 2.0, h * 0.82, 24, w * 0.84, pal::kWhite, shade(hex(kMiniColours[g - 1]), -0.6));
+        });
+    }
+}
+
+void addSettings(JobList& jobs) {
+    // The dimmed backdrop, shown at scale 2 over the whole screen.
+    addImage(jobs, "bg_blank.png", 420, 820, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        fill(cr, hex(0x000000, 0.62));
+    });
+    // Panel of the settings overlay; the captions sit above the toggles placed on it.
+    addImage(jobs, "s_setting_pop.png", 620, 740, [](cairo_t* cr, int w, int h) {
+        panel(cr, 6, 6, w - 12, h - 12, 54, hex(0x5aa9f0), 10);
+        roundedRect(cr, 34, 100, w - 68, h - 150, 36);
+        fill(cr, hex(0xeaf5ff));
+        word(cr, "SETTINGS", w / 2.0, 56, 56, w * 0.7, pal::kWhite, hex(0x1f4f8a));
+        word(cr, "SOUND", 185, 145, 34, 200, hex(0x2c5d9a), hex(0, 0));
+        word(cr, "MUSIC", 435, 145, 34, 200, hex(0x2c5d9a), hex(0, 0));
+    });
+    addImage(jobs, "s_close_btn.png", 90, 90, [](cairo_t* cr, int w, int h) {
+        roundButton(cr, w, h, pal::kRed);
+        iconCross(cr, w / 2.0, h / 2.0, 50, pal::kWhite);
+    });
+    for (bool on : {true, false}) {
+        addImage(jobs, on ? "s_on_btn.png" : "s_off_btn.png", 170, 84, [on](cairo_t* cr, int w, int h) {
+            // A switch: the knob sits right and green when on, left and grey when off.
+            roundedRect(cr, 4, 8, w - 8, h - 16, (h - 16) / 2.0);
+            fillPreserve(cr, on ? pal::kGreen : hex(0xb7bcc4));
+            stroke(cr, on ? hex(0x1d6b25) : hex(0x6b7078), 4);
+            double knobX = on ? w - h / 2.0 : h / 2.0;
+            disc(cr, knobX, h / 2.0, h / 2.0 - 6, pal::kWhite, 2);
+            word(cr, on ? "ON" : "OFF", on ? w * 0.36 : w * 0.64, h / 2.0, 32, 70, pal::kWhite,
+                 on ? hex(0x1d6b25) : hex(0x6b7078));
+        });
+    }
+    for (bool on : {true, false}) {
+        addImage(jobs, on ? "s_vibrate_on_btn.png" : "s_vibrate_off_btn.png", 300, 104, [on](cairo_t* cr, int w, int h) {
+            panel(cr, 4, 4, w - 8, h - 8, 34, on ? pal::kTeal : pal::kGrey, 5);
+            iconPhoneBuzz(cr, 52, h * 0.45, 56, pal::kWhite, on);
+            word(cr, on ? "VIBRATE ON" : "VIBRATE OFF", w * 0.58, h * 0.45, 34, w * 0.62, pal::kWhite,
+                 on ? hex(0x0b5c55) : hex(0x55595f));
+        });
+    }
+    addImage(jobs, "s_rateus_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kPink, 5);
+        iconStar(cr, 52, h * 0.45, 54, pal::kYellow);
+        word(cr, "RATE US", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x8a1f52));
+    });
+    addImage(jobs, "levels_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kPurple, 5);
+        iconGrid(cr, 52, h * 0.45, 46, pal::kWhite);
+        word(cr, "LEVELS", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x3f1a73));
+    });
+    addImage(jobs, "s_home_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kOrange, 5);
+        iconHouse(cr, 52, h * 0.45, 54, pal::kWhite);
+        word(cr, "HOME", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x8a4a05));
+    });
+    // The mini-game shelf: its icons stand at 0.18, 0.5 and 0.82 of its width, 0.41 of its height from the bottom.
+    addImage(jobs, "PA_Setting_MiniGame.png", 560, 210, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 40, hex(0xffc94a), 6);
+        word(cr, "MINI GAMES", w / 2.0, 28, 28, w * 0.6, pal::kWhite, hex(0x8a5a05));
+    });
+    for (int g = 1; g <= 3; ++g) {
+        addImage(jobs, "PA_Setting_MiniGame" + std::to_string(g) + ".png", 140, 140, [g](cairo_t* cr, int w, int h) {
+            static const uint32_t colours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
+            static const char* names[3] = {"TANGRAM", "HEXA", "BLOCKS"};
+            panel(cr, 3, 3, w - 6, h - 6, 28, hex(colours[g - 1]), 4);
+            roundedRect(cr, 14, 12, w - 28, h * 0.58, 16);
+            fill(cr, hex(0xffffff, 0.85));
+            miniGameIcon(cr, g, w / 2.0, 12 + h * 0.29, h * 0.48);
+            word(cr, names[g - 1], w / 2.0, h * 0.82, 22, w * 0.8, pal::kWhite, shade(hex(colours[g - 1]), -0.6));
+        });
+    }
+}
+
+void addRateUs(JobList& jobs) {
+    addImage(jobs, "rateus_pop.png", 620, 460, [](cairo_t* cr, int w, int h) {
+        panel(cr, 6, 6, w - 12, h - 12, 50, hex(0xff8fb8), 10);
+        roundedRect(cr, 30, 110, w - 60, h - 140, 34);
+        fill(cr, hex(0xfff3f8));
+        word(cr, "RATE US", w / 2.0, 58, 56, w * 0.6, pal::kWhite, hex(0x8a1f52));
+        word(cr, "Do you like the game?", w / 2.0, 160, 32, w * 0.8, hex(0xb2336e), hex(0, 0));
+    });
+    addImage(jobs, "rate_btn.png", 210, 90, [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGreen, "RATE"); });
+    addImage(jobs, "later_btn.png", 210, 90, [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGrey, "LATER"); });
+    addImage(jobs, "star_1.png", 100, 100, [](cairo_t* cr, int w, int h) { iconStar(cr, w / 2.0, h / 2.0, 96, pal::kYellow); });
+    addImage(jobs, "star_2.png", 100, 100, [](cairo_t* cr, int w, int h) {
+        star(cr, w / 2.0, h / 2.0 + 2, 48, 22, 5);
+        fill(cr, hex(0x8a8f98));
+        star(cr, w / 2.0, h / 2.0, 44, 20, 5);
+        fill(cr, hex(0xd5d9df));
+    });
+}
+
+}  // namespace
+
+void addShellImages(JobList& jobs) {
+    addSplashAndHub(jobs);
+    addSettings(jobs);
+    addRateUs(jobs);
+}
+
+}  // namespace assetgen
