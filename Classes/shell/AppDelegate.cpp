@@ -1,7 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include <memory>
-
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Log.h"
@@ -12,19 +10,20 @@
 
 namespace {
 
-/// Owns the application object from the start-up hook on.
-std::unique_ptr<AppDelegate> gStartupApplication;
+/// Owns the application object from the start-up hook on. A plain pointer:
+/// the object lives until the process ends, past every static destructor.
+AppDelegate* gStartupApplication = nullptr;
 
 }  // namespace
 
 extern "C" void ombrel_app_init(JNIEnv* /*env*/) {
     eng::logPriority(eng::kLogDebug, "main", "ombrel_app_init: creating the application");
-    std::unique_ptr<AppDelegate> earlier = std::move(gStartupApplication);
-    gStartupApplication = std::make_unique<AppDelegate>();
-    earlier.reset();
+    AppDelegate* earlier = gStartupApplication;
+    gStartupApplication = new AppDelegate();
+    delete earlier;
 }
 
-AppDelegate* startupApplication() { return gStartupApplication.get(); }
+AppDelegate* startupApplication() { return gStartupApplication; }
 
 AppDelegate::AppDelegate() = default;
 

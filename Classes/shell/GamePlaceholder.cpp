@@ -1,6 +1,7 @@
 #include "shell/GamePlaceholder.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transition.h"
 #include "shell/Globals.h"
@@ -13,6 +14,10 @@ bool GamePlaceholder::initPlaceholder(const std::string& gameName, float returnF
     gameName_ = gameName;
     returnFade_ = returnFade;
     setName(gameName);
+    const Size win = Director::getInstance()->getWinSize();
+    Label* title = Label::createWithTTF(gameName, "Jellee-Roman.ttf", 56);
+    title->setPosition(win.width / 2, win.height / 2);
+    addChild(title, 0);
     log("%s is not built yet: back returns to the hub", gameName.c_str());
     if (ownsPushScene) isPushScene = false;
     Director::getInstance()->getEventDispatcher()->setEnabled(true);

@@ -69,6 +69,7 @@ protected:
         jclass c = env_->FindClass(app().c_str());
         jmethodID m = env_->GetStaticMethodID(c, name, "()I");
         const int n = env_->CallStaticIntMethod(c, m);
+        EXPECT_FALSE(env_->ExceptionCheck()) << name;
         env_->DeleteLocalRef(c);
         return n;
     }
@@ -197,6 +198,7 @@ TEST_F(ShellJvmTest, AnalyticsAndReviewFlowReachJava) {
     jclass c = env_->FindClass(app().c_str());
     jmethodID m = env_->GetStaticMethodID(c, "lastAnalytics", "()Ljava/lang/String;");
     auto s = static_cast<jstring>(env_->CallStaticObjectMethod(c, m));
+    ASSERT_FALSE(env_->ExceptionCheck());
     EXPECT_EQ(jni::fromHostString(env_, s), "PS_Dovrin_Wood_Block_LC_7");
     env_->DeleteLocalRef(s);
     env_->DeleteLocalRef(c);
