@@ -1,63 +1,114 @@
 #include "GameBridge.h"
 
-#include <cmath>
+#include <memory>
 
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Event.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace desktop {
 namespace {
 
-/// Until the game's application class exists: a test card that shows the
-/// renderer works and follows the finger.
-class TestCardBridge final : public GameBridge {
+constexpr float kDesignHeight = 1024;
+
+/// Until the game's application class exists: a test card drawn by the
+/// engine's own nodes; the back key leaves.
+class TestCardApp final : public eng::Application {
 public:
-    bool start(const Options& options) override {
-        if (!options.assetDir.empty()) eng::FileUtils::getInstance().setSearchPaths({options.assetDir});
-        eng::SettingsStore::getInstance().setDataDirectory(options.dataDir);
+    bool applicationDidFinishLaunching() override {
+        eng::Director* d = eng::Director::getInstance();
+        if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
+        d->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(30, 80, 90, 255)));
+        eng::Label* title = eng::Label::createWithTTF("Ombrel\ntest card", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                      56, eng::Size(), eng::TextHAlignment::Center);
+        title->enableOutline(eng::Color4B(0, 0, 0, 255), 3);
+        title->setPosition(384, 700);
+        scene->addChild(title);
+        d->runWithScene(scene);
         return true;
     }
-    void frame(double dt, eng::Renderer& r) override {
-        time_ += dt;
-        eng::Vertex v[8];
-        const float pulse = float(0.5 + 0.5 * std::sin(time_ * 2.0));
-        quad(v, 0, 0, 768, 1024, eng::Color4B(30, uint8_t(60 + 40 * pulse), 90, 255));
-        quad(v + 4, finger_.x - 40, finger_.y - 40, finger_.x + 40, finger_.y + 40,
-             down_ ? eng::Color4B(255, 200, 0, 255) : eng::Color4B(255, 255, 255, 255));
-        r.submitQuads(0, "", eng::ProgramRef{}, eng::BlendFunc::premultiplied(), v, 2);
-        r.flush();
+    void applicationDidEnterBackground() override {
+        eng::Director::getInstance()->stopAnimation();
+        eng::Director::getInstance()->pause();
     }
-    void touchBegan(float x, float y) override { down_ = true; finger_ = {x, y}; }
-    void touchMoved(float x, float y) override { finger_ = {x, y}; }
-    void touchEnded(float x, float y) override { down_ = false; finger_ = {x, y}; }
-    void keyReleased(int) override { quit_ = true; }
-    void enterBackground() override {}
-    void enterForeground() override {}
-    bool wantsToQuit() const override { return quit_; }
-    void shutdown() override {}
+    void applicationWillEnterForeground() override {
+        eng::Director::getInstance()->startAnimation();
+        eng::Director::getInstance()->resume();
+    }
+};
 
-private:
-    static void quad(eng::Vertex* out, float x0, float y0, float x1, float y1, eng::Color4B c) {
-        const float p[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-        for (int i = 0; i < 4; ++i) {
-            out[i] = eng::Vertex{};
-            out[i].x = p[i][0];
-            out[i].y = p[i][1];
-            out[i].r = c.r;
-            out[i].g = c.g;
-            out[i].b = c.b;
-            out[i].a = c.a;
+/// The engine's director and view, driven by the runner.
+class EngineBridge final : public GameBridge {
+public:
+    bool start(const Options& options, eng::Renderer& renderer) override {
+        if (!options.assetDir.empty()) eng::FileUtils::getInstance().setSearchPaths({options.assetDir});
+        eng::SettingsStore::getInstance().setDataDirectory(options.dataDir);
+        if (options.hasSeed) eng::seedRandom(options.seed);
+        eng::GLView::setDefaultFrameSize(eng::Size(float(options.frameWidth), float(options.frameHeight)));
+        eng::Director* d = eng::Director::getInstance();
+        d->setRenderer(&renderer);
+        app_ = std::make_unique<TestCardApp>();
+        app_->initGLContextAttrs();
+        const bool ok = app_->applicationDidFinishLaunching();
+        if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
+        eng::drainAutoreleasePool();
+        return ok;
+    }
+    void frame(double dt, eng::Renderer&) override { eng::Director::getInstance()->mainLoop(float(dt)); }
+    void touchBegan(float x, float y) override { touch(eng::EventTouch::EventCode::Began, x, y); }
+    void touchMoved(float x, float y) override { touch(eng::EventTouch::EventCode::Moved, x, y); }
+    void touchEnded(float x, float y) override { touch(eng::EventTouch::EventCode::Ended, x, y); }
+    void keyReleased(int keyCode) override {
+        if (eng::GLView* v = view()) {
+            v->handleKey(eng::KeyCode(keyCode), true);
+            v->handleKey(eng::KeyCode(keyCode), false);
         }
     }
-    double time_ = 0;
-    eng::Vec2 finger_{384, 512};
-    bool down_ = false;
-    bool quit_ = false;
+    void enterBackground() override {
+        if (app_) app_->applicationDidEnterBackground();
+    }
+    void enterForeground() override {
+        if (app_) app_->applicationWillEnterForeground();
+    }
+    bool wantsToQuit() const override {
+        eng::Director* d = eng::Director::instanceIfExists();
+        if (!d) return true;
+        return d->isEndRequested() || (d->getOpenGLView() && d->getOpenGLView()->isEnded());
+    }
+    void shutdown() override {
+        app_.reset();
+        eng::Director::resetInstance();
+    }
+
+private:
+    static eng::GLView* view() {
+        eng::Director* d = eng::Director::instanceIfExists();
+        return d ? d->getOpenGLView() : nullptr;
+    }
+    void touch(eng::EventTouch::EventCode code, float x, float y) {
+        eng::GLView* v = view();
+        if (!v) return;
+        const int id = 0;
+        const float ys = kDesignHeight - y;   // the view takes design units from the top
+        v->handleTouchesInDesign(code, 1, &id, &x, &ys);
+    }
+
+    std::unique_ptr<eng::Application> app_;
 };
 
 }  // namespace
 
-std::unique_ptr<GameBridge> makeGameBridge() { return std::make_unique<TestCardBridge>(); }
+std::unique_ptr<GameBridge> makeGameBridge() { return std::make_unique<EngineBridge>(); }
 
 }  // namespace desktop

@@ -17,8 +17,9 @@ namespace desktop {
 class GameBridge {
 public:
     virtual ~GameBridge() = default;
-    /// Launches the application with the device frame of the options.
-    virtual bool start(const Options& options) = 0;
+    /// Launches the application with the device frame of the options, drawing
+    /// through renderer (which outlives the bridge).
+    virtual bool start(const Options& options, eng::Renderer& renderer) = 0;
     /// One frame: advances the engine by dt seconds and draws it through the
     /// renderer (the runner has bound and cleared the screen).
     virtual void frame(double dt, eng::Renderer& renderer) = 0;

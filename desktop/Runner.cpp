@@ -90,7 +90,8 @@ int Runner::run() {
             // SDL falls back to drivers that show nothing; only a real display counts.
             const char* driver = SDL_GetCurrentVideoDriver();
             const std::string name = driver ? driver : "";
-            if (name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
+            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;   // the user's explicit choice
+            if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
                 name == "windows") {
                 fitWindow(w, h);
                 context_ = eng::SdlWindowContext::create("Ombrel", w, h);
@@ -116,7 +117,7 @@ int Runner::run() {
     renderer_ = std::make_unique<eng::GLRenderer>(eng::Size(kDesignWidth, kDesignHeight));
     game_ = makeGameBridge();
     installPlatform();
-    if (!game_->start(options_)) {
+    if (!game_->start(options_, *renderer_)) {
         std::fprintf(stderr, "ombrel: the game did not start\n");
         return 1;
     }

@@ -1,10 +1,11 @@
 #include "hexasort/HexaSortBoardModel.h"
 
-#include <cstdio>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSortLevelData.h"
-#include "hexasort/HexaSortServices.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -34,7 +35,7 @@ void HexaSortBoardModel::getLevelData(int level) {
 
     int layoutId = level >= kFirstRepeatLevel ? chosenLayoutForLevel(level) : level;
     if (layoutId < 1 || layoutId > kHexaLayoutCount) {
-        hexaLog("getLevelData: level %i has no layout", level);
+        eng::log("getLevelData: level %i has no layout", level);
         return;
     }
 
@@ -47,17 +48,19 @@ void HexaSortBoardModel::getLevelData(int level) {
 }
 
 int HexaSortBoardModel::chosenLayoutForLevel(int level) {
-    char key[64];
-    std::snprintf(key, sizeof key, "HexaSort_Level_%i_Rand", level);
-    int stored = hexaStoredInt(key, 0);
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    const std::string key = eng::format("HexaSort_Level_%i_Rand", level);
+    int stored = store.getIntegerForKey(key, 0);
     if (stored >= kRepeatLayoutLow && stored <= kRepeatLayoutHigh) return stored;
 
     // 0 is no choice yet. Anything else outside the drawn range cannot come
     // from us (a damaged or foreign store); treat it the same way rather than
     // leave the level without a target.
-    if (stored != 0) hexaLog("%s holds %i, outside %i..%i: choosing again", key, stored, kRepeatLayoutLow, kRepeatLayoutHigh);
-    int chosen = hexaRandomInt(kRepeatLayoutLow, kRepeatLayoutHigh);
-    hexaStoreIntUnflushed(key, chosen);  // kept without a flush, like the other per-level choices
+    if (stored != 0) {
+        eng::log("%s holds %i, outside %i..%i: choosing again", key.c_str(), stored, kRepeatLayoutLow, kRepeatLayoutHigh);
+    }
+    int chosen = eng::randomInt(kRepeatLayoutLow, kRepeatLayoutHigh);
+    store.setIntegerForKey(key, chosen);  // not flushed: the next flush of the game writes it
     return chosen;
 }
 
@@ -92,7 +95,7 @@ void HexaSortBoardModel::fillLevelRecord(int layoutId) {
 }
 
 void HexaSortBoardModel::getFixShape(int layoutId) {
-    hexaLog("getFixShape %i", layoutId);
+    eng::log("getFixShape %i", layoutId);
 
     const int first = static_cast<int>(cellPositions.size());
     for (const HexaCellSpec& cell : kHexaBaseGrid) cellPositions.emplace_back(cell.x, cell.y);
@@ -117,7 +120,7 @@ void HexaSortBoardModel::getFixShape(int layoutId) {
 
 void HexaSortBoardModel::getHexaShape(int layoutId) {
     const int shapeNo = layoutId % 10;
-    hexaLog("getHexaShape %i", shapeNo + 1);
+    eng::log("getHexaShape %i", shapeNo + 1);
     if (shapeNo < 0) return;  // no shape for a negative id
 
     const HexaShapeSpec& shape = kHexaShapes[shapeNo];

@@ -1,5 +1,5 @@
 // Hexa-sort level table and board shapes: the values the design fixes.
-// Written by a one-off transcription; edit the design values, not by hand.
+// Transcribed once from the game design; the level-table tests check it.
 
 #include "hexasort/HexaSortLevelData.h"
 

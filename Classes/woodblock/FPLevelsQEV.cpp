@@ -1,8 +1,9 @@
 #include "woodblock/FPLevelsQEV.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/Globals.h"
 #include "woodblock/LevelGeometry.h"
@@ -30,14 +31,7 @@ constexpr double Half = 0.5;
 
 constexpr const char* Level_File = "Grid_Level_Data.plist";
 
-void logLine(const char* fmt, int level, const char* what) {
-    std::fprintf(stderr, "ombrel: ");
-    std::fprintf(stderr, fmt, level, what);
-    std::fputc('\n', stderr);
-}
-
-/// The engine's window measures the design size under the exact-fit policy.
-eng::Size windowSize() { return {768.0f, 1024.0f}; }
+#define LOG_ERROR(...) eng::logPriority(eng::kLogError, "ombrel", __VA_ARGS__)
 
 /// Lays points with one level's base, pitch and axis factors, by the rounding
 /// rules the game's layout has always had: a cell x is one fused
@@ -134,9 +128,9 @@ bool FPLevelsQEV::init() {
     if (level < 1 || level > woodblock::Level_Geometry_Row_Count) error_ = LevelGeometryError::LevelOutOfRange;
     LevelRecordCounts record;
     if (error_ == LevelGeometryError::None) error_ = Read_Level_Record(level, record);
-    if (error_ == LevelGeometryError::None) error_ = Lay_Level(level, record, Point_Diff_Grid_Data, windowSize());
+    if (error_ == LevelGeometryError::None) error_ = Lay_Level(level, record, Point_Diff_Grid_Data, eng::Director::getInstance()->getWinSize());
     if (error_ != LevelGeometryError::None) {
-        logLine("wood-block level %d not laid: %s", level, levelGeometryErrorName(error_));
+        LOG_ERROR("wood-block level %d not laid: %s", level, levelGeometryErrorName(error_));
         return false;
     }
     return true;
@@ -158,7 +152,7 @@ LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& 
     auto integer = [&](const char* key) {
         const auto it = record.find(key);
         if (it == record.end()) {
-            logLine("wood-block level %d record lacks \"%s\"", level, key);
+            LOG_ERROR("wood-block level %d record lacks \"%s\"", level, key);
             complete = false;
             return 0;
         }
@@ -171,7 +165,7 @@ LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& 
     r.totalMachine = integer("Total_Machine");
     const auto borders = record.find("Border_Direction");
     if (borders == record.end() || borders->second.getKind() != eng::Value::Kind::Map) {
-        logLine("wood-block level %d record lacks the dictionary \"%s\"", level, "Border_Direction");
+        LOG_ERROR("wood-block level %d record lacks the dictionary \"Border_Direction\"", level);
         complete = false;
     } else {
         r.totalBorder = static_cast<int>(borders->second.asValueMap().size());
@@ -199,19 +193,19 @@ LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& re
     };
     for (const auto& c : counts) {
         if (c.inRecord != c.inRow) {
-            std::fprintf(stderr, "ombrel: wood-block level %d: \"%s\" is %d, the board has %d\n", level, c.key,
+            LOG_ERROR("wood-block level %d: \"%s\" is %d, the board has %d", level, c.key,
                          c.inRecord, c.inRow);
             return LevelGeometryError::CountMismatch;
         }
     }
     if (shapes.size() != g->blocks.size()) {
-        std::fprintf(stderr, "ombrel: wood-block level %d: %zu block shapes for %zu blocks\n", level, shapes.size(),
+        LOG_ERROR("wood-block level %d: %zu block shapes for %zu blocks", level, shapes.size(),
                      g->blocks.size());
         return LevelGeometryError::ShapeListMismatch;
     }
     for (size_t j = 0; j < shapes.size(); ++j) {
         if (shapes[j] < 0 || shapes[j] >= Block_Shape_Count) {
-            std::fprintf(stderr, "ombrel: wood-block level %d: block %zu has shape entry %d\n", level, j + 1,
+            LOG_ERROR("wood-block level %d: block %zu has shape entry %d", level, j + 1,
                          shapes[j]);
             return LevelGeometryError::ShapeOutOfRange;
         }

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "engine/core/Layer.h"
 #include "engine/core/Types.h"
 
 /// Why a level's geometry was not laid.
@@ -40,14 +41,15 @@ struct LevelRecordCounts {
     int totalBorder = 0;   ///< entries of "Border_Direction"
 };
 
-class FPLevelsQEV {
+class FPLevelsQEV : public eng::Layer {
 public:
     FPLevelsQEV() = default;
-    virtual ~FPLevelsQEV();
+    ~FPLevelsQEV() override;
 
     /// Lays the geometry of QEV_Which_Level for the shape list in
-    /// Point_Diff_Grid_Data; false (and nothing written) on any failure.
-    virtual bool init();
+    /// Point_Diff_Grid_Data; false (and nothing written) on any failure. The
+    /// layer's own initialisation is not run: this layer has nothing to show.
+    bool init() override;
 
     LevelGeometryError getError() const { return error_; }
 

@@ -1,7 +1,7 @@
 #include "woodblock/LevelGeometry.h"
 
 #include <cctype>
-#include <cstdio>
+#include "engine/core/Log.h"
 #include <memory>
 
 namespace woodblock {
@@ -232,7 +232,7 @@ const LevelGeometry* findLevelGeometry(int level) {
             std::string error;
             p->ok[i] = Level_Geometry_Rows[i].level == i + 1 &&
                        parseLevelGeometry(Level_Geometry_Rows[i], p->geometry[i], error);
-            if (!p->ok[i]) std::fprintf(stderr, "wood-block level table: %s\n", error.c_str());
+            if (!p->ok[i]) eng::logPriority(eng::kLogError, "ombrel", "wood-block level table: %s", error.c_str());
         }
         return p;
     }();

@@ -26,13 +26,6 @@ std::vector<FiniteTimeAction*> retainedCopy(const std::vector<FiniteTimeAction*>
     return out;
 }
 
-std::vector<FiniteTimeAction*> clonedList(const std::vector<FiniteTimeAction*>& in) {
-    std::vector<FiniteTimeAction*> out;
-    out.reserve(in.size());
-    for (FiniteTimeAction* a : in) out.push_back(a->clone());
-    return out;
-}
-
 double bezierAt(double a, double b, double c, double d, double t) {
     const double u = 1 - t;
     return u * u * u * a + 3 * t * u * u * b + 3 * t * t * u * c + t * t * t * d;
@@ -44,24 +37,23 @@ double bezierAt(double a, double b, double c, double d, double t) {
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
-    s->actions_ = retainedCopy(actions);
     double at = 0;
-    for (FiniteTimeAction* a : s->actions_) {
-        s->starts_.push_back(at);
+    for (FiniteTimeAction* a : retainedCopy(actions)) {
+        s->entries_.push_back({a, at, a->getDuration(), kIdle});
         at += a->getDuration();
     }
-    s->states_.assign(s->actions_.size(), kIdle);
     s->initWithDuration(at);
     s->duration_ = at;
     return s;
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (Entry& e : entries_) e.action->release();
 }
 
 Sequence* Sequence::clone() const {
-    auto list = clonedList(actions_);
+    std::vector<FiniteTimeAction*> list;
+    for (const Entry& e : entries_) list.push_back(e.action->clone());
     Sequence* s = createWithVector(list);
     s->setTag(tag_);
     return s;
@@ -69,44 +61,46 @@ Sequence* Sequence::clone() const {
 
 void Sequence::start(Node* target, Action* root) {
     ActionInterval::start(target, root);
-    std::fill(states_.begin(), states_.end(), uint8_t(kIdle));
+    for (Entry& e : entries_) e.state = kIdle;
 }
 
 void Sequence::update(double t) {
-    const size_t n = actions_.size();
+    const size_t n = entries_.size();
     if (n == 0) return;
     const double time = duration_ > 0 ? t * duration_ : (t >= 0 ? 0.0 : -1.0);
 
     // Going backwards (an ease that swings back): undo the children that now
     // lie ahead, last first.
     for (size_t k = n; k-- > 0;) {
-        if (starts_[k] <= time + kEps) break;
-        if (states_[k] != kIdle) {
-            if (actions_[k]->getDuration() > 0) actions_[k]->update(0);
-            actions_[k]->stop();
-            states_[k] = kIdle;
+        Entry& en = entries_[k];
+        if (en.start <= time + kEps) break;
+        if (en.state != kIdle) {
+            if (en.duration > 0) en.action->update(0);
+            en.action->stop();
+            en.state = kIdle;
             if (aborted()) return;
         }
     }
 
     for (size_t k = 0; k < n; ++k) {
-        FiniteTimeAction* a = actions_[k];
-        const double s = starts_[k];
-        const double d = a->getDuration();
+        Entry& en = entries_[k];
+        const double s = en.start;
+        const double d = en.duration;
         const double e = s + d;
         if (time + kEps < s) break;
         const bool passed = time + kEps >= e;
-        if (states_[k] == kFinished) {
+        if (en.state == kFinished) {
             if (passed) continue;
-            states_[k] = kRunning;   // re-entered backwards: keeps its start values
-        } else if (states_[k] == kIdle) {
-            a->start(target_, root_);
-            states_[k] = kRunning;
+            en.state = kRunning;   // re-entered backwards: keeps its start values
+        } else if (en.state == kIdle) {
+            en.action->start(target_, root_);
+            en.state = kRunning;
         }
+        FiniteTimeAction* a = en.action;
         if (d <= 0) {
             a->update(1.0);
             a->stop();
-            states_[k] = kFinished;
+            en.state = kFinished;
             if (aborted()) return;
             continue;
         }
@@ -114,7 +108,7 @@ void Sequence::update(double t) {
         if (passed && !(k + 1 == n && local > 1.0)) {
             a->update(1.0);
             a->stop();
-            states_[k] = kFinished;
+            en.state = kFinished;
             if (aborted()) return;
             continue;
         }
@@ -124,10 +118,10 @@ void Sequence::update(double t) {
 }
 
 void Sequence::stop() {
-    for (size_t k = 0; k < actions_.size(); ++k)
-        if (states_[k] == kRunning) {
-            actions_[k]->stop();
-            states_[k] = kFinished;
+    for (Entry& en : entries_)
+        if (en.state == kRunning) {
+            en.action->stop();
+            en.state = kFinished;
         }
     ActionInterval::stop();
 }
@@ -136,20 +130,22 @@ void Sequence::stop() {
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Spawn();
-    s->actions_ = retainedCopy(actions);
     double d = 0;
-    for (FiniteTimeAction* a : s->actions_) d = std::max(d, a->getDuration());
-    s->states_.assign(s->actions_.size(), kIdle);
+    for (FiniteTimeAction* a : retainedCopy(actions)) {
+        s->entries_.push_back({a, a->getDuration(), kIdle});
+        d = std::max(d, a->getDuration());
+    }
     s->initWithDuration(d);
     return s;
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (Entry& e : entries_) e.action->release();
 }
 
 Spawn* Spawn::clone() const {
-    auto list = clonedList(actions_);
+    std::vector<FiniteTimeAction*> list;
+    for (const Entry& e : entries_) list.push_back(e.action->clone());
     Spawn* s = createWithVector(list);
     s->setTag(tag_);
     return s;
@@ -157,37 +153,37 @@ Spawn* Spawn::clone() const {
 
 void Spawn::start(Node* target, Action* root) {
     ActionInterval::start(target, root);
-    std::fill(states_.begin(), states_.end(), uint8_t(kIdle));
+    for (Entry& e : entries_) e.state = kIdle;
 }
 
 void Spawn::update(double t) {
     const double time = t * duration_;
-    for (size_t k = 0; k < actions_.size(); ++k) {
-        FiniteTimeAction* a = actions_[k];
-        const double d = a->getDuration();
-        if (states_[k] == kIdle) {
+    for (Entry& en : entries_) {
+        FiniteTimeAction* a = en.action;
+        const double d = en.duration;
+        if (en.state == kIdle) {
             if (t < 0 && d <= 0) continue;
             a->start(target_, root_);
-            states_[k] = kRunning;
+            en.state = kRunning;
         }
         if (d <= 0) {
-            if (states_[k] == kRunning) {
+            if (en.state == kRunning) {
                 a->update(1.0);
                 a->stop();
-                states_[k] = kFinished;
+                en.state = kFinished;
             }
         } else if (d >= duration_) {
             // The longest child follows t exactly (eases may overshoot).
-            if (states_[k] == kFinished) states_[k] = kRunning;
+            if (en.state == kFinished) en.state = kRunning;
             a->update(t);
         } else if (time + kEps >= d) {
-            if (states_[k] != kFinished) {
+            if (en.state != kFinished) {
                 a->update(1.0);
                 a->stop();
-                states_[k] = kFinished;
+                en.state = kFinished;
             }
         } else {
-            if (states_[k] == kFinished) states_[k] = kRunning;
+            if (en.state == kFinished) en.state = kRunning;
             a->update(time / d);
         }
         if (aborted()) return;
@@ -195,10 +191,10 @@ void Spawn::update(double t) {
 }
 
 void Spawn::stop() {
-    for (size_t k = 0; k < actions_.size(); ++k)
-        if (states_[k] == kRunning) {
-            actions_[k]->stop();
-            states_[k] = kFinished;
+    for (Entry& en : entries_)
+        if (en.state == kRunning) {
+            en.action->stop();
+            en.state = kFinished;
         }
     ActionInterval::stop();
 }

@@ -36,9 +36,14 @@ public:
 
 private:
     enum State : uint8_t { kIdle, kRunning, kFinished };
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<double> starts_;
-    std::vector<uint8_t> states_;
+    // Everything the update loop reads per child, side by side in memory.
+    struct Entry {
+        FiniteTimeAction* action;
+        double start;
+        double duration;
+        uint8_t state;
+    };
+    std::vector<Entry> entries_;
 };
 
 /// Runs its actions together; lasts as long as the longest.
@@ -60,8 +65,12 @@ public:
 
 private:
     enum State : uint8_t { kIdle, kRunning, kFinished };
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<uint8_t> states_;
+    struct Entry {
+        FiniteTimeAction* action;
+        double duration;
+        uint8_t state;
+    };
+    std::vector<Entry> entries_;
 };
 
 /// Runs an action times times (any unsigned 32-bit count).

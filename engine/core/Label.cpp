@@ -15,6 +15,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     l->run_.dimensions = dimensions;
     l->run_.hAlign = int(hAlign);
     l->vAlign_ = vAlign;
+    l->run_.vAlign = int(vAlign);
     l->remeasure();
     return l;
 }
@@ -58,6 +59,7 @@ void Label::setAlignment(TextHAlignment h) {
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     vAlign_ = v;
+    run_.vAlign = int(v);
     setAlignment(h);
 }
 

@@ -397,7 +397,20 @@ void Node::visit(Renderer& renderer, const Mat4& parentTransform, uint32_t paren
     if (!visible_) return;
     uint32_t flags = parentFlags;
     if ((parentFlags & kVisitTransformDirty) || transformDirty_ || modelViewDirty_) {
-        modelView_ = parentTransform * getNodeToParentMatrix();
+        if (rotationX_ == 0) {
+            // parent * affine without building the full 4x4 product.
+            const Affine t = getNodeToParentTransform();
+            const float* p = parentTransform.m;
+            float* r = modelView_.m;
+            for (int i = 0; i < 4; ++i) {
+                r[i] = t.a * p[i] + t.b * p[4 + i];
+                r[4 + i] = t.c * p[i] + t.d * p[4 + i];
+                r[8 + i] = p[8 + i];
+                r[12 + i] = t.tx * p[i] + t.ty * p[4 + i] + p[12 + i];
+            }
+        } else {
+            modelView_ = parentTransform * getNodeToParentMatrix();
+        }
         modelViewDirty_ = false;
         flags |= kVisitTransformDirty;
     }

@@ -101,7 +101,8 @@ void ProgressTimer::draw(Renderer& renderer, const Mat4& transform, uint32_t fla
         if (a < 0) a += kTwoPi;
         if (a > 0 && a < sweep) angles[count++] = a;
     }
-    std::sort(angles + 1, angles + count);
+    for (int i = 2; i < count; ++i)   // a handful of corner angles: insertion sort
+        for (int j = i; j > 1 && angles[j - 1] > angles[j]; --j) std::swap(angles[j - 1], angles[j]);
     angles[count++] = sweep;
     int n = 0;
     for (int i = 0; i < count && n + 2 <= 16; ++i) {

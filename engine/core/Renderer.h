@@ -58,6 +58,7 @@ struct TextRun {
     Color4B outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;
     int hAlign = 1;             // 0 left, 1 centre, 2 right
+    int vAlign = 0;             // in a fixed box: 0 top, 1 centre, 2 bottom
     Size dimensions;            // 0 x 0: no fixed box
     Size contentSize;           // the measured size (the node's content size)
 };

@@ -34,6 +34,15 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->setMusicVolume(musicVolume_);
 }
 
+void Audio::reset(std::unique_ptr<AudioBackend> backend) {
+    backend_->end();
+    backend_ = backend ? std::move(backend) : std::make_unique<AudioRecorder>();
+    nextId_ = 1;
+    effectsVolume_ = 1.0f;
+    musicVolume_ = 1.0f;
+    reportedMissing_.clear();
+}
+
 std::string Audio::resolve(const std::string& file) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty() && reportedMissing_.insert(file).second)

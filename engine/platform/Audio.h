@@ -21,6 +21,9 @@ public:
 
     /// Replaces the backend (the old one is ended first); nullptr restores a recorder.
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    /// As at start: the given backend (nullptr: a recorder), both volumes 1,
+    /// ids from 1 again, missing files reported anew.
+    void reset(std::unique_ptr<AudioBackend> backend = nullptr);
     AudioBackend& backend() { return *backend_; }
 
     /// Returns the effect's id (never 0). A missing file logs once per name and plays nothing.

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/core/Log.h"
+
 namespace eng {
 namespace platform_log {
 
@@ -12,8 +14,7 @@ void write(int priority, const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    const char* level = priority >= kError ? "E" : priority >= kWarn ? "W" : priority >= kInfo ? "I" : "D";
-    std::fprintf(stderr, "%s/ombrel: %s\n", level, buf);
+    logPriority(priority, "ombrel", "%s", buf);
 }
 
 }  // namespace platform_log

@@ -11,10 +11,25 @@ namespace eng {
 
 namespace {
 
+// Tag comparison that stops at the first difference (tags are short).
+inline bool same(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 struct Reader {
     const std::string& name;
     bool tooDeep = false;
     bool loggedUnknown = false;
+    // One entry buffer per nesting level, reused across dictionaries, so each
+    // dictionary costs a single exact-size allocation.
+    std::vector<std::vector<ValueMap::value_type>> scratch;
+
+    // Sized once: a buffer must not move while a deeper level fills its own.
+    explicit Reader(const std::string& n) : name(n), scratch(static_cast<size_t>(kMaxPlistDepth) + 2) {}
 
     // Concatenated text of an element (plain text and CDATA sections).
     static void textOf(pugi::xml_node n, std::string& out) {
@@ -42,15 +57,15 @@ struct Reader {
         const char* tag = n.name();
         switch (tag[0]) {
             case 'd':
-                if (std::strcmp(tag, "dict") == 0) return Value(convertDict(n, depth));
-                if (std::strcmp(tag, "date") == 0 || std::strcmp(tag, "data") == 0) {
+                if (same(tag, "dict")) return Value(convertDict(n, depth));
+                if (same(tag, "date") || same(tag, "data")) {
                     std::string s;
                     textOf(n, s);
                     return Value(std::move(s));
                 }
                 break;
             case 'a':
-                if (std::strcmp(tag, "array") == 0) {
+                if (same(tag, "array")) {
                     ValueVector v;
                     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
                         if (c.type() == pugi::node_element) v.push_back(convert(c, depth + 1));
@@ -58,23 +73,23 @@ struct Reader {
                 }
                 break;
             case 's':
-                if (std::strcmp(tag, "string") == 0) {
+                if (same(tag, "string")) {
                     std::string s;
                     textOf(n, s);
                     return Value(std::move(s));
                 }
                 break;
             case 'i':
-                if (std::strcmp(tag, "integer") == 0) return Value(leadingInt(firstText(n)));
+                if (same(tag, "integer")) return Value(leadingInt(firstText(n)));
                 break;
             case 'r':
-                if (std::strcmp(tag, "real") == 0) return Value(leadingReal(firstText(n)));
+                if (same(tag, "real")) return Value(leadingReal(firstText(n)));
                 break;
             case 't':
-                if (std::strcmp(tag, "true") == 0) return Value(true);
+                if (same(tag, "true")) return Value(true);
                 break;
             case 'f':
-                if (std::strcmp(tag, "false") == 0) return Value(false);
+                if (same(tag, "false")) return Value(false);
                 break;
             default:
                 break;
@@ -88,26 +103,35 @@ struct Reader {
     }
 
     ValueMap convertDict(pugi::xml_node n, int depth) {
-        ValueMap m;
+        std::vector<ValueMap::value_type>& items = scratch[static_cast<size_t>(depth)];
+        items.clear();
         std::string key;
         bool haveKey = false;
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            if (std::strcmp(c.name(), "key") == 0) {
+            if (same(c.name(), "key")) {
                 textOf(c, key);
                 haveKey = true;
                 continue;
             }
             if (!haveKey) continue;   // a value without its key is dropped
-            m.insert_or_assign(std::move(key), convert(c, depth + 1));
+            items.emplace_back(std::move(key), convert(c, depth + 1));
             key.clear();
             haveKey = false;
         }
-        return m;
+        std::vector<ValueMap::value_type> exact(std::make_move_iterator(items.begin()),
+                                                std::make_move_iterator(items.end()));
+        items.clear();
+        return ValueMap::fromUnsorted(std::move(exact));
     }
 };
 
 void escapeInto(std::string& out, const std::string& s) {
+    // Text of only blanks would be dropped by the reader as layout: keep it as character references.
+    if (!s.empty() && s.find_first_not_of(" \t\n\r") == std::string::npos) {
+        for (char c : s) out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+        return;
+    }
     for (char c : s) {
         switch (c) {
             case '<': out += "&lt;"; break;
@@ -219,7 +243,7 @@ Value readPropertyList(const char* data, std::size_t size, const std::string& na
         return Value();
     }
 
-    Reader reader{name};
+    Reader reader(name);
     reader.loggedUnknown = quiet;
     Value root = reader.convert(top, 1);
     if (reader.tooDeep) {

@@ -1,9 +1,11 @@
 #include "engine/platform/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace eng {
 
@@ -96,27 +98,39 @@ double leadingReal(const char* text) {
     return v;
 }
 
-Value::Value(ValueVector v) : kind_(Kind::Vector), vec_(std::make_unique<ValueVector>(std::move(v))) {}
-Value::Value(ValueMap v) : kind_(Kind::Map), map_(std::make_unique<ValueMap>(std::move(v))) {}
-Value::~Value() = default;
+Value::Value(const char* v) : kind_(Kind::String) { u_.s = new std::string(v ? v : ""); }
+Value::Value(std::string v) : kind_(Kind::String) { u_.s = new std::string(std::move(v)); }
+Value::Value(ValueVector v) : kind_(Kind::Vector) { u_.v = new ValueVector(std::move(v)); }
+Value::Value(ValueMap v) : kind_(Kind::Map) { u_.m = new ValueMap(std::move(v)); }
 
-Value::Value(const Value& o) : kind_(o.kind_), num_(o.num_), str_(o.str_) {
-    if (o.vec_) vec_ = std::make_unique<ValueVector>(*o.vec_);
-    if (o.map_) map_ = std::make_unique<ValueMap>(*o.map_);
+Value::~Value() { destroy(); }
+
+void Value::destroy() {
+    switch (kind_) {
+        case Kind::String: delete u_.s; break;
+        case Kind::Vector: delete u_.v; break;
+        case Kind::Map: delete u_.m; break;
+        default: break;
+    }
+    kind_ = Kind::Null;
 }
 
-Value::Value(Value&& o) noexcept
-    : kind_(o.kind_), num_(o.num_), str_(std::move(o.str_)), vec_(std::move(o.vec_)), map_(std::move(o.map_)) {
-    o.kind_ = Kind::Null;
+Value::Value(const Value& o) : kind_(o.kind_), u_(o.u_) {
+    switch (kind_) {
+        case Kind::String: u_.s = new std::string(*o.u_.s); break;
+        case Kind::Vector: u_.v = new ValueVector(*o.u_.v); break;
+        case Kind::Map: u_.m = new ValueMap(*o.u_.m); break;
+        default: break;
+    }
 }
+
+Value::Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Null; }
 
 Value& Value::operator=(Value&& o) noexcept {
     if (this != &o) {
+        destroy();
         kind_ = o.kind_;
-        num_ = o.num_;
-        str_ = std::move(o.str_);
-        vec_ = std::move(o.vec_);
-        map_ = std::move(o.map_);
+        u_ = o.u_;
         o.kind_ = Kind::Null;
     }
     return *this;
@@ -132,72 +146,72 @@ Value& Value::operator=(const Value& o) {
 
 int Value::asInt() const {
     switch (kind_) {
-        case Kind::Bool: return num_.b ? 1 : 0;
-        case Kind::Int: return num_.i;
-        case Kind::Float: return saturateToInt(num_.f);
-        case Kind::Double: return saturateToInt(num_.d);
-        case Kind::String: return leadingInt(str_.c_str());
+        case Kind::Bool: return u_.b ? 1 : 0;
+        case Kind::Int: return u_.i;
+        case Kind::Float: return saturateToInt(u_.f);
+        case Kind::Double: return saturateToInt(u_.d);
+        case Kind::String: return leadingInt(u_.s->c_str());
         default: return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (kind_) {
-        case Kind::Bool: return num_.b ? 1.0 : 0.0;
-        case Kind::Int: return num_.i;
-        case Kind::Float: return num_.f;
-        case Kind::Double: return num_.d;
-        case Kind::String: return leadingReal(str_.c_str());
+        case Kind::Bool: return u_.b ? 1.0 : 0.0;
+        case Kind::Int: return u_.i;
+        case Kind::Float: return u_.f;
+        case Kind::Double: return u_.d;
+        case Kind::String: return leadingReal(u_.s->c_str());
         default: return 0.0;
     }
 }
 
 float Value::asFloat() const {
-    if (kind_ == Kind::Float) return num_.f;
+    if (kind_ == Kind::Float) return u_.f;
     return saturateToFloat(asDouble());
 }
 
 bool Value::asBool() const {
     switch (kind_) {
-        case Kind::Bool: return num_.b;
-        case Kind::Int: return num_.i != 0;
-        case Kind::Float: return num_.f != 0.0f;
-        case Kind::Double: return num_.d != 0.0;
-        case Kind::String: return !(str_ == "0" || str_ == "false");
+        case Kind::Bool: return u_.b;
+        case Kind::Int: return u_.i != 0;
+        case Kind::Float: return u_.f != 0.0f;
+        case Kind::Double: return u_.d != 0.0;
+        case Kind::String: return !(*u_.s == "0" || *u_.s == "false");
         default: return false;
     }
 }
 
 std::string Value::asString() const {
     switch (kind_) {
-        case Kind::Bool: return num_.b ? "true" : "false";
-        case Kind::Int: return std::to_string(num_.i);
-        case Kind::Float: return floatToString(num_.f);
-        case Kind::Double: return realToString(num_.d);
-        case Kind::String: return str_;
+        case Kind::Bool: return u_.b ? "true" : "false";
+        case Kind::Int: return std::to_string(u_.i);
+        case Kind::Float: return floatToString(u_.f);
+        case Kind::Double: return realToString(u_.d);
+        case Kind::String: return *u_.s;
         default: return std::string();
     }
 }
 
 const ValueVector& Value::asValueVector() const {
     static const ValueVector empty;
-    return vec_ ? *vec_ : empty;
+    return kind_ == Kind::Vector ? *u_.v : empty;
 }
 
 const ValueMap& Value::asValueMap() const {
     static const ValueMap empty;
-    return map_ ? *map_ : empty;
+    return kind_ == Kind::Map ? *u_.m : empty;
 }
 
 ValueVector& Value::asValueVector() {
-    if (vec_) return *vec_;
+    if (kind_ == Kind::Vector) return *u_.v;
     static ValueVector scratch;
     scratch.clear();
     return scratch;
 }
 
 ValueMap& Value::asValueMap() {
-    if (map_) return *map_;
+    if (kind_ == Kind::Map) return *u_.m;
     static ValueMap scratch;
     scratch.clear();
     return scratch;
@@ -207,16 +221,120 @@ bool Value::operator==(const Value& o) const {
     if (kind_ != o.kind_) return false;
     switch (kind_) {
         case Kind::Null: return true;
-        case Kind::Bool: return num_.b == o.num_.b;
-        case Kind::Int: return num_.i == o.num_.i;
-        case Kind::Float: return num_.f == o.num_.f;
-        case Kind::Double: return num_.d == o.num_.d;
-        case Kind::String: return str_ == o.str_;
-        case Kind::Vector: return *vec_ == *o.vec_;
-        case Kind::Map: return *map_ == *o.map_;
+        case Kind::Bool: return u_.b == o.u_.b;
+        case Kind::Int: return u_.i == o.u_.i;
+        case Kind::Float: return u_.f == o.u_.f;
+        case Kind::Double: return u_.d == o.u_.d;
+        case Kind::String: return *u_.s == *o.u_.s;
+        case Kind::Vector: return *u_.v == *o.u_.v;
+        case Kind::Map: return *u_.m == *o.u_.m;
     }
     return false;
 }
+
+namespace {
+
+// Shorter keys first, equal lengths bytewise: cheap to compare, and numbered
+// keys ("Shape_2" before "Shape_10") come out in their numeric order, which is
+// the order files list them in, so reading them needs no sorting.
+inline bool keyBefore(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
+bool keyLess(const ValueMap::value_type& a, const ValueMap::value_type& b) { return keyBefore(a.first, b.first); }
+
+}  // namespace
+
+ValueMap::ValueMap(std::initializer_list<value_type> items) {
+    *this = fromUnsorted(std::vector<value_type>(items));
+}
+
+ValueMap ValueMap::fromUnsorted(std::vector<value_type> items) {
+    ValueMap m;
+    if (!std::is_sorted(items.begin(), items.end(), keyLess)) {
+        if (items.size() <= 32) {
+            // Insertion sort: stable and allocation-free for the small dictionaries that dominate.
+            for (size_t i = 1; i < items.size(); ++i) {
+                if (!keyLess(items[i], items[i - 1])) continue;
+                value_type tmp = std::move(items[i]);
+                size_t j = i;
+                for (; j > 0 && keyLess(tmp, items[j - 1]); --j) items[j] = std::move(items[j - 1]);
+                items[j] = std::move(tmp);
+            }
+        } else {
+            std::stable_sort(items.begin(), items.end(), keyLess);
+        }
+    }
+    // Equal keys are now adjacent in input order: keep the last of each run.
+    size_t out = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
+        if (out != i) items[out] = std::move(items[i]);
+        ++out;
+    }
+    items.resize(out);
+    m.items_ = std::move(items);
+    return m;
+}
+
+ValueMap::iterator ValueMap::lowerBound(const std::string& key) {
+    return std::lower_bound(items_.begin(), items_.end(), key,
+                            [](const value_type& a, const std::string& k) { return keyBefore(a.first, k); });
+}
+
+ValueMap::iterator ValueMap::find(const std::string& key) {
+    auto it = lowerBound(key);
+    return it != items_.end() && it->first == key ? it : items_.end();
+}
+
+ValueMap::const_iterator ValueMap::find(const std::string& key) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), key,
+                               [](const value_type& a, const std::string& k) { return keyBefore(a.first, k); });
+    return it != items_.end() && it->first == key ? it : items_.end();
+}
+
+Value& ValueMap::at(const std::string& key) {
+    auto it = find(key);
+    if (it == items_.end()) throw std::out_of_range("ValueMap::at: no key \"" + key + "\"");
+    return it->second;
+}
+
+const Value& ValueMap::at(const std::string& key) const {
+    auto it = find(key);
+    if (it == items_.end()) throw std::out_of_range("ValueMap::at: no key \"" + key + "\"");
+    return it->second;
+}
+
+Value& ValueMap::operator[](const std::string& key) {
+    auto it = lowerBound(key);
+    if (it != items_.end() && it->first == key) return it->second;
+    return items_.emplace(it, key, Value())->second;
+}
+
+std::pair<ValueMap::iterator, bool> ValueMap::insert_or_assign(std::string key, Value v) {
+    auto it = lowerBound(key);
+    if (it != items_.end() && it->first == key) {
+        it->second = std::move(v);
+        return {it, false};
+    }
+    return {items_.emplace(it, std::move(key), std::move(v)), true};
+}
+
+std::pair<ValueMap::iterator, bool> ValueMap::emplace(std::string key, Value v) {
+    auto it = lowerBound(key);
+    if (it != items_.end() && it->first == key) return {it, false};
+    return {items_.emplace(it, std::move(key), std::move(v)), true};
+}
+
+ValueMap::size_type ValueMap::erase(const std::string& key) {
+    auto it = find(key);
+    if (it == items_.end()) return 0;
+    items_.erase(it);
+    return 1;
+}
+
+bool ValueMap::operator==(const ValueMap& o) const { return items_ == o.items_; }
 
 Vec2 pointFromString(const std::string& text) {
     const char* p = text.c_str();

@@ -5,6 +5,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/testing/Recorders.h"
 
 #if __has_include("engine/platform/FileUtils.h")
 #include "engine/platform/FileUtils.h"
@@ -33,6 +34,7 @@ void collect(Node* n, const std::function<bool(Node*)>& pred, std::vector<Node*>
 void Stage::addResetHook(std::function<void()> hook) { resetHooks().push_back(std::move(hook)); }
 
 void Stage::runResetHooks() {
+    PlatformRecorders::reset();
     for (auto& h : resetHooks()) h();
 }
 

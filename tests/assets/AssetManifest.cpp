@@ -76,6 +76,61 @@ std::vector<ExpectedAsset> expectedAssets() {
         for (int item = 1; item <= 25; ++item)
             out.push_back({"pnlPopit_" + std::to_string(tab) + "_" + std::to_string(item) + ".png", "pop-it shop"});
 
+    add(out, "tangram play", {"bg_pa.png", "b_ui_panel.png", "b_panel.png", "bbl_setting_btn.png", "b_hint_icon.png",
+                              "b_hint_round.png", "replay_btn.png", "skip_lvl_btn.png", "b_coin_btn.png",
+                              "lc_patti.png", "hint_1_icon.png", "hint_1_collect.png"});
+    for (int n = 1; n <= 8; ++n) {
+        out.push_back({numbered("b_big_", n, ".png"), "tangram play"});
+        out.push_back({numbered("s_b_big_", n, ".png"), "tangram play"});
+    }
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("balloon_blast_", i, ".png"), "tangram play"});
+    add(out, "tangram popups", {"free_hint_pop.png", "free_hints_tag.png", "watch_a_video_tex-.png", "hint_box.png",
+                                "watch_now_btn.png", "close_button.png", "skip_lvl_pop.png", "skip_lvl_btn1.png"});
+    for (int p = 1; p <= 6; ++p) {
+        out.push_back({numbered("mode_btn_", p, ".png"), "tangram packs"});
+        out.push_back({numbered("mode_btn_", p, "_lock.png"), "tangram packs"});
+    }
+    add(out, "tangram packs", {"back_btn.png", "mode_tag.png"});
+    add(out, "tangram complete", {"l_progress_bar.png", "l_progress.png", "gift_box.png", "round_ani.png", "bg_glow.png",
+                                  "h_box_close.png", "h_box_open.png", "box_ani_6.png", "m_hint_+1_icon.png",
+                                  "m_hint_+2_icon.png", "double_btn.png", "collect_btn.png"});
+    add(out, "tangram sounds", {"put.mp3", "hint1.mp3", "collect.mp3"});
+
+    add(out, "hexa sort", {"HexaSort_BG1.png", "Bg_Transparent.png", "HexaSort_BlockB.png", "HexaSort_BlockF.png",
+                           "HexaSort_BlockCls.png", "HexaSort_BlockVid.png", "HexaSort_BlockLock.png",
+                           "HexaSort_BlockPnl.png", "HexaSort_TopBar1.png", "HexaSort_SettingBtn1.png",
+                           "HexaSort_CoinPnl1.png", "HexaSort_CoinPnlAdd.png", "HexaSort_TopBarProB1.png",
+                           "HexaSort_TopBarProF1.png", "HexaSort_TopBarProT1.png", "HexaSort_HintPnl1.png",
+                           "HexaSort_HintBtnNum.png", "HexaSort_HintBtnRate.png", "HexaSort_HintBtnLock.png",
+                           "HexaSort_HintBtnLockB.png", "HexaSort_HintInfo0.png", "HexaSort_HintInfo1.png",
+                           "HexaSort_HintInfoCls.png", "HexaSort_PopCloseBtn.png", "HexaSort_UnlockPop.png",
+                           "HexaSort_UnlockBtn.png", "HexaSort_SetPopB.png", "HexaSort_SetSndOn.png",
+                           "HexaSort_SetSndOff.png", "HexaSort_SetMscOn.png", "HexaSort_SetMscOff.png",
+                           "HexaSort_SetHepOn.png", "HexaSort_SetHepOff.png", "HexaSort_SetPopRateUs.png",
+                           "HexaSort_SetPopHome.png", "HexaSort_LvlCompB.png", "HexaSort_LvlCompF.png",
+                           "HexaSort_LvlCompRays.png", "HexaSort_LvlCompCoin.png", "HexaSort_LvlCompGetCoin.png",
+                           "HexaSort_LvlCompContinue.png", "HexaSort_FailedPop.png", "HexaSort_FailedPopOb0.png",
+                           "HexaSort_FailedPopContinue.png", "HexaSort_FailedPopReplay.png",
+                           "HexaSort_BoostPopObAdd.png", "HexaSort_BoostPopWatchAd.png", "HexaSort_NoNetworkPop.png",
+                           "HexaSort_NoNetworkBtn.png", "HexaSort_HammerUse.png", "HandInd1.png",
+                           "Level_Screen_Effts_Coin.png", "CloseNormal.png",
+                           "HexaSort_HammerBreakPar.plist", "HexaSort_LvlCompConfettiPar.plist",
+                           "HexaSort_bucketParticles.plist", "HexaSort_lihua.plist"});
+    for (int c = 0; c <= 10; ++c) out.push_back({numbered("HexaSort_Block", c, ".png"), "hexa sort"});
+    for (int t = 0; t <= 2; ++t) {
+        out.push_back({numbered("HexaSort_HintBtn1", t + 1, ".png"), "hexa sort"});
+        out.push_back({numbered("HexaSort_BoostPop", t, ".png"), "hexa sort"});
+        out.push_back({numbered("HexaSort_BoostPopOb", t, ".png"), "hexa sort"});
+    }
+    add(out, "hexa sort sounds", {"CurrencyMoveSnd.mp3", "HexaSort_HammerTap.mp3", "HexaSort_HexaPlacedSnd.mp3",
+                                  "HexaSort_HexaPutSnd.mp3", "HexaSort_HexaUnlockSnd.mp3", "HexaSort_HintGet1.mp3",
+                                  "HexaSort_HintGet2.mp3", "HexaSort_LevelCompSnd.mp3", "HexaSort_LevelFailSnd.mp3",
+                                  "HexaSort_SwapSnd.mp3", "HexaSort_click.mp3", "HexaSort_countdown.mp3",
+                                  "HexaSort_energy_move.mp3", "HexaSort_thiefcrawl.mp3", "HexaSort_vanish.mp3"});
+    add(out, "wood block sounds", {"Crushing_Sound.mp3", "Hint_Use_Sound.mp3", "Ice_craking.mp3", "Key_Collect.mp3",
+                                   "Level_Failed.mp3", "Roboat_Sound.mp3", "Timer_Sound.mp3", "bomb.mp3",
+                                   "Bomb_whitePar_New.plist"});
+
     add(out, "sounds", {"tap wood level.mp3", "button_common.mp3", "bg_snd_wrd_cnt.mp3", "pop open 2.mp3",
                         "pop back.mp3", "level_complete.mp3", "coin go effect.mp3", "buy_dressup_coin.mp3",
                         "sfx-pop3.mp3", "tool_particle.mp3", "Chain_Brocken.mp3", "Popup_Open.mp3",

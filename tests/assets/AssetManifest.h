@@ -1,4 +1,4 @@
-// Every asset file the hub, the trading game and the pop-it game open, with
+// Every asset file the game opens (hub, trading, pop-it and the puzzle games), with
 // the name patterns expanded over their ranges.
 #pragma once
 

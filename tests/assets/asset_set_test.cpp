@@ -109,6 +109,13 @@ TEST(AssetSet, PicturesFitTheirPlacesOnScreen) {
         {"down_btn_0.png", 1, 210, 1, any, "the player's buttons stand 210 apart"},
         {"star_2.png", 1, 110, 1, any, "the rate-us stars stand 110 apart"},
         {"PA_Setting_MiniGame1.png", 1, 179, 1, 200, "three icons at 0.18, 0.5 and 0.82 of the shelf"},
+        {"b_big_1.png", 1, 104, 1, 104, "tangram lattice neighbours stand 104 apart"},
+        {"bg_pa.png", 768, any, 1322, any, "covers the pack list squeezed to 0.63 x 1.23"},
+        {"mode_btn_1.png", 640, 768, 120, 200, "packs stand 200 apart, the count label at x 577"},
+        {"l_progress.png", 1, 459, 1, 53, "the fill sits inside its frame"},
+        {"HexaSort_Block0.png", 100, 130, 1, 110, "hexa columns stand 91 apart, cells 96 to 99 within a column"},
+        {"HexaSort_BG1.png", 640, any, 1272, any, "covers the hexa frame squeezed to 0.7 x 1.15"},
+        {"HexaSort_TopBarProF1.png", 1, 269, 1, 39, "the bar fills inside its frame"},
     };
     for (const SizeRule& r : rules) {
         PngInfo info = png(r.name);
@@ -151,6 +158,17 @@ TEST(AssetSet, SwappedPicturesShareTheirSize) {
         {"partical_blast_1.png", "partical_blast_2.png", "partical_blast_3.png"},
         {"tex_1.png", "tex_2.png", "tex_3.png", "tex_4.png"},
         {"panel_box.png", "panel_box_lock.png", "panel_box_select.png"},
+        {"hint_1_icon.png", "hint_1_collect.png"},
+        {"HexaSort_SetSndOn.png", "HexaSort_SetSndOff.png", "HexaSort_SetMscOn.png", "HexaSort_SetMscOff.png",
+         "HexaSort_SetHepOn.png", "HexaSort_SetHepOff.png"},
+        {"HexaSort_BlockB.png", "HexaSort_BlockF.png", "HexaSort_BlockCls.png", "HexaSort_BlockVid.png",
+         "HexaSort_BlockLock.png"},
+        {"HexaSort_BoostPop0.png", "HexaSort_BoostPop1.png", "HexaSort_BoostPop2.png"},
+        {"HexaSort_BoostPopOb0.png", "HexaSort_BoostPopOb1.png", "HexaSort_BoostPopOb2.png"},
+        {"HexaSort_HintInfo0.png", "HexaSort_HintInfo1.png"},
+        {"h_box_close.png", "h_box_open.png", "box_ani_6.png"},
+        {"m_hint_+1_icon.png", "m_hint_+2_icon.png"},
+        {"balloon_blast_1.png", "balloon_blast_2.png", "balloon_blast_3.png"},
     };
     for (const auto& group : groups) {
         PngInfo first = png(group[0]);
@@ -162,6 +180,15 @@ TEST(AssetSet, SwappedPicturesShareTheirSize) {
     }
     for (const std::string& key : bubbleKeys()) {
         EXPECT_EQ(png(key + ".png").width, png("tap_" + key + ".png").width) << key;
+    }
+    for (int n = 1; n <= 8; ++n) {
+        std::string name = "b_big_" + std::to_string(n) + ".png";
+        EXPECT_EQ(png(name).width, png("s_" + name).width) << name;
+    }
+    for (int p = 1; p <= 6; ++p) {
+        std::string name = "mode_btn_" + std::to_string(p);
+        EXPECT_EQ(png(name + ".png").width, png(name + "_lock.png").width) << name;
+        EXPECT_EQ(png(name + ".png").height, png(name + "_lock.png").height) << name;
     }
 }
 
@@ -211,7 +238,8 @@ TEST(AssetSet, FontsHaveTheGlyphsOfTheGameTexts) {
     const FontRule rules[] = {
         {"Jellee-Roman.ttf",
          {"Not Enough Coins!!!", "Earned:   +", "KEEP PLAYING!!!", "GET", "Claim", "YOU:", "AI:", ascii}},
-        {"PoetsenOne-Regular.ttf", {ascii}},
+        {"PoetsenOne-Regular.ttf",
+         {"Level : ", "Your Reward", "No more valid Moves", "Watch a video ad", "and earn one hint.", "+100", ascii}},
         {"LILITAONE-REGQEV.TTF", {ascii}},
     };
     FT_Library library;
@@ -234,8 +262,9 @@ TEST(AssetSet, FontsHaveTheGlyphsOfTheGameTexts) {
 }
 
 TEST(AssetSet, ParticleFilesAreFiniteBurstsWithTheirTextures) {
-    for (const char* name : {"full_particle.plist", "pzl_star_particle.plist", "Rocket_Block_Parti.plist",
-                             "Color_Partical.plist", "Chain_Partical.plist"}) {
+    for (const auto& asset : expectedAssets()) {
+        if (extension(asset.name) != "plist") continue;
+        const char* name = asset.name.c_str();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(assetPath(name).c_str())) << name;
         double duration = -1, life = 0;
@@ -250,7 +279,7 @@ TEST(AssetSet, ParticleFilesAreFiniteBurstsWithTheirTextures) {
             if (k == "texture") texture = value.text().as_string();
         }
         EXPECT_GT(duration, 0) << name << " must stop emitting by itself";
-        EXPECT_LT(duration + life, 5) << name;
+        EXPECT_LT(duration + life, 8) << name;
         EXPECT_GT(maxParticles, 0) << name;
         EXPECT_TRUE(png(texture).ok) << name << " names " << texture;
     }

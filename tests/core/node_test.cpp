@@ -1,6 +1,9 @@
 // Node tree: transforms, boxes, conversions, z order, state and ownership.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "engine/core/Layer.h"
@@ -166,7 +169,8 @@ TEST_F(NodeTest, RemovalAndOwnership) {
 }
 
 TEST_F(NodeTest, SpriteSizeFromImageAndRetexture) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = ::testing::TempDir() + "/core_" + std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0755);
     std::vector<uint8_t> px(40 * 30 * 4, 255);
     ASSERT_TRUE(writePng(dir + "/core_a.png", 40, 30, px.data()));
     ASSERT_TRUE(writePng(dir + "/core_b.png", 12, 20, px.data()));

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "hexasort/HexaSortLevelData.h"
 #include "hexasort/HexaSortPlainBoard.h"
 #include "shell/Globals.h"
@@ -267,4 +269,19 @@ TEST(HexaBoardShapes, ShapeFunctionsOnIdsWithoutAnEntry) {
     EXPECT_EQ(hexa.cells.size(), 22u);
     EXPECT_EQ(hexa.targetCount, 42);
     EXPECT_TRUE(hexa.videoLockedCells.empty());
+}
+
+TEST(HexaBoardShapes, BuildersLogTheirBoard) {
+    struct Case {
+        int layoutId;
+        const char* line;
+    };
+    const Case cases[] = {{7, "getFixShape 7"}, {13, "getHexaShape 4"}, {350, "getHexaShape 1"}, {349, "getHexaShape 10"}};
+    for (const Case& c : cases) {
+        eng::clearLogLines();
+        buildBoard(c.layoutId);
+        std::vector<std::string> lines;
+        for (const eng::LogLine& l : eng::logLines()) lines.push_back(l.text);
+        EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.layoutId;
+    }
 }

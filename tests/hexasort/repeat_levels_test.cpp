@@ -5,10 +5,14 @@
 
 #include <set>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "hexasort/HexaSortLevelData.h"
 #include "hexasort/HexaSortPlainBoard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace {
@@ -20,8 +24,20 @@ protected:
         directory_ = ::testing::TempDir() + "hexasort_repeat_" + std::to_string(::getpid());
         store().setDataDirectory(directory_);
         store().reset();
+        eng::seedRandom(351);
     }
-    void TearDown() override { store().reset(); }
+    void TearDown() override {
+        store().reset();
+        eng::setRandomIntSource(nullptr);
+    }
+    /// Makes the engine's generator answer `value` and remember the bounds asked for.
+    void scriptDraws(int value) {
+        eng::setRandomIntSource([this, value](int low, int high) {
+            drawBounds.emplace_back(low, high);
+            return value;
+        });
+    }
+    std::vector<std::pair<int, int>> drawBounds;
     static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
     std::string directory_;
 };
@@ -99,20 +115,39 @@ TEST_F(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
     struct Case {
         int level;
         int stored;
+        bool logged;  // a value we never write is reported
     };
-    const Case cases[] = {{500, 0}, {501, -3}, {502, 1}, {503, 199}, {504, 351}, {505, 100000}};
+    const Case cases[] = {{500, 0, false}, {501, -3, true}, {502, 1, true}, {503, 199, true}, {504, 351, true}, {505, 100000, true}};
+    scriptDraws(233);
     for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
         store().setIntegerForKey(choiceKey(c.level), c.stored);
+        drawBounds.clear();
+        eng::clearLogLines();
         HexaSortPlainBoard board = play(c.level);
-        int id = store().getIntegerForKey(choiceKey(c.level));
-        EXPECT_GE(id, 200) << c.stored;
-        EXPECT_LE(id, 350) << c.stored;
-        EXPECT_TRUE(playsLayout(board, id)) << c.stored;
-        EXPECT_GE(board.targetCount, 55) << c.stored;
-        EXPECT_FALSE(board.cells.empty()) << c.stored;
-        // and keeps it from then on
-        EXPECT_TRUE(playsLayout(play(c.level), id)) << c.stored;
+        EXPECT_EQ(drawBounds, (std::vector<std::pair<int, int>>{{200, 350}}));
+        EXPECT_EQ(store().getIntegerForKey(choiceKey(c.level)), 233);
+        EXPECT_TRUE(playsLayout(board, 233));
+        EXPECT_EQ(board.targetCount, 350);  // layout 233
+        EXPECT_FALSE(board.cells.empty());
+        bool logged = false;
+        for (const eng::LogLine& line : eng::logLines()) logged = logged || line.text.find(choiceKey(c.level) + " holds") == 0;
+        EXPECT_EQ(logged, c.logged);
+
+        // and keeps it from then on, without drawing again
+        drawBounds.clear();
+        EXPECT_TRUE(playsLayout(play(c.level), 233));
+        EXPECT_TRUE(drawBounds.empty());
     }
+}
+
+TEST_F(HexaRepeatLevels, EveryStoredLayoutFromTheRangeIsPlayedAsIs) {
+    scriptDraws(300);
+    for (int id : {200, 201, 275, 349, 350}) {
+        store().setIntegerForKey(choiceKey(2000 + id), id);
+        EXPECT_TRUE(playsLayout(play(2000 + id), id)) << id;
+    }
+    EXPECT_TRUE(drawBounds.empty());
 }
 
 TEST_F(HexaRepeatLevels, LevelsUpTo350PlayTheirOwnLayout) {

@@ -174,6 +174,8 @@ TEST(PlistWriter, RoundTripKeepsKindsAndExactNumbers) {
     m["double"] = Value(0.1);
     m["text"] = Value(std::string("a<b>&c\r\n\"quoted\" 'x' \xc3\xa9"));
     m["empty"] = Value(ValueMap{});
+    m["blank"] = Value(" \t ");
+    m[" "] = Value(1);
     m["list"] = Value(eng::ValueVector{Value(1), Value("two"), Value(eng::ValueVector{})});
     const std::string xml = eng::writePropertyList(Value(m));
     PlistStatus st;
@@ -187,5 +189,7 @@ TEST(PlistWriter, RoundTripKeepsKindsAndExactNumbers) {
     EXPECT_EQ(b.at("double").asDouble(), 0.1);
     EXPECT_EQ(b.at("text").asString(), m["text"].asString());
     EXPECT_EQ(b.at("empty"), Value(ValueMap{}));
+    EXPECT_EQ(b.at("blank").asString(), " \t ");
+    EXPECT_EQ(b.at(" ").asInt(), 1);
     EXPECT_EQ(b.at("list"), m["list"]);
 }

@@ -42,7 +42,7 @@ std::string keyName(int k) { return "gPnlObj_" + std::to_string(k) + "_1"; }
 TEST(SettingsStoreCrash, KilledWriterNeverLosesACompletedFlush) {
     TempDir dir;
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
     int onDisk = 0;   // value of every key after the last verified kill (0: no file yet)
     int killsAfterAFlush = 0;
 
@@ -56,12 +56,16 @@ TEST(SettingsStoreCrash, KilledWriterNeverLosesACompletedFlush) {
             writerLoop(dir.path(), round, fds[1]);
         }
         ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        // Most rounds wait for the writer's first flush and then kill it a
+        // random moment later (so a loaded machine cannot turn every round
+        // into a kill during start-up); every eighth round kills at start-up.
+        int lastReported = 0, v = 0;
+        if (round % 8 != 0 && ::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) lastReported = v;
+        ::usleep(static_cast<useconds_t>(round % 8 != 0 ? delayUs(rng) : delayUs(rng) / 10));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
-        int lastReported = 0, v = 0;
         while (::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) lastReported = v;
         ::close(fds[0]);
         if (lastReported) ++killsAfterAFlush;
@@ -89,7 +93,6 @@ TEST(SettingsStoreCrash, KilledWriterNeverLosesACompletedFlush) {
         onDisk = seen;
     }
     ASSERT_FALSE(fileExists(dir.file("settings.plist.damaged")));
-    // The random delays must have hit running writers, not only start-ups.
-    EXPECT_GT(killsAfterAFlush, kRounds / 4);
+    EXPECT_GE(killsAfterAFlush, kRounds * 7 / 8);
     std::printf("kills after a flush: %d of %d\n", killsAfterAFlush, kRounds);
 }

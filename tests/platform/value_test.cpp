@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/platform/Value.h"
 
@@ -117,4 +120,33 @@ TEST(PointFromString, WellFormedAndMalformed) {
         EXPECT_FLOAT_EQ(p.x, c.x);
         EXPECT_FLOAT_EQ(p.y, c.y);
     }
+}
+
+TEST(ValueMapTest, BehavesLikeAMapInAFixedOrder) {
+    ValueMap m = ValueMap::fromUnsorted({{"Shape_10", Value(10)}, {"Shape_2", Value(2)}, {"Shape_1", Value(1)},
+                                         {"Shape_2", Value(22)}});
+    ASSERT_EQ(m.size(), 3u);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : m) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Shape_1", "Shape_2", "Shape_10"}));
+    EXPECT_EQ(m.at("Shape_2").asInt(), 22) << "the later of two equal keys wins";
+    EXPECT_THROW(m.at("Shape_3"), std::out_of_range);
+    EXPECT_EQ(m.count("Shape_3"), 0u);
+    EXPECT_TRUE(m.find("Shape_3") == m.end());
+
+    EXPECT_TRUE(m["Shape_3"].isNull());   // operator[] inserts null
+    EXPECT_EQ(m.size(), 4u);
+    EXPECT_FALSE(m.emplace("Shape_1", Value(5)).second);
+    EXPECT_EQ(m.at("Shape_1").asInt(), 1);
+    EXPECT_FALSE(m.insert_or_assign("Shape_1", Value(5)).second);
+    EXPECT_EQ(m.at("Shape_1").asInt(), 5);
+    EXPECT_EQ(m.erase("Shape_10"), 1u);
+    EXPECT_EQ(m.erase("Shape_10"), 0u);
+    EXPECT_EQ(m, (ValueMap{{"Shape_3", Value()}, {"Shape_1", Value(5)}, {"Shape_2", Value(22)}}));
+
+    // Many keys in random order still find each other.
+    ValueMap big;
+    for (int i = 0; i < 500; ++i) big["Main_Level_" + std::to_string((i * 37) % 500 + 1)] = Value(i);
+    ASSERT_EQ(big.size(), 500u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(big.at("Main_Level_" + std::to_string((i * 37) % 500 + 1)).asInt(), i);
 }

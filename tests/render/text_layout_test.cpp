@@ -73,6 +73,20 @@ TEST(TextLayout, FixedDimensionsAndAlignment) {
     }
 }
 
+TEST(TextLayout, VerticalAlignmentInAFixedBox) {
+    eng::TextRun r = run("Hub");
+    r.dimensions = eng::Size(300, 200);
+    const float textH = std::ceil(eng::layoutText(run("Hub")).lineHeight);
+    struct Case { int vAlign; float drop; };
+    const Case cases[] = {{0, 0}, {1, std::floor((200 - textH) / 2)}, {2, 200 - textH}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vAlign);
+        r.vAlign = c.vAlign;
+        const eng::TextLayout l = eng::layoutText(r);
+        EXPECT_FLOAT_EQ(l.glyphs[0].baselineY, std::floor(200 - c.drop - l.ascender + 0.5f));
+    }
+}
+
 TEST(TextLayout, GlyphInkStaysInsideTheBox) {
     eng::TextRun r = run("Jellee gyp\nQ|j", 40);
     r.outlineWidth = 2;

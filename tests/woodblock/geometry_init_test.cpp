@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GeometryTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 
 using woodblock_test::lay;
@@ -22,9 +24,13 @@ protected:
     static bool initLevel(int level, std::vector<int> shapes, LevelGeometryError& error) {
         QEV_Which_Level = level;
         Point_Diff_Grid_Data = std::move(shapes);
-        FPLevelsQEV layer;
-        const bool ok = layer.init();
-        error = layer.getError();
+        // Made as the play scene makes it: constructed, initialised at once,
+        // then owned by whoever adds it (here nobody: the pool frees it).
+        eng::RefPtr<FPLevelsQEV> layer(new FPLevelsQEV());
+        const bool ok = layer->init();
+        error = layer->getError();
+        layer.reset();
+        eng::drainAutoreleasePool();
         return ok;
     }
 };
@@ -77,7 +83,14 @@ TEST_F(WoodBlockGeometryInit, RefusesAndWritesNothing) {
         lay(15, 50);  // what an earlier level left behind
         const TablesSnapshot before = TablesSnapshot::take();
         LevelGeometryError error;
+        eng::clearLogLines();
         EXPECT_FALSE(initLevel(c.level, c.shapes, error)) << c.what;
+        const auto& lines = eng::logLines();
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.back().priority, eng::kLogError) << c.what;
+        EXPECT_EQ(lines.back().text, "wood-block level " + std::to_string(c.level) + " not laid: " +
+                                         levelGeometryErrorName(c.expected))
+            << c.what;
         EXPECT_EQ(error, c.expected) << c.what << ": " << levelGeometryErrorName(error);
         EXPECT_TRUE(TablesSnapshot::take() == before) << c.what;
     }

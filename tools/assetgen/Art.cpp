@@ -224,6 +224,102 @@ void iconStar(cairo_t* cr, double cx, double cy, double s, const Rgba& fillColou
     fillRadial(cr, cx - s * 0.1, cy - s * 0.15, s * 0.55, shade(fillColour, 0.45), fillColour);
 }
 
+void iconBulb(cairo_t* cr, double cx, double cy, double s, bool lit) {
+    double u = s / 10;
+    if (lit) {
+        for (int i = 0; i < 8; ++i) {
+            double a = i * M_PI / 4;
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + std::cos(a) * 3.9 * u, cy - 1 * u + std::sin(a) * 3.9 * u);
+            cairo_line_to(cr, cx + std::cos(a) * 4.8 * u, cy - 1 * u + std::sin(a) * 4.8 * u);
+            stroke(cr, hex(0xfff2a0), 0.6 * u);
+        }
+    }
+    circle(cr, cx, cy - 1 * u, 3.1 * u);
+    fillRadial(cr, cx - u, cy - 2 * u, 4 * u, lit ? hex(0xfffbe0) : hex(0xfff4b0), lit ? hex(0xffd23f) : hex(0xf2b51e));
+    roundedRect(cr, cx - 1.5 * u, cy + 1.6 * u, 3 * u, 2.6 * u, 0.6 * u);
+    fill(cr, hex(0x8a8f98));
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 1.5 * u, cy + 2.5 * u);
+    cairo_line_to(cr, cx + 1.5 * u, cy + 2.5 * u);
+    cairo_move_to(cr, cx - 1.5 * u, cy + 3.3 * u);
+    cairo_line_to(cr, cx + 1.5 * u, cy + 3.3 * u);
+    stroke(cr, hex(0x5a5f68), 0.35 * u);
+}
+
+void iconBackArrow(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx + s * 0.3, cy);
+    cairo_line_to(cr, cx - s * 0.25, cy);
+    cairo_move_to(cr, cx - s * 0.02, cy - s * 0.25);
+    cairo_line_to(cr, cx - s * 0.28, cy);
+    cairo_line_to(cr, cx - s * 0.02, cy + s * 0.25);
+    stroke(cr, c, s * 0.13);
+}
+
+void iconReplay(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
+    double r = s * 0.28;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, -M_PI * 0.35, M_PI * 1.45);
+    stroke(cr, c, s * 0.11);
+    double a = -M_PI * 0.35, tx = cx + std::cos(a) * r, ty = cy + std::sin(a) * r;
+    cairo_new_path(cr);
+    cairo_move_to(cr, tx + s * 0.14, ty - s * 0.02);
+    cairo_line_to(cr, tx - s * 0.04, ty - s * 0.16);
+    cairo_line_to(cr, tx - s * 0.06, ty + s * 0.08);
+    cairo_close_path(cr);
+    fill(cr, c);
+}
+
+void iconSkip(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
+    for (int i = 0; i < 2; ++i) {
+        double x = cx - s * 0.3 + i * s * 0.3;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, cy - s * 0.25);
+        cairo_line_to(cr, x + s * 0.28, cy);
+        cairo_line_to(cr, x, cy + s * 0.25);
+        cairo_close_path(cr);
+        fill(cr, c);
+    }
+    roundedRect(cr, cx + s * 0.28, cy - s * 0.25, s * 0.08, s * 0.5, s * 0.02);
+    fill(cr, c);
+}
+
+void giftBox(cairo_t* cr, double cx, double cy, double s, bool open) {
+    double u = s / 10;
+    Rgba box = hex(0xe8484f), ribbon = hex(0xffd23f);
+    roundedRect(cr, cx - 3.6 * u, cy - 0.8 * u, 7.2 * u, 5 * u, 0.6 * u);
+    fillVertical(cr, cy - 0.8 * u, cy + 4.2 * u, shade(box, 0.15), shade(box, -0.15));
+    roundedRect(cr, cx - 0.7 * u, cy - 0.8 * u, 1.4 * u, 5 * u, 0.2 * u);
+    fill(cr, ribbon);
+    cairo_save(cr);
+    if (open) {
+        cairo_translate(cr, cx - 2.5 * u, cy - 3.2 * u);
+        cairo_rotate(cr, -0.45);
+        cairo_translate(cr, -cx, -cy + 1.6 * u);
+        for (int i = 0; i < 6; ++i) {  // sparkles from the open box
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            star(cr, cx - 2 * u + i * 0.8 * u, cy - 2.5 * u - (i % 2) * 1.2 * u, 0.7 * u, 0.25 * u, 4);
+            fill(cr, hex(0xfff6a0));
+            cairo_restore(cr);
+        }
+    }
+    roundedRect(cr, cx - 4.1 * u, cy - 2.3 * u, 8.2 * u, 1.8 * u, 0.5 * u);
+    fillVertical(cr, cy - 2.3 * u, cy - 0.5 * u, shade(box, 0.3), box);
+    roundedRect(cr, cx - 0.8 * u, cy - 2.3 * u, 1.6 * u, 1.8 * u, 0.2 * u);
+    fill(cr, ribbon);
+    for (int side = -1; side <= 1; side += 2) {  // the bow
+        cairo_save(cr);
+        cairo_translate(cr, cx + side * 1.2 * u, cy - 3.0 * u);
+        cairo_scale(cr, 1.0, 0.6);
+        circle(cr, 0, 0, 1.2 * u);
+        cairo_restore(cr);
+        stroke(cr, ribbon, 0.6 * u);
+    }
+    cairo_restore(cr);
+}
+
 void coin(cairo_t* cr, double cx, double cy, double r) {
     circle(cr, cx, cy, r);
     fill(cr, hex(0xb8790c));

@@ -53,6 +53,12 @@ void iconPlus(cairo_t* cr, double cx, double cy, double s, const Rgba& c);
 void iconGrid(cairo_t* cr, double cx, double cy, double s, const Rgba& c);
 void iconPhoneBuzz(cairo_t* cr, double cx, double cy, double s, const Rgba& c, bool on);
 void iconStar(cairo_t* cr, double cx, double cy, double s, const Rgba& fillColour);
+void iconBulb(cairo_t* cr, double cx, double cy, double s, bool lit);
+void iconBackArrow(cairo_t* cr, double cx, double cy, double s, const Rgba& c);
+void iconReplay(cairo_t* cr, double cx, double cy, double s, const Rgba& c);
+void iconSkip(cairo_t* cr, double cx, double cy, double s, const Rgba& c);
+/// A wrapped present, closed or with its lid lifted.
+void giftBox(cairo_t* cr, double cx, double cy, double s, bool open);
 
 /// A gold coin with a star, radius r.
 void coin(cairo_t* cr, double cx, double cy, double r);

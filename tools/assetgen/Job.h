@@ -37,6 +37,8 @@ void addEffectImages(JobList& jobs);
 void addSounds(JobList& jobs);
 void addParticleFiles(JobList& jobs);
 void addFontFiles(JobList& jobs, const Inputs& inputs);
+void addTangramImages(JobList& jobs);
+void addHexaImages(JobList& jobs);
 
 }  // namespace assetgen
 

@@ -172,6 +172,83 @@ void addParticleFiles(JobList& jobs) {
         d.texture = "particle_chain.png";
         addParticle(jobs, "Chain_Partical.plist", d);
     }
+    {   // Shards of a stack the hammer breaks.
+        ParticleDef d;
+        d.maxParticles = 40;
+        d.duration = 0.12;
+        d.emissionRate = 330;
+        d.life = 0.7; d.lifeVariance = 0.2;
+        d.speed = 260; d.speedVariance = 90;
+        d.angle = 90; d.angleVariance = 180;
+        d.gravityY = -500;
+        d.startColor = {1, 0.95, 0.8, 1}; d.startColorVariance = {0, 0.05, 0.2, 0};
+        d.endColor = {1, 1, 1, 0};
+        d.startSize = 26; d.startSizeVariance = 8; d.endSize = 10;
+        d.startSpinVariance = 180; d.endSpin = 360;
+        d.texture = "particle_star.png";
+        addParticle(jobs, "HexaSort_HammerBreakPar.plist", d);
+    }
+    {   // Confetti falling from the top at a won level (the game may make it endless).
+        ParticleDef d;
+        d.maxParticles = 120;
+        d.duration = 2.0;
+        d.emissionRate = 60;
+        d.life = 4; d.lifeVariance = 1;
+        d.speed = 80; d.speedVariance = 40;
+        d.angle = 270; d.angleVariance = 20;
+        d.gravityY = -60;
+        d.positionVarianceX = 340;
+        d.startColor = {0.6, 0.6, 0.6, 1}; d.startColorVariance = {0.4, 0.4, 0.4, 0};
+        d.endColor = {0.6, 0.6, 0.6, 0.8}; d.endColorVariance = {0.4, 0.4, 0.4, 0};
+        d.startSize = 24; d.startSizeVariance = 8; d.endSize = 20;
+        d.startSpinVariance = 180; d.endSpin = 540; d.endSpinVariance = 360;
+        d.texture = "particle_confetti.png";
+        addParticle(jobs, "HexaSort_LvlCompConfettiPar.plist", d);
+    }
+    {   // A splash where a run of tiles is collected.
+        ParticleDef d;
+        d.maxParticles = 30;
+        d.duration = 0.15;
+        d.emissionRate = 200;
+        d.life = 0.5; d.lifeVariance = 0.15;
+        d.speed = 150; d.speedVariance = 50;
+        d.angle = 90; d.angleVariance = 60;
+        d.gravityY = -300;
+        d.startColor = {1, 1, 1, 1}; d.endColor = {1, 1, 1, 0};
+        d.startSize = 22; d.startSizeVariance = 6; d.endSize = 6;
+        d.additive = true;
+        addParticle(jobs, "HexaSort_bucketParticles.plist", d);
+    }
+    {   // Fireworks in the lower corners at a won level.
+        ParticleDef d;
+        d.maxParticles = 80;
+        d.duration = 0.8;
+        d.emissionRate = 100;
+        d.life = 1.4; d.lifeVariance = 0.4;
+        d.speed = 380; d.speedVariance = 120;
+        d.angle = 70; d.angleVariance = 20;
+        d.gravityY = -350;
+        d.startColor = {1, 0.7, 0.3, 1}; d.startColorVariance = {0, 0.3, 0.5, 0};
+        d.endColor = {1, 0.3, 0.6, 0}; d.endColorVariance = {0, 0.3, 0.3, 0};
+        d.startSize = 30; d.startSizeVariance = 10; d.endSize = 6;
+        d.texture = "particle_spark.png";
+        d.additive = true;
+        addParticle(jobs, "HexaSort_lihua.plist", d);
+    }
+    {   // The white flash of a bomb block.
+        ParticleDef d;
+        d.maxParticles = 70;
+        d.duration = 0.2;
+        d.emissionRate = 350;
+        d.life = 0.6; d.lifeVariance = 0.2;
+        d.speed = 300; d.speedVariance = 100;
+        d.angle = 90; d.angleVariance = 180;
+        d.startColor = {1, 1, 1, 1}; d.startColorVariance = {0, 0, 0, 0};
+        d.endColor = {1, 1, 1, 0};
+        d.startSize = 48; d.startSizeVariance = 16; d.endSize = 12;
+        d.additive = true;
+        addParticle(jobs, "Bomb_whitePar_New.plist", d);
+    }
 }
 
 }  // namespace assetgen

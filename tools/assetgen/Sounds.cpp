@@ -161,6 +161,100 @@ void addSounds(JobList& jobs) {
             s.noise(start, 0.04, 0.9, 0.7, 0.35, 0.0005, 0.01);
         }
     });
+    // Bubble tangram: a piece snaps onto the board, a hint lights up, a hint is collected.
+    addSound(jobs, "put.mp3", 0.18, [](Sound& s) {
+        s.tone(0, 0.18, 420, 380, 0.6, 0.002, 0.05, 0.5);
+        s.noise(0, 0.04, 0.3, 0.1, 0.3, 0.001, 0.01);
+    });
+    addSound(jobs, "hint1.mp3", 0.6, [](Sound& s) {
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.08, 0.3, note(15 + i * 4), note(15 + i * 4), 0.3, 0.003, 0.1);
+    });
+    addSound(jobs, "collect.mp3", 0.6, [](Sound& s) {
+        s.tone(0, 0.12, note(10), note(10), 0.4, 0.003, 0.06, 0.4);
+        s.tone(0.1, 0.45, note(15), note(15), 0.45, 0.003, 0.18, 0.4);
+        s.tone(0.1, 0.45, note(22), note(22), 0.15, 0.003, 0.12);
+    });
+    // Hexa sort.
+    addSound(jobs, "CurrencyMoveSnd.mp3", 0.5, [](Sound& s) {
+        for (int i = 0; i < 6; ++i) s.tone(i * 0.06, 0.12, note(19 + i), note(19 + i), 0.25, 0.002, 0.04);
+    });
+    addSound(jobs, "HexaSort_HammerTap.mp3", 0.2, [](Sound& s) {
+        s.tone(0, 0.2, 300, 180, 0.6, 0.001, 0.04, 0.6);
+        s.noise(0, 0.06, 0.6, 0.2, 0.5, 0.0005, 0.015);
+    });
+    addSound(jobs, "HexaSort_HexaPlacedSnd.mp3", 0.16, [](Sound& s) {
+        s.tone(0, 0.16, 700, 640, 0.5, 0.001, 0.03, 0.3);
+        s.noise(0, 0.02, 0.5, 0.4, 0.3, 0.0005, 0.005);
+    });
+    addSound(jobs, "HexaSort_HexaPutSnd.mp3", 0.12, [](Sound& s) { s.tone(0, 0.12, 880, 990, 0.5, 0.001, 0.03, 0.2); });
+    addSound(jobs, "HexaSort_HexaUnlockSnd.mp3", 0.6, [](Sound& s) {
+        s.noise(0, 0.08, 0.7, 0.5, 0.3, 0.001, 0.02);
+        for (int i = 0; i < 3; ++i) s.tone(0.08 + i * 0.1, 0.3, note(12 + i * 5), note(12 + i * 5), 0.3, 0.003, 0.1);
+    });
+    addSound(jobs, "HexaSort_HintGet1.mp3", 0.5, [](Sound& s) {
+        s.tone(0, 0.5, 500, 1400, 0.4, 0.01, 0.2, 0.3);
+    });
+    addSound(jobs, "HexaSort_HintGet2.mp3", 0.6, [](Sound& s) {
+        s.tone(0, 0.15, note(15), note(15), 0.4, 0.003, 0.08, 0.4);
+        s.tone(0.12, 0.45, note(22), note(22), 0.45, 0.003, 0.18, 0.4);
+    });
+    addSound(jobs, "HexaSort_LevelCompSnd.mp3", 1.5, [](Sound& s) {
+        const int tune[5] = {3, 7, 10, 15, 19};
+        for (int i = 0; i < 5; ++i) s.tone(i * 0.1, 0.25, note(tune[i]), note(tune[i]), 0.32, 0.004, 0.12, 0.6);
+        for (int n : {7, 10, 15}) s.tone(0.5, 0.95, note(n), note(n), 0.22, 0.02, 0.4, 0.6);
+    });
+    addSound(jobs, "HexaSort_LevelFailSnd.mp3", 1.3, [](Sound& s) {
+        const int tune[4] = {7, 5, 3, -2};
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.25, 0.4, note(tune[i]), note(tune[i] - (i == 3 ? 1 : 0)), 0.35, 0.01, 0.2, 0.7);
+    });
+    addSound(jobs, "HexaSort_SwapSnd.mp3", 0.35, [](Sound& s) {
+        s.noise(0, 0.3, 0.05, 0.4, 0.4, 0.08, 0.1);
+        s.tone(0, 0.3, 500, 900, 0.2, 0.05, 0.1);
+    });
+    addSound(jobs, "HexaSort_click.mp3", 0.08, [](Sound& s) { s.tone(0, 0.08, 1600, 1300, 0.5, 0.001, 0.012); });
+    addSound(jobs, "HexaSort_countdown.mp3", 0.25, [](Sound& s) { s.tone(0, 0.25, 1000, 1000, 0.5, 0.002, 0.08, 0.3); });
+    addSound(jobs, "HexaSort_energy_move.mp3", 0.6, [](Sound& s) {
+        s.tone(0, 0.6, 300, 1200, 0.35, 0.05, 0.3, 0.4);
+        s.noise(0, 0.6, 0.1, 0.5, 0.15, 0.1, 0.2);
+    });
+    addSound(jobs, "HexaSort_thiefcrawl.mp3", 0.8, [](Sound& s) {
+        for (int i = 0; i < 8; ++i) s.noise(i * 0.1, 0.05, 0.3, 0.2, 0.35, 0.002, 0.015);
+    });
+    addSound(jobs, "HexaSort_vanish.mp3", 0.45, [](Sound& s) {
+        s.tone(0, 0.45, 1200, 300, 0.4, 0.005, 0.15);
+        s.noise(0, 0.4, 0.6, 0.05, 0.2, 0.01, 0.12);
+    });
+    // Wood block.
+    addSound(jobs, "Crushing_Sound.mp3", 0.5, [](Sound& s) {
+        s.noise(0, 0.5, 0.4, 0.1, 0.7, 0.002, 0.12);
+        s.tone(0, 0.3, 160, 90, 0.4, 0.002, 0.08, 0.6);
+    });
+    addSound(jobs, "Hint_Use_Sound.mp3", 0.6, [](Sound& s) {
+        for (int i = 0; i < 3; ++i) s.tone(i * 0.08, 0.35, note(10 + i * 7), note(10 + i * 7), 0.3, 0.003, 0.12, 0.3);
+    });
+    addSound(jobs, "Ice_craking.mp3", 0.5, [](Sound& s) {
+        for (int i = 0; i < 10; ++i) {
+            double t = s.rng().real() * 0.35;
+            s.noise(t, 0.03, 0.95, 0.9, 0.35, 0.0005, 0.006);
+            s.tone(t, 0.06, 3000 + 1500 * s.rng().real(), 2500, 0.1, 0.0005, 0.01);
+        }
+    });
+    addSound(jobs, "Key_Collect.mp3", 0.5, [](Sound& s) {
+        s.tone(0, 0.1, note(22), note(22), 0.35, 0.002, 0.05, 0.3);
+        s.tone(0.08, 0.4, note(27), note(27), 0.4, 0.002, 0.15, 0.3);
+    });
+    addSound(jobs, "Level_Failed.mp3", 1.3, [](Sound& s) {
+        const int tune[4] = {5, 3, 1, -4};
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.25, 0.45, note(tune[i]), note(tune[i]), 0.35, 0.01, 0.2, 0.7);
+    });
+    addSound(jobs, "Roboat_Sound.mp3", 0.6, [](Sound& s) {
+        for (int i = 0; i < 4; ++i) s.tone(i * 0.12, 0.1, 300 + 200 * (i % 2), 300 + 200 * (i % 2), 0.4, 0.002, 0.05, 1.0);
+    });
+    addSound(jobs, "Timer_Sound.mp3", 0.15, [](Sound& s) { s.tone(0, 0.15, 2000, 2000, 0.4, 0.001, 0.03); });
+    addSound(jobs, "bomb.mp3", 0.9, [](Sound& s) {
+        s.noise(0, 0.9, 0.3, 0.02, 0.9, 0.002, 0.25);
+        s.tone(0, 0.6, 120, 40, 0.6, 0.002, 0.2);
+    });
     addSound(jobs, "bg_snd_wrd_cnt.mp3", 9.6, backgroundTrack, 112);
 }
 

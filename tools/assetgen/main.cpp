@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     addTradeImages(jobs);
     addPopitImages(jobs, inputs);
     addEffectImages(jobs);
+    addTangramImages(jobs);
+    addHexaImages(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);

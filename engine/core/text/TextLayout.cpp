@@ -180,7 +180,12 @@ TextLayout layoutText(const TextRun& run) {
     }
     layout.size = Size(innerW + 2 * outline, innerH + 2 * outline);
 
-    // Pass 2: align each line and drop it to its baseline (first line at the top).
+    // Pass 2: align each line and drop it to its baseline (first line at the top,
+    // lower in a fixed box that centres or bottom-aligns).
+    const float textH = std::ceil(layout.lineHeight * float(lines.size()));
+    float drop = 0;
+    if (innerH > textH && run.vAlign == 1) drop = std::floor((innerH - textH) * 0.5f);
+    else if (innerH > textH && run.vAlign == 2) drop = innerH - textH;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         float x = outline;
@@ -188,7 +193,7 @@ TextLayout layoutText(const TextRun& run) {
         else if (run.hAlign == 2) x += innerW - l.width;
         x = std::floor(x + 0.5f);
         const float baseline =
-            std::floor(layout.size.height - outline - layout.ascender - layout.lineHeight * float(li) + 0.5f);
+            std::floor(layout.size.height - outline - drop - layout.ascender - layout.lineHeight * float(li) + 0.5f);
         for (size_t k = l.first; k < l.first + l.count; ++k) {
             PlacedGlyph& g = layout.glyphs[k];
             g.penX += x;

@@ -1,0 +1,93 @@
+#include "engine/testing/Recorders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace eng {
+
+namespace {
+
+struct State {
+    AudioRecorder* audio = nullptr;     // owned by eng::Audio
+    DeviceRecorder* device = nullptr;   // owned by eng::Device
+    std::vector<HostCall> hostCalls;
+    std::string settingsDir;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void removeSettingsDir() {
+    const std::string& dir = state().settingsDir;
+    if (dir.empty()) return;
+    const std::string files[] = {"settings.plist", "settings.plist.bak", "settings.plist.tmp"};
+    for (const std::string& f : files) ::unlink((dir + "/" + f).c_str());
+    ::rmdir(dir.c_str());
+}
+
+}  // namespace
+
+const std::string& PlatformRecorders::settingsDirectory() {
+    State& s = state();
+    if (s.settingsDir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/ombrel-stage-XXXXXX";
+        if (::mkdtemp(pattern.data())) s.settingsDir = pattern;
+        else s.settingsDir = "ombrel-stage-settings";
+        std::atexit(removeSettingsDir);
+    }
+    return s.settingsDir;
+}
+
+void PlatformRecorders::reset() {
+    State& s = state();
+
+    auto audio = std::make_unique<AudioRecorder>();
+    s.audio = audio.get();
+    Audio::getInstance().reset(std::move(audio));
+
+    auto device = std::make_unique<DeviceRecorder>();
+    s.device = device.get();
+    Device::setBackend(std::move(device));
+
+    s.hostCalls.clear();
+    jni::setJavaVM(nullptr);
+    jni::clearHostMethods();
+    jni::setCallObserver([](const HostCall& call) { state().hostCalls.push_back(call); });
+
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setDataDirectory(settingsDirectory());
+    store.reset();
+}
+
+AudioRecorder& PlatformRecorders::audio() {
+    if (!state().audio) reset();
+    return *state().audio;
+}
+
+DeviceRecorder& PlatformRecorders::device() {
+    if (!state().device) reset();
+    return *state().device;
+}
+
+const std::vector<HostCall>& PlatformRecorders::hostCalls() { return state().hostCalls; }
+
+int PlatformRecorders::countHostCalls(const std::string& method) {
+    int n = 0;
+    for (const HostCall& c : state().hostCalls)
+        if (c.name == method) ++n;
+    return n;
+}
+
+void PlatformRecorders::clearHostCalls() { state().hostCalls.clear(); }
+
+void PlatformRecorders::restartSettings() { SettingsStore::getInstance().setDataDirectory(settingsDirectory()); }
+
+}  // namespace eng
