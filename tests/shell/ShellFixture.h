@@ -13,6 +13,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
+#include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
 #include "shell/ShellState.h"
 
@@ -21,25 +22,15 @@ protected:
     void SetUp() override {
         stage = std::make_unique<eng::Stage>();
         resetShellGlobals();
-        freshStore(dir.path());
-        audio = &freshAudioRecorder();
-        device = &freshDeviceRecorder();
-        eng::Audio::getInstance().setEffectsVolume(1.0f);
-        eng::Audio::getInstance().setBackgroundMusicVolume(1.0f);
-        eng::jni::clearHostMethods();
-        eng::jni::setCallObserver([this](const eng::HostCall& c) { calls.push_back(c); });
         stage->clearLog();
     }
-    /// A fresh stage (the old one is gone first), with fresh recorders.
+    /// A fresh stage (the old one is gone first): a new director, fresh
+    /// recorders, no host methods and an empty store.
     void newStage() {
         stage.reset();
         stage = std::make_unique<eng::Stage>();
-        audio = &freshAudioRecorder();
-        device = &freshDeviceRecorder();
     }
     void TearDown() override {
-        eng::jni::setCallObserver({});
-        eng::jni::clearHostMethods();
         stage.reset();
         resetShellGlobals();
     }
@@ -49,24 +40,37 @@ protected:
         eng::jni::registerHostMethod(AppActivityPath, name, signature,
                                      [result](const std::vector<eng::Value>&) { return result; });
     }
+    const std::vector<eng::HostCall>& calls() const { return eng::PlatformRecorders::hostCalls(); }
+    void clearCalls() { eng::PlatformRecorders::clearHostCalls(); }
     /// Calls of a host method that reached the host.
     int hostCalls(const std::string& name) const {
         int n = 0;
-        for (const auto& c : calls)
+        for (const auto& c : calls())
             if (c.name == name && c.found) ++n;
         return n;
     }
     /// The host methods called (those the host has), by name in order.
     std::vector<std::string> hostAsked() const {
         std::vector<std::string> out;
-        for (const auto& c : calls)
+        for (const auto& c : calls())
             if (c.found) out.push_back(c.name);
         return out;
     }
 
+    eng::AudioRecorder& audio() const { return eng::PlatformRecorders::audio(); }
+    eng::DeviceRecorder& device() const { return eng::PlatformRecorders::device(); }
     float effectsVolume() const { return eng::Audio::getInstance().getEffectsVolume(); }
     float musicVolume() const { return eng::Audio::getInstance().getBackgroundMusicVolume(); }
     eng::SettingsStore& store() const { return eng::SettingsStore::getInstance(); }
+    /// The store as a new process would read it from its file.
+    eng::SettingsStore storeOnDisk() const { return eng::SettingsStore(eng::PlatformRecorders::settingsDirectory()); }
+    /// A restart of the app: a new director, the store read back from its file.
+    void restartApp() {
+        eng::Director::resetInstance();
+        eng::drainAutoreleasePool();
+        eng::PlatformRecorders::restartSettings();
+        NativeAdNetwork::purgeInstanceForTesting();
+    }
     eng::Director* director() const { return eng::Director::getInstance(); }
     bool inputOn() const { return director()->getEventDispatcher()->isEnabled(); }
 
@@ -87,11 +91,7 @@ protected:
     }
     /// The fade under way (null when none).
     eng::TransitionFade* fade() const { return dynamic_cast<eng::TransitionFade*>(director()->getTransition()); }
-    int effectCount(const std::string& file) const { return audio->countEffect(file); }
+    int effectCount(const std::string& file) const { return audio().countEffect(file); }
 
-    ShellTempDir dir;
     std::unique_ptr<eng::Stage> stage;
-    eng::AudioRecorder* audio = nullptr;
-    eng::DeviceRecorder* device = nullptr;
-    std::vector<eng::HostCall> calls;
 };

@@ -32,7 +32,7 @@ TEST_F(AdNetworkTest, FirstCreationSeedsTheDefaultOrder) {
     EXPECT_EQ(RewardAd, (std::vector<std::string>{"ADMOB", "UNITY"}));
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardAdIndex, 0u);
-    eng::SettingsStore onDisk(dir.path());
+    eng::SettingsStore onDisk = storeOnDisk();
     EXPECT_EQ(onDisk.getIntegerForKey("RewardAdUserDefalt"), 2);
 }
 
@@ -55,7 +55,7 @@ TEST_F(AdNetworkTest, StoredOrdersAreReadAsTheyAre) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        freshStore(dir.path());
+        store().reset();
         storeOrder(c.count, c.entries);
         EXPECT_EQ(RewardAd, c.order);
         EXPECT_EQ(store().getIntegerForKey("RewardAdUserDefalt"), c.countAfter);
@@ -93,7 +93,7 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        freshStore(dir.path());
+        store().reset();
         eng::jni::clearHostMethods();
         if (c.admob != kMissing) hostMethod("showRewardAd", "()Z", Value(c.admob == kStarts));
         if (c.unityPresent) hostMethod("ShowrewardUnityAds", "()V");
@@ -103,7 +103,7 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
         eng::Audio::getInstance().setEffectsVolume(0.5f);
         isAppOpenAdsTrue = false;
         NativeAdNetwork::getInstance()->rewardStatus = 1;
-        calls.clear();
+        clearCalls();
         stage->clearLog();
 
         NativeAdNetwork::RewardAdShow();
@@ -133,7 +133,7 @@ TEST_F(AdNetworkTest, ANewRequestStartsOverFromTheFirstEntry) {
     NativeAdNetwork::RewardAdShow();
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardAdIndex, 2u);
     TavloActivity::rewardAdShowFailed(1);
-    calls.clear();
+    clearCalls();
     NativeAdNetwork::RewardAdShow();
     EXPECT_EQ(status(), 0);
     EXPECT_EQ(hostAsked(), (std::vector<std::string>{"showRewardAd", "ShowrewardUnityAds"}));
@@ -247,7 +247,7 @@ TEST_F(AdNetworkTest, BannerScaleFailureWithoutARunningSceneOnlyStores) {
 TEST_F(AdNetworkTest, ReviewCallbackIsStoredAndFlushed) {
     AppActivity::IsReviewDone(true);
     EXPECT_TRUE(NativeBridge::GetUserDefaultBool("Is_Review_Done"));
-    eng::SettingsStore afterRestart(dir.path());
+    eng::SettingsStore afterRestart = storeOnDisk();
     EXPECT_TRUE(afterRestart.getBoolForKey("Is_Review_Done"));
 }
 
@@ -266,9 +266,9 @@ TEST_F(AdNetworkTest, OtherHostCalls) {
     EXPECT_TRUE(stage->hasLog("str_Test==PS_Dovrin_Wood_Block_LC_7"));
     EXPECT_EQ(hostAsked(), (std::vector<std::string>{"initReward", "showAdIfAvailable", "startReviewFlow",
                                                       "addAnalyticsData1"}));
-    ASSERT_EQ(calls.back().args.size(), 1u);
-    EXPECT_EQ(calls.back().args[0].asString(), "PS_Dovrin_Wood_Block_LC_7");
-    EXPECT_EQ(calls.back().signature, "(Ljava/lang/String;)V");
+    ASSERT_EQ(calls().back().args.size(), 1u);
+    EXPECT_EQ(calls().back().args[0].asString(), "PS_Dovrin_Wood_Block_LC_7");
+    EXPECT_EQ(calls().back().signature, "(Ljava/lang/String;)V");
 
     EXPECT_FALSE(NativeAdNetwork::Is_Network_Connected());
     hostMethod("internetConnected", "()Z", Value(true));

@@ -97,7 +97,7 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundVolumesAndTheAppOpenAd) {
         MUSIC = c.music;
         SFX = c.sfx;
         isAppOpenAdsTrue = c.appOpenFlag;
-        calls.clear();
+        clearCalls();
 
         stage->enterBackground();
         EXPECT_FALSE(director()->isAnimating());
@@ -146,8 +146,8 @@ TEST_F(AppDelegateTest, TheStartupHookKeepsTheNewestApplication) {
 TEST_F(AppDelegateTest, DestroyingTheApplicationEndsTheAudio) {
     {
         AppDelegate app;
-        audio->clear();
+        audio().clear();
     }
-    ASSERT_FALSE(audio->events().empty());
-    EXPECT_EQ(audio->events().back().type, eng::AudioEvent::Type::End);
+    ASSERT_FALSE(audio().events().empty());
+    EXPECT_EQ(audio().events().back().type, eng::AudioEvent::Type::End);
 }

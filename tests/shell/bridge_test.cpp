@@ -20,7 +20,7 @@ TEST_F(BridgeTest, EveryWriteIsFlushedAtOnce) {
     NativeBridge::SetUserDefaultString("RewardAd_0", "UNITY");
     EXPECT_EQ(NativeBridge::GetUserDefaultInt("gCoin"), 120);
     // A second store on the same folder sees only what reached the file.
-    eng::SettingsStore onDisk(dir.path());
+    eng::SettingsStore onDisk = storeOnDisk();
     EXPECT_EQ(onDisk.getIntegerForKey("gCoin"), 120);
     EXPECT_TRUE(onDisk.getBoolForKey("isSFX"));
     EXPECT_FLOAT_EQ(onDisk.getFloatForKey("AdScale"), 0.5f);
@@ -70,7 +70,7 @@ TEST_F(BridgeTest, InternetConnectedAsksTheHost) {
     hostMethod("internetConnected", "()Z", eng::Value(false));
     EXPECT_FALSE(NativeBridge::InternetConnected());
     EXPECT_EQ(hostCalls("internetConnected"), 2);
-    for (const auto& c : calls) EXPECT_EQ(c.classPath, std::string(OMBREL_HOST_PACKAGE) + "/AppActivity");
+    for (const auto& c : calls()) EXPECT_EQ(c.classPath, std::string(OMBREL_HOST_PACKAGE) + "/AppActivity");
 }
 
 TEST_F(BridgeTest, ExitGameAsksTheHost) {
@@ -78,8 +78,8 @@ TEST_F(BridgeTest, ExitGameAsksTheHost) {
     hostMethod("exitGame", "()V");
     NativeBridge::ExitGame();
     EXPECT_EQ(hostCalls("exitGame"), 1);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().signature, "()V");
+    ASSERT_FALSE(calls().empty());
+    EXPECT_EQ(calls().back().signature, "()V");
 }
 
 TEST_F(BridgeTest, HostSoundCallbacks) {

@@ -25,7 +25,7 @@ protected:
     MainScreen* idleHub() {
         MainScreen* hub = openHub();
         stage->advance(1.6);
-        audio->clear();
+        audio().clear();
         return hub;
     }
 };
@@ -144,13 +144,13 @@ TEST_F(HubTest, SoundToggleOnPlaysTheTapFirstAndStores) {
     stage->advance(0.25);
     ASSERT_EQ(effectCount("tap wood level.mp3"), 1);
     // The tap was played while the effects were still off.
-    for (const auto& e : audio->events())
+    for (const auto& e : audio().events())
         if (e.type == eng::AudioEvent::Type::PlayEffect) { EXPECT_FLOAT_EQ(e.effectsVolume, 0.0001f); }
     EXPECT_TRUE(SFX);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
     EXPECT_EQ(hub->soundBtn->getTextureFile(), "ms_sound_on_button.png");
     EXPECT_EQ(hub->soundBtn->getOpacity(), 255);
-    eng::SettingsStore onDisk(dir.path());
+    eng::SettingsStore onDisk = storeOnDisk();
     EXPECT_TRUE(onDisk.getBoolForKey("isSFX"));
 
     stage->tap(centre(hub->soundBtn));
@@ -158,7 +158,7 @@ TEST_F(HubTest, SoundToggleOnPlaysTheTapFirstAndStores) {
     EXPECT_FALSE(SFX);
     EXPECT_FLOAT_EQ(effectsVolume(), 0.0001f);
     EXPECT_EQ(effectCount("tap wood level.mp3"), 1) << "switching off is silent";
-    EXPECT_FALSE(eng::SettingsStore(dir.path()).getBoolForKey("isSFX"));
+    EXPECT_FALSE(storeOnDisk().getBoolForKey("isSFX"));
 }
 
 TEST_F(HubTest, MusicToggle) {
@@ -176,7 +176,7 @@ TEST_F(HubTest, MusicToggle) {
     EXPECT_TRUE(MUSIC);
     EXPECT_FLOAT_EQ(musicVolume(), 0.2f);
     EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
-    EXPECT_TRUE(eng::SettingsStore(dir.path()).getBoolForKey("isMUSIC"));
+    EXPECT_TRUE(storeOnDisk().getBoolForKey("isMUSIC"));
 }
 
 TEST_F(HubTest, APressedToggleTakesNoSecondPress) {
@@ -308,18 +308,17 @@ TEST_F(HubTest, MoreGamesOpensTheDeveloperPage) {
     stage->tap(centre(hub->moreGamesBtn));
     EXPECT_TRUE(isAppOpenAdsTrue);
     EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
-    EXPECT_TRUE(device->urlsOpened().empty());
+    EXPECT_TRUE(device().urlsOpened().empty());
     stage->advance(0.45);
-    EXPECT_EQ(device->urlsOpened(), std::vector<std::string>{DeveloperPageURL});
+    EXPECT_EQ(device().urlsOpened(), std::vector<std::string>{DeveloperPageURL});
     EXPECT_EQ(hub->moreGamesBtn->getOpacity(), 255);
 }
 
 TEST_F(HubTest, RateUsStartsTheReviewOrOpensTheStorePage) {
-    hostMethod("startReviewFlow", "()V");
     for (bool reviewed : {false, true}) {
         SCOPED_TRACE(reviewed);
         newStage();
-        calls.clear();
+        hostMethod("startReviewFlow", "()V");
         store().setBoolForKey("Is_Review_Done", reviewed);
         isAppOpenAdsTrue = false;
         MainScreen* hub = idleHub();
@@ -327,8 +326,8 @@ TEST_F(HubTest, RateUsStartsTheReviewOrOpensTheStorePage) {
         EXPECT_TRUE(isAppOpenAdsTrue);
         stage->advance(0.45);
         EXPECT_EQ(hostCalls("startReviewFlow"), reviewed ? 0 : 1);
-        EXPECT_EQ(device->urlsOpened().size(), reviewed ? 1u : 0u);
-        if (reviewed) { EXPECT_EQ(device->urlsOpened()[0], AppStorePageURL); }
+        EXPECT_EQ(device().urlsOpened().size(), reviewed ? 1u : 0u);
+        if (reviewed) { EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL); }
         EXPECT_TRUE(isAppOpenAdsTrue);
     }
 }

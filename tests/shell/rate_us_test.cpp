@@ -26,7 +26,7 @@ protected:
     RateUsPopup* idlePopup() {
         RateUsPopup* p = openPopup();
         stage->advance(0.5);
-        audio->clear();
+        audio().clear();
         return p;
     }
     bool popupGone() const { return screen->getChildrenCount() == 0; }
@@ -38,7 +38,7 @@ TEST_F(RateUsTest, LayoutAndOpening) {
     EXPECT_TRUE(isRateUsPopup);
     EXPECT_TRUE(inputOn()) << "the popup switches input on";
     EXPECT_TRUE(p->isKeypadEnabled());
-    EXPECT_TRUE(audio->effectsPlayed().empty()) << "it opens without a sound";
+    EXPECT_TRUE(audio().effectsPlayed().empty()) << "it opens without a sound";
     EXPECT_EQ(store().getIntegerForKey("gRateusCnt"), 1);
 
     ASSERT_EQ(p->getChildrenCount(), 14u);
@@ -80,9 +80,9 @@ TEST_F(RateUsTest, LayoutAndOpening) {
 
 TEST_F(RateUsTest, TheCountGrowsWithEachShowing) {
     openPopup();
-    newStage();
+    restartApp();
     openPopup();
-    EXPECT_EQ(eng::SettingsStore(dir.path()).getIntegerForKey("gRateusCnt"), 2);
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gRateusCnt"), 2);
 }
 
 TEST_F(RateUsTest, TapsWhileTheButtonsOpenAreRefused) {
@@ -90,7 +90,7 @@ TEST_F(RateUsTest, TapsWhileTheButtonsOpenAreRefused) {
     stage->advance(0.3);
     tapOn(p->laterBtn);
     tapOn(p->baseStars[2]);
-    EXPECT_TRUE(audio->effectsPlayed().empty());
+    EXPECT_TRUE(audio().effectsPlayed().empty());
     EXPECT_TRUE(isRateUsPopup);
 }
 
@@ -109,11 +109,10 @@ TEST_F(RateUsTest, LaterClosesWithoutRating) {
     EXPECT_FALSE(popupGone());
     stage->advance(0.1);
     EXPECT_TRUE(popupGone()) << "gone 1.46 s after the tap";
-    EXPECT_TRUE(audio->effectsPlayed().size() == 1) << "closes without a sound";
+    EXPECT_TRUE(audio().effectsPlayed().size() == 1) << "closes without a sound";
 }
 
 TEST_F(RateUsTest, RateAndStarsLeadToTheReviewOrTheStorePage) {
-    hostMethod("startReviewFlow", "()V");
     struct Case {
         const char* label;
         int star;  // -1: the rate button
@@ -129,14 +128,14 @@ TEST_F(RateUsTest, RateAndStarsLeadToTheReviewOrTheStorePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         newStage();
-        calls.clear();
+        hostMethod("startReviewFlow", "()V");
         isAppOpenAdsTrue = false;
         store().setBoolForKey("Is_Review_Done", c.reviewed);
         store().setBoolForKey("FirstTimeRateUs", false);
         RateUsPopup* p = idlePopup();
         tapOn(c.star < 0 ? p->rateBtn : p->baseStars[c.star]);
         EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
-        EXPECT_TRUE(eng::SettingsStore(dir.path()).getBoolForKey("FirstTimeRateUs"));
+        EXPECT_TRUE(storeOnDisk().getBoolForKey("FirstTimeRateUs"));
         stage->advance(c.decideAt - 0.05);
         EXPECT_TRUE(isRateUsPopup);
         EXPECT_EQ(hostCalls("startReviewFlow"), 0);
@@ -144,8 +143,8 @@ TEST_F(RateUsTest, RateAndStarsLeadToTheReviewOrTheStorePage) {
         EXPECT_FALSE(isRateUsPopup);
         EXPECT_EQ(hostCalls("startReviewFlow"), c.reviewed ? 0 : 1);
         EXPECT_EQ(isAppOpenAdsTrue, !c.reviewed);
-        EXPECT_EQ(device->urlsOpened().size(), c.reviewed ? 1u : 0u);
-        if (c.reviewed) { EXPECT_EQ(device->urlsOpened()[0], AppStorePageURL); }
+        EXPECT_EQ(device().urlsOpened().size(), c.reviewed ? 1u : 0u);
+        if (c.reviewed) { EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL); }
         stage->advance(c.goneAt - c.decideAt - 0.1);
         EXPECT_FALSE(popupGone());
         stage->advance(0.1);

@@ -31,7 +31,7 @@ protected:
     Setting* idleSetting() {
         Setting* s = openSetting();
         stage->advance(1.0);
-        audio->clear();
+        audio().clear();
         return s;
     }
     eng::Layer* screen = nullptr;
@@ -142,11 +142,11 @@ TEST_F(SettingTest, Toggles) {
         EXPECT_EQ(*flag, !c.on);
         EXPECT_EQ(button->getTextureFile(), c.imageAfter);
         EXPECT_EQ(effectCount("tap wood level.mp3"), c.taps);
-        EXPECT_EQ(device->vibrations().size(), size_t(c.vibrations));
-        if (c.vibrations) { EXPECT_FLOAT_EQ(device->vibrations()[0], 0.1f); }
+        EXPECT_EQ(device().vibrations().size(), size_t(c.vibrations));
+        if (c.vibrations) { EXPECT_FLOAT_EQ(device().vibrations()[0], 0.1f); }
         if (c.which == 1) { EXPECT_FLOAT_EQ(effectsVolume(), c.volumeAfter); }
         if (c.which == 2) { EXPECT_FLOAT_EQ(musicVolume(), c.volumeAfter); }
-        EXPECT_EQ(eng::SettingsStore(dir.path()).getBoolForKey(keys[c.which], c.on), !c.on);
+        EXPECT_EQ(storeOnDisk().getBoolForKey(keys[c.which], c.on), !c.on);
         EXPECT_EQ(button->getOpacity(), 254);
         tapOn(button);  // ignored during the 0.4 s pulse
         EXPECT_EQ(*flag, !c.on);
@@ -159,19 +159,18 @@ TEST_F(SettingTest, SoundOnPlaysTheTapBeforeTheVolumeRises) {
     SFX = false;
     Setting* s = idleSetting();
     eng::Audio::getInstance().setEffectsVolume(0.0001f);
-    audio->clear();
+    audio().clear();
     tapOn(s->soundBtn);
     ASSERT_EQ(effectCount("tap wood level.mp3"), 1);
-    EXPECT_FLOAT_EQ(audio->events().front().effectsVolume, 0.0001f);
+    EXPECT_FLOAT_EQ(audio().events().front().effectsVolume, 0.0001f);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
 }
 
 TEST_F(SettingTest, RateStartsTheReviewOrOpensTheStorePage) {
-    hostMethod("startReviewFlow", "()V");
     for (bool reviewed : {false, true}) {
         SCOPED_TRACE(reviewed);
         newStage();
-        calls.clear();
+        hostMethod("startReviewFlow", "()V");
         isAppOpenAdsTrue = false;
         store().setBoolForKey("Is_Review_Done", reviewed);
         Setting* s = idleSetting();
@@ -180,7 +179,7 @@ TEST_F(SettingTest, RateStartsTheReviewOrOpensTheStorePage) {
         stage->advance(0.45);
         EXPECT_EQ(hostCalls("startReviewFlow"), reviewed ? 0 : 1);
         EXPECT_EQ(isAppOpenAdsTrue, !reviewed);
-        if (reviewed) { EXPECT_EQ(device->urlsOpened(), std::vector<std::string>{AppStorePageURL}); }
+        if (reviewed) { EXPECT_EQ(device().urlsOpened(), std::vector<std::string>{AppStorePageURL}); }
         EXPECT_NE(findLayer<Setting>(), nullptr) << "the overlay stays open";
         EXPECT_TRUE(isPushScene);
     }

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(SplashTest, FirstLaunchWritesEveryDefault) {
     launchSplash();
-    eng::SettingsStore onDisk(dir.path());  // flushed: all of it is in the file
+    eng::SettingsStore onDisk = storeOnDisk();  // flushed: all of it is in the file
     struct Bool {
         const char* key;
     } bools[] = {{"LaunchZELK"}, {"isSFX"}, {"isMUSIC"}, {"isVIBRATE"}, {"LaunchZELK1"}, {"isGameLaunch3"}};
@@ -51,7 +51,7 @@ TEST_F(SplashTest, FirstLaunchWritesEveryDefault) {
     EXPECT_TRUE(VIBRATE);
     const int packs[7] = {41, 41, 60, 67, 51, 58, 0};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(maxLvl[i], packs[i]) << i;
-    EXPECT_EQ(audio->currentMusic(), "bg_snd_wrd_cnt.mp3");
+    EXPECT_EQ(audio().currentMusic(), "bg_snd_wrd_cnt.mp3");
     EXPECT_FLOAT_EQ(musicVolume(), 0.0f) << "silent until the hub sets the volume";
 }
 
@@ -73,14 +73,13 @@ TEST_F(SplashTest, LaterLaunchesKeepThePlayersValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        freshStore(dir.path());
+        newStage();
         for (const char* m : c.markers) store().setBoolForKey(m, true);
         store().setBoolForKey("isMUSIC", c.musicChoice);
         store().setIntegerForKey("gCoin", c.coins);
         store().setIntegerForKey("gBTHint", c.hints);
         store().setIntegerForKey("Coin_Count", c.coinCount);
         store().flush();
-        newStage();
         launchSplash();
         EXPECT_EQ(store().getIntegerForKey("gCoin"), c.coinsAfter);
         EXPECT_EQ(store().getIntegerForKey("gBTHint"), c.hintsAfter);
@@ -104,10 +103,9 @@ TEST_F(SplashTest, BoardsThePlayerUnlockedStayUnlocked) {
 TEST_F(SplashTest, ADamagedMiniGameRotationIsRepaired) {
     for (int stored : {-1, 3, 1000, 2}) {
         SCOPED_TRACE(stored);
-        freshStore(dir.path());
+        newStage();
         store().setBoolForKey("isGameLaunch3", true);
         store().setIntegerForKey("Mini_Game_Data", stored);
-        newStage();
         launchSplash();
         EXPECT_EQ(store().getIntegerForKey("Mini_Game_Data"), stored == 2 ? 2 : 0);
     }
