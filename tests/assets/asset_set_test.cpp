@@ -329,7 +329,8 @@ TEST(AssetSet, WoodBlocksCoverExactlyTheirShapeCells) {
                         {!covered(c, r + 1), cx, (r + 1) * pitch - 2, "bottom"},
                     };
                     for (const auto& f : faces) {
-                        if (f.open) EXPECT_EQ(alpha(f.x, f.y), 0) << name << " " << f.face << " face of cell " << c << "," << r;
+                        if (!f.open) continue;
+                        EXPECT_EQ(alpha(f.x, f.y), 0) << name << " " << f.face << " face of cell " << c << "," << r;
                     }
                 }
         }
