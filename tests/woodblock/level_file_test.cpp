@@ -180,3 +180,45 @@ TEST(WoodBlockLevelFile, TheFilesAreTheSameOnEveryRun) {
     EXPECT_EQ(eng::writePropertyList(woodblock::levelFileValue()), onDisk("Grid_Level_Data.plist"));
     EXPECT_EQ(eng::writePropertyList(woodblock::shapeFileValue()), onDisk("Box2dData.plist"));
 }
+
+TEST(WoodBlockLevelFile, TheReaderRulesRefuseBrokenRecords) {
+    const eng::ValueMap good = woodblock_test::levelFile().at("Main_Level_2").asValueMap();
+    struct Case {
+        const char* what;
+        void (*change)(eng::ValueMap&);
+        const char* error;  // the start of the reason
+    };
+    const Case cases[] = {
+        {"no Total_Time", [](eng::ValueMap& m) { m.erase("Total_Time"); }, "Main_Level_2: missing \"Total_Time\""},
+        {"no Point_Diff_Box_Data", [](eng::ValueMap& m) { m.erase("Point_Diff_Box_Data"); },
+         "Main_Level_2: missing \"Point_Diff_Box_Data\""},
+        {"a gap in the shapes",
+         [](eng::ValueMap& m) {
+             m["Box_Shape"].asValueMap().erase("Shape_2");
+         },
+         "Main_Level_2: Box_Shape lacks \"Shape_2\""},
+        {"a stranger among the colours",
+         [](eng::ValueMap& m) { m["Box_Color"].asValueMap()["Colour_4"] = eng::Value(1); },
+         "Main_Level_2: Box_Color lacks \"Color_4\""},
+        {"one gate too many counted", [](eng::ValueMap& m) { m["Total_Machine"] = eng::Value(4); },
+         "Main_Level_2: \"Total_Machine\" differs"},
+        {"one block too many counted", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(4); },
+         "Main_Level_2: \"Total_Box\" differs"},
+        {"a gate without its cells",
+         [](eng::ValueMap& m) { m["Machine_Connected_Data"].asValueMap()["Machine_1"] = eng::Value(eng::ValueMap()); },
+         "Main_Level_2: missing \"Machine_Data\""},
+        {"ice flagged without its list", [](eng::ValueMap& m) { m["Is_Frozen"] = eng::Value(true); },
+         "Main_Level_2: missing \"Box_Ice_Grid\""},
+    };
+    for (const Case& c : cases) {
+        eng::ValueMap m = good;
+        c.change(m);
+        LevelRecord r;
+        std::string error;
+        EXPECT_FALSE(woodblock::recordFromValue(2, m, r, error)) << c.what;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
+    }
+    LevelRecord r;
+    std::string error;
+    EXPECT_TRUE(woodblock::recordFromValue(2, good, r, error)) << error;
+}

@@ -234,17 +234,17 @@ TEST(WoodBlockLevelTable, SharedAnchorsAreExactlyTheListedOnes) {
     EXPECT_EQ(found, expected);
 }
 
-TEST(WoodBlockLevelTable, AnchorsOnHurdlesIncludeTheListedOnes) {
+TEST(WoodBlockLevelTable, AnchorsOnHurdlesAreExactlyTheListedOnes) {
     // level, block slot, cell
-    const std::tuple<int, int, int> listed[] = {{21, 8, 32}, {60, 10, 21}, {176, 6, 11}};
-    for (const auto& [level, slot, cell] : listed) {
+    const std::set<std::tuple<int, int, int>> expected = {{21, 8, 32}, {60, 10, 21}, {176, 6, 11}};
+    std::set<std::tuple<int, int, int>> found;
+    for (int level = 1; level <= Levels; ++level) {
         const LevelGeometry& g = geometry(level);
-        ASSERT_GE(g.blocks.size(), size_t(slot));
-        EXPECT_EQ(g.blocks[slot - 1], cell) << level;
-        bool onHurdle = false;
-        for (const auto& h : g.hurdles) onHurdle |= std::count(h.cells.begin(), h.cells.end(), cell) > 0;
-        EXPECT_TRUE(onHurdle) << level;
+        for (size_t j = 0; j < g.blocks.size(); ++j)
+            for (const auto& h : g.hurdles)
+                if (std::count(h.cells.begin(), h.cells.end(), g.blocks[j])) found.insert({level, int(j) + 1, g.blocks[j]});
     }
+    EXPECT_EQ(found, expected);
 }
 
 TEST(WoodBlockLevelTable, BlockAnchorsKeepTheirSlotOrder) {
