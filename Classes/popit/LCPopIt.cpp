@@ -87,11 +87,11 @@ bool LCPopIt::init() {
                        kEndless)));
 
     const Size win = Director::getInstance()->getWinSize();
-    lcConfetti = Node::create();
-    lcConfetti->setName("full_particle.plist");
+    lcConfetti = ParticleSystem::create("full_particle.plist");
     lcConfetti->setPosition(win.width / 2, win.height / 2);
     lcConfetti->setScale(sx_, sy_);
     addChild(lcConfetti, 0);
+    lcConfetti->resetSystem();
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };

@@ -7,9 +7,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/ParticleSystem.h"
 
 class LCPopIt : public eng::Layer {
 public:
@@ -34,7 +34,7 @@ public:
     eng::Sprite* lcPanel = nullptr;
     eng::Label* lcEarnedLabel = nullptr;
     eng::Label* lcKeepLabel = nullptr;
-    eng::Node* lcConfetti = nullptr;
+    eng::ParticleSystem* lcConfetti = nullptr;
 
 private:
     float sx_ = 1, sy_ = 1;

@@ -196,6 +196,7 @@ TEST_F(PopItShopTest, UnlockingByVideo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::PlatformRecorders::clearHostCalls();
+        store().setBoolForKey("gPnlPopIt_0_4", false);
         eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
         PAPopIt* s = openReady(0);
         popMany(s, 20);  // a bonus paid on this board
