@@ -5,6 +5,7 @@
 #include "assets/AssetManifest.h"
 
 #include "tools/assetgen/PopitBoards.h"
+#include "woodblock/BlockShapes.h"
 
 #include <gtest/gtest.h>
 #include <ft2build.h>
@@ -296,6 +297,42 @@ TEST(AssetSet, SoundsAreShortEffectsAndALoopOfAboutTenSeconds) {
         } else {
             EXPECT_GT(info.seconds, 0.05) << a.name;
             EXPECT_LT(info.seconds, 2.0) << a.name;
+        }
+    }
+}
+
+// The game hit-tests blocks by their pixels and moves them by outlines that
+// stop 3 units inside the outer faces of the shape's cells: each block picture
+// is opaque at the centre of every cell of its shape, clear at the centre of
+// every other cell of its box, and clear just inside every open face.
+TEST(AssetSet, WoodBlocksCoverExactlyTheirShapeCells) {
+    const int pitch = 100;
+    for (const woodblock::BlockShape& s : woodblock::Block_Shapes) {
+        for (int colour = 1; colour <= 10; ++colour) {
+            std::string name = "QEV_PA_Grid_" + std::to_string(s.number) + "_" + std::to_string(colour) + ".png";
+            PngInfo info;
+            std::vector<unsigned char> rgba;
+            ASSERT_TRUE(readPngPixels(assetPath(name), info, rgba)) << name;
+            ASSERT_EQ(info.width, s.width * pitch) << name;
+            ASSERT_EQ(info.height, s.height * pitch) << name;
+            auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * info.width + x) * 4 + 3]; };
+            auto covered = [&](int c, int r) { return c >= 0 && c < s.width && r >= 0 && r < s.height && s.rows[r][c] == '#'; };
+            for (int r = 0; r < s.height; ++r)
+                for (int c = 0; c < s.width; ++c) {
+                    int cx = c * pitch + pitch / 2, cy = r * pitch + pitch / 2;
+                    EXPECT_EQ(alpha(cx, cy) > 0, covered(c, r)) << name << " cell " << c << "," << r;
+                    if (!covered(c, r)) continue;
+                    const struct { bool open; int x, y; const char* face; } faces[4] = {
+                        {!covered(c - 1, r), c * pitch + 1, cy, "left"},
+                        {!covered(c + 1, r), (c + 1) * pitch - 2, cy, "right"},
+                        {!covered(c, r - 1), cx, r * pitch + 1, "top"},
+                        {!covered(c, r + 1), cx, (r + 1) * pitch - 2, "bottom"},
+                    };
+                    for (const auto& f : faces) {
+                        if (!f.open) continue;
+                        EXPECT_EQ(alpha(f.x, f.y), 0) << name << " " << f.face << " face of cell " << c << "," << r;
+                    }
+                }
         }
     }
 }

@@ -39,6 +39,7 @@ void addParticleFiles(JobList& jobs);
 void addFontFiles(JobList& jobs, const Inputs& inputs);
 void addTangramImages(JobList& jobs);
 void addHexaImages(JobList& jobs);
+void addWoodImages(JobList& jobs);
 
 }  // namespace assetgen
 

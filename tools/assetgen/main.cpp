@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     addEffectImages(jobs);
     addTangramImages(jobs);
     addHexaImages(jobs);
+    addWoodImages(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);
