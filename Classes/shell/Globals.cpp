@@ -1,7 +1,15 @@
 #include "shell/Globals.h"
 
+#include "engine/core/Director.h"
+
 #ifndef OMBREL_HOST_PACKAGE
 #define OMBREL_HOST_PACKAGE "com/ombrel/game"
+#endif
+#ifndef OMBREL_APP_STORE_URL
+#define OMBREL_APP_STORE_URL "https://play.google.com/store/apps/details?id=com.ombrel.game"
+#endif
+#ifndef OMBREL_DEVELOPER_PAGE_URL
+#define OMBREL_DEVELOPER_PAGE_URL "https://play.google.com/store/apps/dev?id=ombrel"
 #endif
 
 Size designResolutionSize(768.0f, 1024.0f);
@@ -34,6 +42,19 @@ int Check_Which_Ads_Banner_Globle = 0;
 int Check_Which_Ads_Interstitial_Globle = 0;
 const std::string AppActivityPath = std::string(OMBREL_HOST_PACKAGE) + "/AppActivity";
 const std::string AppActivityPath1 = std::string(OMBREL_HOST_PACKAGE) + "/AppActivity";
+
+const std::string AppStorePageURL = OMBREL_APP_STORE_URL;
+const std::string DeveloperPageURL = OMBREL_DEVELOPER_PAGE_URL;
+
+float designFactorX() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    return win.width / (win.width < win.height ? 768.0f : 1024.0f);
+}
+
+float designFactorY() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    return win.height / (win.width <= win.height ? 1024.0f : 768.0f);
+}
 
 int QEV_Which_Level = 1;
 Vec2 Square_Point[500];

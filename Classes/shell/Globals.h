@@ -49,6 +49,16 @@ extern int Check_Which_Ads_Interstitial_Globle;
 extern const std::string AppActivityPath;
 extern const std::string AppActivityPath1;
 
+// Store pages (settings of the build): the app's page and the maker's page.
+extern const std::string AppStorePageURL;
+extern const std::string DeveloperPageURL;
+
+// Axis factors of the design space (both 1 in the 768 x 1024 portrait
+// window): width / (768 if narrower than high, else 1024) and height /
+// (1024 if not wider than high, else 768).
+float designFactorX();
+float designFactorY();
+
 // Wood-block tables, counted from index 1
 extern int QEV_Which_Level;
 extern Vec2 Square_Point[500];

@@ -371,17 +371,17 @@ void Node::scheduleUpdate() { getScheduler()->scheduleUpdate(this); }
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
 bool Node::isUpdateScheduled() const { return updateScheduled_; }
 
-void Node::scheduleKeyed(const std::string& key, std::function<void(float)> fn, float interval,
+void Node::scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval,
                          unsigned repeat, float delay) {
     getScheduler()->schedule(std::move(fn), this, key, interval, repeat, delay);
 }
 
-void Node::unscheduleKeyed(const std::string& key) {
+void Node::unscheduleKeyed(const TimerKey& key) {
     if (timerCount_ == 0) return;
     getScheduler()->unschedule(this, key);
 }
 
-bool Node::isScheduledKeyed(const std::string& key) const {
+bool Node::isScheduledKeyed(const TimerKey& key) const {
     if (timerCount_ == 0) return false;
     return getScheduler()->isScheduled(this, key);
 }

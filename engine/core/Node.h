@@ -17,6 +17,7 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Types.h"
 
 namespace eng {
@@ -219,13 +220,13 @@ public:
     }
     void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                   const std::string& key) {
-        scheduleKeyed("s:" + key, std::move(fn), interval, repeat, delay);
+        scheduleKeyed(TimerKey(key), std::move(fn), interval, repeat, delay);
     }
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
         schedule(std::move(fn), 0, 0, delay, key);
     }
-    void unschedule(const std::string& key) { unscheduleKeyed("s:" + key); }
-    bool isScheduled(const std::string& key) const { return isScheduledKeyed("s:" + key); }
+    void unschedule(const std::string& key) { unscheduleKeyed(TimerKey(key)); }
+    bool isScheduled(const std::string& key) const { return isScheduledKeyed(TimerKey(key)); }
     /// Every timer and the per-frame update of this node.
     void unscheduleAllCallbacks();
 
@@ -253,17 +254,11 @@ private:
     friend class Scheduler;
 
     template <class F>
-    static std::string memberKey(F fn) {
-        std::string key(2 + sizeof(F), '\0');
-        key[0] = 'm';
-        key[1] = ':';
-        std::memcpy(&key[2], &fn, sizeof(F));
-        return key;
-    }
-    void scheduleKeyed(const std::string& key, std::function<void(float)> fn, float interval,
+    static TimerKey memberKey(F fn) { return TimerKey::forMember(fn); }
+    void scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval,
                        unsigned repeat, float delay);
-    void unscheduleKeyed(const std::string& key);
-    bool isScheduledKeyed(const std::string& key) const;
+    void unscheduleKeyed(const TimerKey& key);
+    bool isScheduledKeyed(const TimerKey& key) const;
     void detachChild(size_t index, bool cleanup);
     void updateRotationCache();
 

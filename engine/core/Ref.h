@@ -8,7 +8,9 @@
 //     auto s = Sprite::create("a.png"); layer->addChild(s);
 // and
 //     auto* l = new MyLayer(); l->init(); parent->addChild(l, 0);
-// end with the parent as the only owner.
+// end with the parent as the only owner. There is no autorelease(): every
+// object is already in the pool. Deleting an object that nobody retained
+// (a failed init in a factory) is fine: it leaves the pool.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,16 +30,27 @@ public:
 
 protected:
     Ref();
-    virtual ~Ref() = default;
+    virtual ~Ref();
 
 private:
+    friend void drainAutoreleasePool();
     uint32_t refCount_ = 1;
+    bool inPool_ = true;
 };
 
 /// Releases every object the pool holds (the director calls it after each frame).
 void drainAutoreleasePool();
 /// Number of objects waiting in the pool.
 size_t autoreleasePoolSize();
+
+/// new T, then init(); on failure the object is deleted and null returned.
+template <class T, class... Args>
+T* create(Args&&... args) {
+    T* p = new T(std::forward<Args>(args)...);
+    if (p->init()) return p;
+    delete p;
+    return nullptr;
+}
 
 /// Owning smart pointer for Ref objects.
 template <class T>

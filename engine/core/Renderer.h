@@ -112,6 +112,11 @@ public:
         return "@target/" + std::to_string(target);
     }
 
+    /// Queued: limits drawing to a rectangle of design space (a clip inside a
+    /// clip keeps their overlap) until the matching popClip.
+    virtual void pushClip(float globalOrder, const Rect& designRect) {}
+    virtual void popClip(float globalOrder) {}
+
     // Direct GL access for custom commands and debug drawing.
 
     /// Reads RGBA8 pixels of the bound framebuffer (x, y from its lower-left);

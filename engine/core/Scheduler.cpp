@@ -18,10 +18,10 @@ Scheduler::~Scheduler() {
         if (u.target) u.target->updateScheduled_ = false;
 }
 
-Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) const {
+Scheduler::Timer* Scheduler::find(const Node* target, const TimerKey& key) const {
     if (target && target->timerCount_ == 0) return nullptr;
     for (auto& t : timers_)
-        if (t && !t->dead && t->target == target && t->key == key) return t.get();
+        if (t && !t->dead && t->target == target && t->key.matches(key)) return t.get();
     return nullptr;
 }
 
@@ -32,7 +32,7 @@ void Scheduler::kill(Timer* t) {
     timersHaveGaps_ = true;
 }
 
-void Scheduler::schedule(Callback fn, Node* target, const std::string& key, float interval,
+void Scheduler::schedule(Callback fn, Node* target, const TimerKey& key, float interval,
                          unsigned repeat, float delay) {
     if (!fn) return;
     if (Timer* old = find(target, key)) kill(old);
@@ -49,12 +49,12 @@ void Scheduler::schedule(Callback fn, Node* target, const std::string& key, floa
     timers_.push_back(std::move(t));
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::unschedule(Node* target, const TimerKey& key) {
     if (Timer* t = find(target, key)) kill(t);
     if (!updating_) compact();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
+bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
     return find(target, key) != nullptr;
 }
 

@@ -14,6 +14,7 @@
 //    or reschedule itself from its own callback.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,31 @@
 namespace eng {
 
 class Node;
+
+/// Identifies a timer of a target: a name (closures) or the bytes of a
+/// member-function pointer (member timers).
+struct TimerKey {
+    std::string name;
+    unsigned char member[16] = {};
+    uint8_t memberSize = 0;
+
+    TimerKey() = default;
+    TimerKey(std::string n) : name(std::move(n)) {}  // NOLINT: names convert
+    TimerKey(const char* n) : name(n ? n : "") {}    // NOLINT
+    template <class F>
+    static TimerKey forMember(F fn) {
+        static_assert(sizeof(F) <= sizeof(member), "member pointer too large");
+        TimerKey k;
+        std::memcpy(k.member, &fn, sizeof(F));
+        k.memberSize = uint8_t(sizeof(F));
+        return k;
+    }
+    bool matches(const TimerKey& o) const {
+        if (memberSize != o.memberSize) return false;
+        if (memberSize) return std::memcmp(member, o.member, memberSize) == 0;
+        return name == o.name;
+    }
+};
 
 class Scheduler {
 public:
@@ -34,13 +60,13 @@ public:
 
     /// target may be null (a timer of nobody: ticks whenever the engine runs).
     /// repeat = extra runs after the first (kRepeatForever: endless).
-    void schedule(Callback fn, Node* target, const std::string& key, float interval,
+    void schedule(Callback fn, Node* target, const TimerKey& key, float interval,
                   unsigned repeat, float delay);
-    void scheduleOnce(Callback fn, Node* target, const std::string& key, float delay) {
+    void scheduleOnce(Callback fn, Node* target, const TimerKey& key, float delay) {
         schedule(std::move(fn), target, key, 0, 0, delay);
     }
-    void unschedule(Node* target, const std::string& key);
-    bool isScheduled(const Node* target, const std::string& key) const;
+    void unschedule(Node* target, const TimerKey& key);
+    bool isScheduled(const Node* target, const TimerKey& key) const;
     void unscheduleAllForTarget(Node* target);
 
     /// Per-frame node->update(dt), in the order scheduled.
@@ -57,7 +83,7 @@ public:
 private:
     struct Timer {
         Node* target = nullptr;
-        std::string key;
+        TimerKey key;
         Callback fn;
         double interval = 0, delay = 0, elapsed = 0;
         uint64_t fired = 0;
@@ -71,7 +97,7 @@ private:
         uint64_t addedFrame;
     };
 
-    Timer* find(const Node* target, const std::string& key) const;
+    Timer* find(const Node* target, const TimerKey& key) const;
     void kill(Timer* t);
     void compact();
 

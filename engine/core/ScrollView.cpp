@@ -92,6 +92,16 @@ float ScrollView::getScrolledPercentVertical() const {
     return (inner_->getPositionY() - minY()) / range * 100.0f;
 }
 
+void ScrollView::visit(Renderer& renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!clipping_ || !isVisible()) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    renderer.pushClip(getGlobalZOrder(), getWorldFrame());
+    Node::visit(renderer, parentTransform, parentFlags);
+    renderer.popClip(getGlobalZOrder());
+}
+
 Rect ScrollView::getWorldFrame() const {
     const Affine t = getNodeToWorldTransform();
     const Size& s = getContentSize();

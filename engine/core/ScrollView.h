@@ -53,6 +53,8 @@ public:
 
     /// The frame in world space (what a touch must be inside to count).
     Rect getWorldFrame() const;
+    /// Draws the content clipped to the frame while clipping is on.
+    void visit(Renderer& renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
     /// A touch on a child button: returns true when the view takes over the drag.
     bool interceptTouch(int phase, Touch* touch);

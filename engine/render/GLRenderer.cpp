@@ -365,6 +365,37 @@ void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
     queue_.push_back(std::move(c));
 }
 
+void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
+    Command c;
+    c.kind = Kind::PushClip;
+    c.order = globalOrder;
+    c.clip = designRect;
+    queue_.push_back(std::move(c));
+}
+
+void GLRenderer::popClip(float globalOrder) {
+    Command c;
+    c.kind = Kind::PopClip;
+    c.order = globalOrder;
+    queue_.push_back(std::move(c));
+}
+
+void GLRenderer::applyClip() {
+    if (clipStack_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Design space maps onto the bound viewport (the screen or a target).
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const Rect& r = clipStack_.back();
+    const float sx = float(vp[2]) / designSize_.width, sy = float(vp[3]) / designSize_.height;
+    const int x0 = int(std::floor(r.getMinX() * sx + 0.5f)), y0 = int(std::floor(r.getMinY() * sy + 0.5f));
+    const int x1 = int(std::floor(r.getMaxX() * sx + 0.5f)), y1 = int(std::floor(r.getMaxY() * sy + 0.5f));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0] + x0, vp[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
 bool GLRenderer::readPixels(int x, int y, int width, int height, uint8_t* rgba) {
     if (!rgba || width <= 0 || height <= 0) return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -388,6 +419,7 @@ void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeigh
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pixelWidth, pixelHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     invalidateState();
@@ -615,10 +647,28 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
             glGetIntegerv(GL_VIEWPORT, target.savedViewport);
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glViewport(0, 0, target.width, target.height);
+            glDisable(GL_SCISSOR_TEST);   // the whole target is cleared
             glClearColor(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
             glClear(GL_COLOR_BUFFER_BIT);
+            applyClip();
             break;
         }
+        case Kind::PushClip: {
+            Rect r = c.clip;
+            if (!clipStack_.empty()) {   // keep the overlap with the enclosing clip
+                const Rect& o = clipStack_.back();
+                const float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
+                const float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
+                r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+            }
+            clipStack_.push_back(r);
+            applyClip();
+            break;
+        }
+        case Kind::PopClip:
+            if (!clipStack_.empty()) clipStack_.pop_back();
+            applyClip();
+            break;
         case Kind::EndTarget: {
             auto t = targets_.find(c.target);
             if (t == targets_.end()) break;
@@ -626,6 +676,7 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target.savedFramebuffer));
             glViewport(target.savedViewport[0], target.savedViewport[1], target.savedViewport[2],
                        target.savedViewport[3]);
+            applyClip();
             break;
         }
         }
@@ -645,6 +696,10 @@ void GLRenderer::flush() {
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const Command* a, const Command* b) { return a->order < b->order; });
     execute(sorted_.data(), sorted_.size());
+    if (!clipStack_.empty()) {   // an unbalanced clip ends with its flush
+        clipStack_.clear();
+        glDisable(GL_SCISSOR_TEST);
+    }
     executingCommands_.clear();   // capacity stays for the next frame
     executingVertices_.clear();
     sorted_.clear();

@@ -58,6 +58,8 @@ public:
     void destroyRenderTarget(uint32_t target) override;
     void beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) override;
     void endRenderTarget(float globalOrder, uint32_t target) override;
+    void pushClip(float globalOrder, const Rect& designRect) override;
+    void popClip(float globalOrder) override;
     bool readPixels(int x, int y, int width, int height, uint8_t* rgba) override;
     uint32_t programHandle(const ProgramRef& program) override;
     uint32_t useUniformColorProgram(const Mat4& modelView) override;
@@ -86,7 +88,7 @@ private:
         uint32_t id = 0;
         int width = 0, height = 0;
     };
-    enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget };
+    enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget, PushClip, PopClip };
     struct Command {
         Kind kind = Kind::Quads;
         float order = 0;
@@ -100,6 +102,7 @@ private:
         Mat4 modelView;
         uint32_t target = 0;
         Color4F clear;
+        Rect clip;
     };
 
     const Program* resolveProgram(const ProgramRef& ref);
@@ -112,6 +115,7 @@ private:
     void bindDrawState(uint32_t texture, const Program* program, BlendFunc blend);
     void setVertexPointers(const Vertex* base);
     void invalidateState();
+    void applyClip();
 
     Size designSize_;
     Mat4 projection_;
@@ -124,6 +128,7 @@ private:
     std::vector<Command> executingCommands_;
     std::vector<Vertex> executingVertices_;
     std::vector<const Command*> sorted_;
+    std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
 
     std::map<std::string, Texture> textures_;

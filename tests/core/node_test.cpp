@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
+#include "engine/core/ActionInterval.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -207,6 +209,54 @@ TEST_F(NodeTest, VisibilityAndScaleCascadeThroughVisit) {
     parent->setScale(0);
     const Vec2 w = c->convertToWorldSpace(Vec2(50, 50));
     EXPECT_EQ(w, Vec2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RefTest, FactoryFailureAndDeleteBeforeDrainAreSafe) {
+    Stage stage;
+    struct Failing : Layer {
+        bool init() override { return false; }
+    };
+    EXPECT_EQ(create<Failing>(), nullptr);
+    auto* n = new Node();
+    delete n;   // never retained: leaving the pool is enough
+    auto* kept = create<Layer>();
+    ASSERT_NE(kept, nullptr);
+    RefPtr<Layer> holder(kept);
+    drainAutoreleasePool();
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    EXPECT_EQ(autoreleasePoolSize(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TiltTest, TurnAboutXStaysInTheDrawMatrixOnly) {
+    Stage stage;
+    auto* scene = Scene::create();
+    auto* n = Node::create();
+    n->setContentSize(Size(100, 40));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setPosition(200, 300);
+    scene->addChild(n);
+    stage.runScene(scene);
+    n->runAction(RotateBy3D::create(0.5f, 90));
+    stage.advance(0.5);
+    EXPECT_FLOAT_EQ(n->getRotationAboutX(), 90);
+    // Hit tests and conversions ignore the tilt...
+    EXPECT_EQ(n->getBoundingBox(), Rect(150, 280, 100, 40));
+    // ...while the draw matrix folds the node onto its horizontal axis.
+    float top[3], bottom[3];
+    const Mat4 m = n->getNodeToWorldMatrix();
+    m.transformPoint(0, 40, 0, top);
+    m.transformPoint(0, 0, 0, bottom);
+    EXPECT_NEAR(top[1], 300, 1e-3);
+    EXPECT_NEAR(bottom[1], 300, 1e-3);
+    EXPECT_NEAR(std::fabs(top[2] - bottom[2]), 40, 1e-3);
 }
 
 }  // namespace

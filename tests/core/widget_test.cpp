@@ -189,6 +189,20 @@ TEST_F(WidgetTest, LabelStateAndMissingFont) {
     stage.step();
 }
 
+TEST_F(WidgetTest, LabelMeasuresWithTheGameFont) {
+    auto* a = Label::createWithTTF("LVL : 1", "LILITAONE-REGQEV.TTF", 40);
+    const Size plain = a->getContentSize();
+    EXPECT_GT(plain.width, 0);
+    EXPECT_GT(plain.height, 0);
+    a->enableOutline(Color4B(0, 0, 0, 255), 3);
+    EXPECT_GT(a->getContentSize().width, plain.width);   // the outline widens the box
+    a->setString("LVL : 1\nTwo lines");
+    EXPECT_GT(a->getContentSize().height, plain.height * 1.5f);
+    // Case matters on this file system.
+    auto* wrongCase = Label::createWithTTF("x", "lilitaone-regqev.ttf", 40);
+    EXPECT_EQ(wrongCase->getContentSize(), Size(0, 0));
+}
+
 TEST_F(WidgetTest, MotionStreakFollowsAndFades) {
     auto* streak = MotionStreak::create(0.2f, 3, 40, Color3B(255, 255, 0), btn);
     layer->addChild(streak);

@@ -10,6 +10,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/RenderTexture.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScrollView.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "engine/core/text/TextLayout.h"
@@ -250,4 +251,22 @@ TEST_F(NodeDrawing, TurnAboutXIsDrawnInPerspective) {
     // One edge leans towards the viewer and is drawn wider than the other.
     const int top = rowWidth(512 + h / 2 - 3), bottom = rowWidth(512 - h / 2 + 3);
     EXPECT_GT(std::abs(top - bottom), 8) << top << " vs " << bottom;
+}
+
+TEST_F(NodeDrawing, ScrollViewClipsItsContentToItsFrame) {
+    for (bool clipping : {true, false}) {
+        SCOPED_TRACE(clipping);
+        eng::Scene* s = scene();
+        eng::ScrollView* view = eng::ScrollView::create();
+        view->setContentSize(eng::Size(200, 200));
+        view->setInnerContainerSize(eng::Size(200, 600));
+        view->setPosition(100, 100);
+        view->setClippingEnabled(clipping);
+        view->addChild(eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 400, 600));
+        s->addChild(view);
+        frame();
+        EXPECT_EQ(pixel(200, 200), kRedPx);
+        EXPECT_EQ(pixel(350, 200), clipping ? kBlackPx : kRedPx);
+        EXPECT_EQ(pixel(200, 50), clipping ? kBlackPx : kRedPx);   // content below the frame
+    }
 }

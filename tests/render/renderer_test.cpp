@@ -355,3 +355,27 @@ TEST_F(Renderer, ProjectionMapsTheDesignPlaneOntoTheWindowWithDepthBehind) {
     EXPECT_GT(near[1], 1);
     EXPECT_LT(far[1], 1);
 }
+
+TEST_F(Renderer, ClipsNestAndEndWithTheirPop) {
+    beginFrame();
+    eng::Vertex v[4];
+    quad(v, 0, 0, kW, kH, kRed);
+    renderer_->pushClip(0, eng::Rect(100, 100, 200, 200));
+    renderer_->pushClip(0, eng::Rect(150, 150, 300, 300));   // overlap: 150..300
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->popClip(0);
+    quad(v, 0, 0, 120, 120, kBlue);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);   // clipped to 100..300
+    renderer_->popClip(0);
+    quad(v, 700, 900, 760, 960, kGreen);
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);   // no clip
+    renderer_->flush();
+    struct Case { int x, y; Rgba want; };
+    const Case cases[] = {{200, 200, {255, 0, 0, 255}}, {140, 200, {0, 0, 0, 255}}, {310, 200, {0, 0, 0, 255}},
+                          {110, 110, {0, 0, 255, 255}}, {90, 90, {0, 0, 0, 255}},   {730, 930, {0, 255, 0, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(pixel(c.x, c.y), c.want);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}

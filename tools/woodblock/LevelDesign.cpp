@@ -171,7 +171,7 @@ bool chooseShapes(const LevelGeometry& g, const std::vector<SideRun>& gates, int
             }
             const int area = shapeArea(s);
             candidates.push_back(number);
-            weights.push_back(area == 1 ? 6 : area == 2 ? 4 : area == 3 ? 2 : 1);
+            weights.push_back(area == 1 ? 3 : area == 2 ? 4 : area == 3 ? 3 : 2);
         };
         if (emptyTopRight[j]) {
             for (int number : Empty_Top_Right_Shapes) consider(number);

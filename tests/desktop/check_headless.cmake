@@ -1,0 +1,21 @@
+# Runs the runner headless with a script and checks the screenshots it wrote:
+# PNG files of the 768 x 1024 window.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${RUNNER}" --headless --seed 3 --data-dir "${OUT}/data" --script "${SCRIPT}"
+                        --shots "${OUT}/shots"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "runner failed (${rc}):\n${out}\n${err}")
+endif()
+foreach(name first.png last.png)
+  set(f "${OUT}/shots/${name}")
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "no screenshot ${name}:\n${out}\n${err}")
+  endif()
+  file(READ "${f}" head LIMIT 24 HEX)
+  # signature, then IHDR width 0x300 (768) and height 0x400 (1024)
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d4948445200000300 *00000400")
+    message(FATAL_ERROR "${name} is not a 768 x 1024 PNG: ${head}")
+  endif()
+endforeach()
+message(STATUS "${out}")

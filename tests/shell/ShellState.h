@@ -1,0 +1,75 @@
+#pragma once
+// Puts the shell's shared state back to how a fresh process starts: the
+// globals at their load values, no ad-bridge instance, an empty store in a
+// folder of its own, recorders for audio and device, no host methods.
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/AudioRecorder.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Jni.h"
+#include "engine/platform/SettingsStore.h"
+#include "shell/Globals.h"
+#include "shell/NativeAdNetwork.h"
+
+/// A fresh folder under /tmp, removed afterwards.
+class ShellTempDir {
+public:
+    ShellTempDir() {
+        char tmpl[] = "/tmp/ombrel-shell-XXXXXX";
+        if (mkdtemp(tmpl)) path_ = tmpl;
+    }
+    ~ShellTempDir() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    ShellTempDir(const ShellTempDir&) = delete;
+    ShellTempDir& operator=(const ShellTempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline void resetShellGlobals() {
+    isAndroid = false;
+    isIphone = false;
+    isiPhoneX = false;
+    Scale_XY = 0.0f;
+    Is_Target_Above = false;
+    MUSIC = SFX = VIBRATE = false;
+    whichLevel = whichSubLevel = whichBblLevel = 0;
+    for (int& n : maxLvl) n = 0;
+    isPushScene = false;
+    isRateUsPopup = false;
+    location = eng::Vec2(0, 0);
+    isAppOpenAdsTrue = false;
+    Rewards_Ads_Valable = false;
+    Check_Which_Ads_Banner_Globle = 0;
+    Check_Which_Ads_Interstitial_Globle = 0;
+    NativeAdNetwork::purgeInstanceForTesting();
+}
+
+/// The audio recorder in use (installs a fresh one).
+inline eng::AudioRecorder& freshAudioRecorder() {
+    auto rec = std::make_unique<eng::AudioRecorder>();
+    eng::AudioRecorder& ref = *rec;
+    eng::Audio::getInstance().setBackend(std::move(rec));
+    return ref;
+}
+
+inline eng::DeviceRecorder& freshDeviceRecorder() {
+    auto rec = std::make_unique<eng::DeviceRecorder>();
+    eng::DeviceRecorder& ref = *rec;
+    eng::Device::setBackend(std::move(rec));
+    return ref;
+}
+
+/// An empty store in dir (a fresh installation).
+inline void freshStore(const std::string& dir) {
+    eng::SettingsStore::getInstance().setDataDirectory(dir);
+    eng::SettingsStore::getInstance().reset();
+}
