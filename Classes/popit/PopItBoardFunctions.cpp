@@ -55,3 +55,31 @@ PopItPositionSet parsePopItPositions(const std::string& text) {
     }
     return set;
 }
+
+bool popItUsesPositionsAsset(int level) {
+    return level > 0 && level < kPopItLevelCount && kPopItBoards[level].points == nullptr;
+}
+
+std::vector<PopItBubble> popItBoardBubbles(int level, const PopItPositionSet& asset,
+                                           std::vector<std::string>& problems) {
+    std::vector<PopItBubble> bubbles;
+    if (level < 0 || level >= kPopItLevelCount) return bubbles;
+    const PopItBoardRecord& board = kPopItBoards[level];
+    const std::vector<std::string> keys = popItBubbleKeys(board);
+    const bool fromAsset = popItUsesPositionsAsset(level);
+    const bool assetHasLevel = level < static_cast<int>(asset.present.size());
+    bubbles.reserve(board.bubbleCount);
+    for (int i = 0; i < board.bubbleCount; ++i) {
+        if (level == 0) {
+            bubbles.push_back({keys[i], popItGridPoint(i)});
+        } else if (!fromAsset) {
+            bubbles.push_back({keys[i], board.points[i]});
+        } else if (assetHasLevel && i < static_cast<int>(asset.present[level].size()) && asset.present[level][i]) {
+            bubbles.push_back({keys[i], asset.points[level][i]});
+        } else {
+            problems.push_back(std::string(kPopItPositionsFile) + ": no position for level " + std::to_string(level) +
+                               " bubble " + std::to_string(i) + "; the bubble is left out");
+        }
+    }
+    return bubbles;
+}

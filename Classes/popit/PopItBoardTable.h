@@ -48,3 +48,18 @@ struct PopItPositionSet {
     std::vector<std::string> problems;
 };
 PopItPositionSet parsePopItPositions(const std::string& text);
+
+/// One bubble of a loaded board: its key and its centre in the table frame.
+struct PopItBubble {
+    std::string key;
+    eng::Vec2 point;
+};
+
+/// The bubbles of a level in bubble order: level 0 by its grid rule, levels
+/// with given positions from the table, the others from the positions asset.
+/// A bubble the asset lacks is left out and described in `problems`.
+std::vector<PopItBubble> popItBoardBubbles(int level, const PopItPositionSet& asset,
+                                           std::vector<std::string>& problems);
+
+/// True for the levels whose positions come from the positions asset.
+bool popItUsesPositionsAsset(int level);

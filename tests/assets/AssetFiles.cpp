@@ -25,18 +25,25 @@ bool readBytes(const std::string& path, std::string& bytes) {
 
 PngInfo readPng(const std::string& path) {
     PngInfo info;
+    std::vector<unsigned char> pixels;
+    readPngPixels(path, info, pixels);
+    return info;
+}
+
+bool readPngPixels(const std::string& path, PngInfo& info, std::vector<unsigned char>& pixels) {
+    info = PngInfo();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return info;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     info.width = static_cast<int>(image.width);
     info.height = static_cast<int>(image.height);
     info.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    pixels.assign(PNG_IMAGE_SIZE(image), 0);
     info.ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0 && info.width > 0 && info.height > 0;
     png_image_free(&image);
-    return info;
+    return info.ok;
 }
 
 Mp3Info readMp3(const std::string& path) {

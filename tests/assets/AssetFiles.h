@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace assettest {
 
@@ -12,6 +13,8 @@ struct PngInfo {
 };
 /// Decodes the whole picture; ok only when every row decodes.
 PngInfo readPng(const std::string& path);
+/// The straight (not premultiplied) RGBA pixels, rows from the top.
+bool readPngPixels(const std::string& path, PngInfo& info, std::vector<unsigned char>& rgba);
 
 struct Mp3Info {
     bool ok = false;

@@ -1,6 +1,10 @@
 #include "assets/AssetManifest.h"
 
 #include "tools/assetgen/PopitBoards.h"
+#include "woodblock/BlockShapes.h"
+#include "woodblock/LevelGeometry.h"
+
+#include <map>
 
 #include <set>
 
@@ -13,6 +17,63 @@ void add(std::vector<ExpectedAsset>& out, const std::string& screen, std::initia
 
 std::string numbered(const std::string& prefix, int n, const std::string& suffix) {
     return prefix + std::to_string(n) + suffix;
+}
+
+void addWoodBlock(std::vector<ExpectedAsset>& out) {
+    const std::string screen = "wood block";
+    for (int s = 1; s <= woodblock::Block_Shape_Count; ++s) {
+        for (int c = 1; c <= 10; ++c) out.push_back({"QEV_PA_Grid_" + std::to_string(s) + "_" + std::to_string(c) + ".png", screen});
+        out.push_back({numbered("QEV_PA_Frozen_", s, ".png"), screen});
+        out.push_back({numbered("QEV_PA_Chain_", s, ".png"), screen});
+        for (int kind = 1; kind <= 2; ++kind)
+            out.push_back({"QEV_PA_Up_Down_" + std::to_string(s) + "_" + std::to_string(kind) + ".png", screen});
+    }
+    // Gates: direction 1..4, colour 1..10, length 1..3; border pieces: colour 11, length 1..5.
+    for (int d = 1; d <= 4; ++d) {
+        for (int c = 1; c <= 10; ++c)
+            for (int len = 1; len <= 3; ++len)
+                out.push_back({"QEV_PA_Machine_" + std::to_string(d) + "_" + std::to_string(c) + "_" + std::to_string(len) + "_1.png", screen});
+        for (int len = 1; len <= 5; ++len)
+            out.push_back({"QEV_PA_Machine_" + std::to_string(d) + "_11_" + std::to_string(len) + "_1.png", screen});
+    }
+    for (int i = 1; i <= 4; ++i) {
+        out.push_back({numbered("QEV_PA_Machine_TC_", i, ".png"), screen});
+        out.push_back({numbered("QEV_PA_M_AD_S_", i, ".png"), screen});
+        out.push_back({numbered("QEV_PA_M_AD_B_", i, ".png"), screen});
+        out.push_back({numbered("QEV_PA_Magnate_", i, ".png"), screen});
+    }
+    for (int k = 1; k <= 3; ++k) {
+        out.push_back({numbered("QEV_PA_Hint_", k, ".png"), screen});
+        out.push_back({numbered("QEV_PA_Hint_Popup_Small_", k, ".png"), screen});
+        out.push_back({numbered("QEV_PA_Hint_Popup_Small_Text_", k, ".png"), screen});
+    }
+    for (int level = 1; level <= 250; ++level) {
+        const woodblock::LevelGeometry* g = woodblock::findLevelGeometry(level);
+        if (!g) continue;
+        std::set<int> images;
+        for (const auto* list : {&g->uncountedHurdles, &g->hurdles})
+            for (const auto& h : *list) images.insert(h.image);
+        for (int image : images)
+            out.push_back({"QEV_PA_Hardle_" + std::to_string(level) + "_" + std::to_string(image) + ".png", screen});
+    }
+    for (const char* kind : {"Sfx", "Music", "Vibrate"})
+        for (const char* state : {"_On.png", "_Off.png"}) out.push_back({std::string("QEV_PA_Setting_") + kind + state, screen});
+    add(out, screen, {"QEV_PA_Key.png", "QEV_PA_Bomb_1.png", "QEV_PA_Box_New_1.png", "QEV_PA_Box_Small.png",
+                      "QEV_PA_Bg.png", "QEV_PA_Upper_Setting.png", "QEV_PA_Upper_Coin.png", "QEV_PA_Upper_Timer.png",
+                      "QEV_PA_Hint_Panel.png", "QEV_PA_Hint_Lock_1.png", "QEV_PA_Hint_Use_2.png",
+                      "QEV_PA_Hint_Popup_CLose.png", "QEV_PA_Frozen_Hint_Bg.png", "QEV_PA_Frozen_Hint_Panel.png",
+                      "QEV_PA_Frozen_Hint_P_Back.png", "QEV_PA_Frozen_Hint_P_Front.png", "hand_indication_1.png",
+                      "Level_Screen_Effts_Coin_2.png", "QEV_Hard_Level.png", "QEV_PA_Popup_Common_Close.png",
+                      "QEV_PA_OOS_Popup.png", "QEV_PA_OOS_Clock.png", "QEV_PA_OOS_Sec.png", "QEV_PA_OOS_Btn.png",
+                      "QEV_PA_OOS_Btn_Con.png", "QEV_PA_OOS_Move_Image.png", "QEV_PA_Faield_Title.png",
+                      "QEV_PA_Faield_Level.png", "QEV_PA_Faield_Emoji.png", "QEV_PA_Faield_Btn.png",
+                      "QEV_PA_Faield_Home.png", "QEV_PA_Complated_Rayes.png", "QEV_PA_Complated_Popup.png",
+                      "QEV_PA_Complated_Level_Panel.png", "QEV_PA_Complated_Text.png",
+                      "QEV_PA_Complated_Coin_Panel.png", "QEV_PA_Complated_Btn_Coin.png",
+                      "QEV_PA_Complated_Btn_Continue.png", "QEV_PA_Setting_Popup.png",
+                      "QEV_PA_Setting_Btn_rate_Us.png", "QEV_PA_Setting_Btn_Home.png", "QEV_PA_Video_Popup.png",
+                      "QEV_PA_Video_Btn.png", "QEV_Level_VE_Popup.png", "QEV_Level_VE_Okay.png",
+                      "SolidColorShader.vsh", "SolidColorShader.fsh"});
 }
 
 }  // namespace
@@ -127,6 +188,7 @@ std::vector<ExpectedAsset> expectedAssets() {
                                   "HexaSort_HintGet2.mp3", "HexaSort_LevelCompSnd.mp3", "HexaSort_LevelFailSnd.mp3",
                                   "HexaSort_SwapSnd.mp3", "HexaSort_click.mp3", "HexaSort_countdown.mp3",
                                   "HexaSort_energy_move.mp3", "HexaSort_thiefcrawl.mp3", "HexaSort_vanish.mp3"});
+    addWoodBlock(out);
     add(out, "wood block sounds", {"Crushing_Sound.mp3", "Hint_Use_Sound.mp3", "Ice_craking.mp3", "Key_Collect.mp3",
                                    "Level_Failed.mp3", "Roboat_Sound.mp3", "Timer_Sound.mp3", "bomb.mp3",
                                    "Bomb_whitePar_New.plist"});

@@ -5,6 +5,7 @@
 #include "assets/AssetManifest.h"
 
 #include "tools/assetgen/PopitBoards.h"
+#include "woodblock/BlockShapes.h"
 
 #include <gtest/gtest.h>
 #include <ft2build.h>
@@ -72,6 +73,9 @@ TEST(AssetSet, EveryAssetExistsAndIsValid) {
             ok = isPropertyList(path);
         } else if (ext == "ttf") {
             ok = isFont(path);
+        } else if (ext == "vsh" || ext == "fsh") {
+            std::string text;
+            ok = readBytes(path, text) && text.find("void main()") != std::string::npos;
         }
         if (!ok) bad.push_back(a.name + " (" + a.screen + ")");
     }
@@ -285,6 +289,17 @@ TEST(AssetSet, ParticleFilesAreFiniteBurstsWithTheirTextures) {
     }
 }
 
+// The hit test's program binds these names; the renderer's sprite stream feeds them.
+TEST(AssetSet, HitTestShadersUseTheNamesTheGameBinds) {
+    std::string vertex, fragment;
+    ASSERT_TRUE(readBytes(assetPath("SolidColorShader.vsh"), vertex));
+    ASSERT_TRUE(readBytes(assetPath("SolidColorShader.fsh"), fragment));
+    for (const char* name : {"attribute vec4 a_position", "attribute vec4 a_color", "attribute vec2 a_texCoord", "u_MVPMatrix"})
+        EXPECT_NE(vertex.find(name), std::string::npos) << name;
+    for (const char* name : {"uniform int u_color_red", "uniform int u_color_blue", "u_texture"})
+        EXPECT_NE(fragment.find(name), std::string::npos) << name;
+}
+
 TEST(AssetSet, SoundsAreShortEffectsAndALoopOfAboutTenSeconds) {
     for (const auto& a : expectedAssets()) {
         if (extension(a.name) != "mp3") continue;
@@ -296,6 +311,42 @@ TEST(AssetSet, SoundsAreShortEffectsAndALoopOfAboutTenSeconds) {
         } else {
             EXPECT_GT(info.seconds, 0.05) << a.name;
             EXPECT_LT(info.seconds, 2.0) << a.name;
+        }
+    }
+}
+
+// The game hit-tests blocks by their pixels and moves them by outlines that
+// stop 3 units inside the outer faces of the shape's cells: each block picture
+// is opaque at the centre of every cell of its shape, clear at the centre of
+// every other cell of its box, and clear just inside every open face.
+TEST(AssetSet, WoodBlocksCoverExactlyTheirShapeCells) {
+    const int pitch = 100;
+    for (const woodblock::BlockShape& s : woodblock::Block_Shapes) {
+        for (int colour = 1; colour <= 10; ++colour) {
+            std::string name = "QEV_PA_Grid_" + std::to_string(s.number) + "_" + std::to_string(colour) + ".png";
+            PngInfo info;
+            std::vector<unsigned char> rgba;
+            ASSERT_TRUE(readPngPixels(assetPath(name), info, rgba)) << name;
+            ASSERT_EQ(info.width, s.width * pitch) << name;
+            ASSERT_EQ(info.height, s.height * pitch) << name;
+            auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * info.width + x) * 4 + 3]; };
+            auto covered = [&](int c, int r) { return c >= 0 && c < s.width && r >= 0 && r < s.height && s.rows[r][c] == '#'; };
+            for (int r = 0; r < s.height; ++r)
+                for (int c = 0; c < s.width; ++c) {
+                    int cx = c * pitch + pitch / 2, cy = r * pitch + pitch / 2;
+                    EXPECT_EQ(alpha(cx, cy) > 0, covered(c, r)) << name << " cell " << c << "," << r;
+                    if (!covered(c, r)) continue;
+                    const struct { bool open; int x, y; const char* face; } faces[4] = {
+                        {!covered(c - 1, r), c * pitch + 1, cy, "left"},
+                        {!covered(c + 1, r), (c + 1) * pitch - 2, cy, "right"},
+                        {!covered(c, r - 1), cx, r * pitch + 1, "top"},
+                        {!covered(c, r + 1), cx, (r + 1) * pitch - 2, "bottom"},
+                    };
+                    for (const auto& f : faces) {
+                        if (!f.open) continue;
+                        EXPECT_EQ(alpha(f.x, f.y), 0) << name << " " << f.face << " face of cell " << c << "," << r;
+                    }
+                }
         }
     }
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "hexasort/HexaSort_PlayArea.h"
-#include "popit/PAPopIt.h"
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
 #include "tangram/LvlBblTangram.h"
@@ -19,7 +18,6 @@ TEST_F(PlaceholderTest, EachNamesItsGameAndReturnsToTheHub) {
         bool clearsPushScene;
     } cases[] = {
         {&Trade::createScene, "Toy trading", 1.0, true},
-        {&PAPopIt::createScene, "Pop it", 1.0, true},
         {&LvlBblTangram::createScene, "Bubble tangram packs", 0.0, true},
         {&HexaSort_PlayArea::createScene, "Hexa sort", 0.5, false},
         {&QEV_Play_Area_New::createScene, "Wood block", 0.2, false},

@@ -39,6 +39,8 @@ void addParticleFiles(JobList& jobs);
 void addFontFiles(JobList& jobs, const Inputs& inputs);
 void addTangramImages(JobList& jobs);
 void addHexaImages(JobList& jobs);
+void addWoodImages(JobList& jobs);
+void addShaderFiles(JobList& jobs);
 
 }  // namespace assetgen
 

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     addEffectImages(jobs);
     addTangramImages(jobs);
     addHexaImages(jobs);
+    addWoodImages(jobs);
+    addShaderFiles(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);
