@@ -6,47 +6,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/GLView.h"
-#include "engine/core/Label.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
-#include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "shell/AppDelegate.h"
 
 namespace desktop {
 namespace {
 
 constexpr float kDesignHeight = 1024;
-
-/// Until the game's application class exists: a test card drawn by the
-/// engine's own nodes; the back key leaves.
-class TestCardApp final : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        eng::Director* d = eng::Director::getInstance();
-        if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
-        d->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(eng::LayerColor::create(eng::Color4B(30, 80, 90, 255)));
-        eng::Label* title = eng::Label::createWithTTF("Ombrel\ntest card", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                      56, eng::Size(), eng::TextHAlignment::Center);
-        title->enableOutline(eng::Color4B(0, 0, 0, 255), 3);
-        title->setPosition(384, 700);
-        scene->addChild(title);
-        d->runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override {
-        eng::Director::getInstance()->stopAnimation();
-        eng::Director::getInstance()->pause();
-    }
-    void applicationWillEnterForeground() override {
-        eng::Director::getInstance()->startAnimation();
-        eng::Director::getInstance()->resume();
-    }
-};
 
 /// The engine's director and view, driven by the runner.
 class EngineBridge final : public GameBridge {
@@ -58,7 +28,10 @@ public:
         eng::GLView::setDefaultFrameSize(eng::Size(float(options.frameWidth), float(options.frameHeight)));
         eng::Director* d = eng::Director::getInstance();
         d->setRenderer(&renderer);
-        app_ = std::make_unique<TestCardApp>();
+        // The library loader's start-up hook makes the game's application object.
+        ombrel_app_init(nullptr);
+        app_ = startupApplication();
+        if (!app_) return false;
         app_->initGLContextAttrs();
         const bool ok = app_->applicationDidFinishLaunching();
         if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
@@ -87,7 +60,7 @@ public:
         return d->isEndRequested() || (d->getOpenGLView() && d->getOpenGLView()->isEnded());
     }
     void shutdown() override {
-        app_.reset();
+        app_ = nullptr;   // the start-up hook keeps it to the end
         eng::Director::resetInstance();
     }
 
@@ -104,7 +77,7 @@ private:
         v->handleTouchesInDesign(code, 1, &id, &x, &ys);
     }
 
-    std::unique_ptr<eng::Application> app_;
+    eng::Application* app_ = nullptr;
 };
 
 }  // namespace
