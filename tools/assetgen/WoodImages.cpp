@@ -325,10 +325,19 @@ void addBoardPieces(JobList& jobs) {
                      fill(cr, hex(0x8a5a2e));
                      cairo_restore(cr);
                  });
-        addImage(jobs, "QEV_PA_M_AD_S_" + std::to_string(i) + ".png", kRail, kPitch,
-                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 2, 1, kWood, false); });
-        addImage(jobs, "QEV_PA_M_AD_B_" + std::to_string(i) + ".png", kRail, 2 * kPitch,
-                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 2, 2, kWood, false); });
+        // Frame fillers of the two boards with notches: a small corner and a
+        // cell-sized plate that closes a missing cell of the frame.
+        addImage(jobs, "QEV_PA_M_AD_S_" + std::to_string(i) + ".png", kRail, kRail,
+                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 1, 1, shade(kWood, -0.1), false); });
+        addImage(jobs, "QEV_PA_M_AD_B_" + std::to_string(i) + ".png", kPitch, 96, [](cairo_t* cr, int w, int h) {
+            drawRail(cr, w, h, 1, 1, kWood, false);
+            for (int k = 0; k < 3; ++k) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, 18, 26 + k * 22);
+                cairo_curve_to(cr, 40, 20 + k * 22, 60, 32 + k * 22, 82, 26 + k * 22);
+                stroke(cr, withAlpha(shade(kWood, -0.3), 0.5), 3);
+            }
+        });
     }
     // Hurdles: per data level and image number, on the footprint the geometry gives them.
     for (int level = 1; level <= 250; ++level) {
