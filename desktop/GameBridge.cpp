@@ -1,6 +1,10 @@
 #include "GameBridge.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -9,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/AppDelegate.h"
@@ -54,6 +59,17 @@ public:
     void enterForeground() override {
         if (app_) app_->applicationWillEnterForeground();
     }
+    std::string describeScreen() const override {
+        eng::Director* d = eng::Director::instanceIfExists();
+        eng::Scene* scene = d ? d->getRunningScene() : nullptr;
+        if (!scene) return "no scene";
+        std::string out;
+        for (eng::Node* child : scene->getChildren()) {
+            if (!out.empty()) out += "+";
+            out += className(*child);
+        }
+        return out.empty() ? className(*scene) : out;
+    }
     bool wantsToQuit() const override {
         eng::Director* d = eng::Director::instanceIfExists();
         if (!d) return true;
@@ -65,6 +81,15 @@ public:
     }
 
 private:
+    static std::string className(const eng::Node& node) {
+        const char* mangled = typeid(node).name();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        if (name.rfind("eng::", 0) == 0) name.erase(0, 5);
+        return name;
+    }
     static eng::GLView* view() {
         eng::Director* d = eng::Director::instanceIfExists();
         return d ? d->getOpenGLView() : nullptr;
