@@ -185,7 +185,7 @@ bool Runner::writeShot(const std::string& name) {
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     const std::string path = (fs::path(options_.shotsDir) / name).string();
     const bool ok = eng::writePng(path, w, h, opaque.data(), true);
-    if (ok) std::printf("ombrel: screenshot %s\n", path.c_str());
+    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), game_->describeScreen().c_str());
     return ok;
 }
 
