@@ -5,6 +5,8 @@
 // parse and below libplist; the ratios are printed after the run.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -71,15 +73,22 @@ void BM_OurRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
 }
 
-void BM_PugixmlBareParse(benchmark::State& state) {
+void pugixmlParse(benchmark::State& state, unsigned options) {
     const std::string& f = levelFile();
     for (auto _ : state) {
         pugi::xml_document doc;
-        auto r = doc.load_buffer(f.data(), f.size(), pugi::parse_default, pugi::encoding_utf8);
+        auto r = doc.load_buffer(f.data(), f.size(), options, pugi::encoding_utf8);
         if (!r) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(doc);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
+}
+
+/// pugixml with its default options.
+void BM_PugixmlBareParse(benchmark::State& state) { pugixmlParse(state, pugi::parse_default); }
+/// pugixml with the options our reader uses (element text kept in the element).
+void BM_PugixmlParseReaderOptions(benchmark::State& state) {
+    pugixmlParse(state, pugi::parse_default | pugi::parse_embed_pcdata);
 }
 
 #if OMBREL_HAVE_LIBPLIST
@@ -111,11 +120,17 @@ public:
 
 BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseReaderOptions)->Unit(benchmark::kMillisecond);
 #if OMBREL_HAVE_LIBPLIST
 BENCHMARK(BM_LibplistFromXml)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char** argv) {
+    // Keep freed memory in the process: otherwise glibc hands the heap back
+    // after every iteration and each run is dominated by page faults whose
+    // count depends on which benchmark ran before it.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     std::printf("level file: %zu bytes\n", levelFile().size());
     RatioReporter reporter;
@@ -123,6 +138,9 @@ int main(int argc, char** argv) {
     auto& t = reporter.times;
     if (t.count("BM_OurRead") && t.count("BM_PugixmlBareParse"))
         std::printf("our read / pugixml bare parse = %.2f (goal <= 1.5)\n", t["BM_OurRead"] / t["BM_PugixmlBareParse"]);
+    if (t.count("BM_OurRead") && t.count("BM_PugixmlParseReaderOptions"))
+        std::printf("our read / pugixml parse with the reader's options = %.2f\n",
+                    t["BM_OurRead"] / t["BM_PugixmlParseReaderOptions"]);
     if (t.count("BM_OurRead") && t.count("BM_LibplistFromXml"))
         std::printf("our read / libplist = %.2f (goal < 1)\n", t["BM_OurRead"] / t["BM_LibplistFromXml"]);
     benchmark::Shutdown();

@@ -11,6 +11,10 @@ namespace eng {
 
 namespace {
 
+// Element text is kept in the element itself rather than in a child node:
+// half the nodes to build and to walk.
+constexpr unsigned kPlistParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
 // Tag comparison that stops at the first difference (tags are short).
 inline bool same(const char* a, const char* b) {
     while (*a && *a == *b) {
@@ -31,19 +35,17 @@ struct Reader {
     // Sized once: a buffer must not move while a deeper level fills its own.
     explicit Reader(const std::string& n) : name(n), scratch(static_cast<size_t>(kMaxPlistDepth) + 2) {}
 
-    // Concatenated text of an element (plain text and CDATA sections).
+    // Text of an element: the text the parser embedded in the element itself
+    // (the usual case) followed by any further text or CDATA children.
     static void textOf(pugi::xml_node n, std::string& out) {
-        pugi::xml_node c = n.first_child();
-        if (c && !c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) {
-            out.assign(c.value());
-            return;
-        }
-        out.clear();
-        for (; c; c = c.next_sibling())
+        out.assign(n.value());
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
     }
 
     static const char* firstText(pugi::xml_node n) {
+        const char* v = n.value();
+        if (*v) return v;
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.value();
         return "";
@@ -218,7 +220,7 @@ Value readPropertyList(const char* data, std::size_t size, const std::string& na
 
     pugi::xml_document doc;
     const pugi::xml_parse_result res =
-        doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+        doc.load_buffer(data, size, kPlistParseOptions, pugi::encoding_utf8);
     if (!res) {
         st.ok = false;
         st.error = res.description();

@@ -103,8 +103,6 @@ Value::Value(std::string v) : kind_(Kind::String) { u_.s = new std::string(std::
 Value::Value(ValueVector v) : kind_(Kind::Vector) { u_.v = new ValueVector(std::move(v)); }
 Value::Value(ValueMap v) : kind_(Kind::Map) { u_.m = new ValueMap(std::move(v)); }
 
-Value::~Value() { destroy(); }
-
 void Value::destroy() {
     switch (kind_) {
         case Kind::String: delete u_.s; break;
@@ -122,18 +120,6 @@ Value::Value(const Value& o) : kind_(o.kind_), u_(o.u_) {
         case Kind::Map: u_.m = new ValueMap(*o.u_.m); break;
         default: break;
     }
-}
-
-Value::Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Null; }
-
-Value& Value::operator=(Value&& o) noexcept {
-    if (this != &o) {
-        destroy();
-        kind_ = o.kind_;
-        u_ = o.u_;
-        o.kind_ = Kind::Null;
-    }
-    return *this;
 }
 
 Value& Value::operator=(const Value& o) {

@@ -37,10 +37,20 @@ public:
     explicit Value(ValueMap v);
 
     Value(const Value& o);
-    Value(Value&& o) noexcept;   // leaves o null
+    Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Null; }   // leaves o null
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
-    ~Value();
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            if (kind_ >= Kind::String) destroy();
+            kind_ = o.kind_;
+            u_ = o.u_;
+            o.kind_ = Kind::Null;
+        }
+        return *this;
+    }
+    ~Value() {
+        if (kind_ >= Kind::String) destroy();   // numbers own nothing
+    }
 
     Kind getKind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }

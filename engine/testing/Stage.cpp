@@ -56,8 +56,11 @@ Stage::Stage(uint64_t seed, const std::string& assetDir) {
 }
 
 Stage::~Stage() {
+    // Scenes go while the application still exists; whatever the
+    // application's destructor touches goes with a second reset.
     Director::resetInstance();
     app_.reset();
+    Director::resetInstance();
     drainAutoreleasePool();
     runResetHooks();
 }

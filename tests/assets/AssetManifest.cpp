@@ -72,7 +72,8 @@ void addWoodBlock(std::vector<ExpectedAsset>& out) {
                       "QEV_PA_Complated_Coin_Panel.png", "QEV_PA_Complated_Btn_Coin.png",
                       "QEV_PA_Complated_Btn_Continue.png", "QEV_PA_Setting_Popup.png",
                       "QEV_PA_Setting_Btn_rate_Us.png", "QEV_PA_Setting_Btn_Home.png", "QEV_PA_Video_Popup.png",
-                      "QEV_PA_Video_Btn.png", "QEV_Level_VE_Popup.png", "QEV_Level_VE_Okay.png"});
+                      "QEV_PA_Video_Btn.png", "QEV_Level_VE_Popup.png", "QEV_Level_VE_Okay.png",
+                      "SolidColorShader.vsh", "SolidColorShader.fsh"});
 }
 
 }  // namespace

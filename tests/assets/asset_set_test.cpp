@@ -73,6 +73,9 @@ TEST(AssetSet, EveryAssetExistsAndIsValid) {
             ok = isPropertyList(path);
         } else if (ext == "ttf") {
             ok = isFont(path);
+        } else if (ext == "vsh" || ext == "fsh") {
+            std::string text;
+            ok = readBytes(path, text) && text.find("void main()") != std::string::npos;
         }
         if (!ok) bad.push_back(a.name + " (" + a.screen + ")");
     }
@@ -284,6 +287,17 @@ TEST(AssetSet, ParticleFilesAreFiniteBurstsWithTheirTextures) {
         EXPECT_GT(maxParticles, 0) << name;
         EXPECT_TRUE(png(texture).ok) << name << " names " << texture;
     }
+}
+
+// The hit test's program binds these names; the renderer's sprite stream feeds them.
+TEST(AssetSet, HitTestShadersUseTheNamesTheGameBinds) {
+    std::string vertex, fragment;
+    ASSERT_TRUE(readBytes(assetPath("SolidColorShader.vsh"), vertex));
+    ASSERT_TRUE(readBytes(assetPath("SolidColorShader.fsh"), fragment));
+    for (const char* name : {"attribute vec4 a_position", "attribute vec4 a_color", "attribute vec2 a_texCoord", "u_MVPMatrix"})
+        EXPECT_NE(vertex.find(name), std::string::npos) << name;
+    for (const char* name : {"uniform int u_color_red", "uniform int u_color_blue", "u_texture"})
+        EXPECT_NE(fragment.find(name), std::string::npos) << name;
 }
 
 TEST(AssetSet, SoundsAreShortEffectsAndALoopOfAboutTenSeconds) {

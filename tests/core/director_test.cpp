@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Layer.h"
@@ -157,6 +159,46 @@ TEST(DirectorTest, FreshDirectorPerStage) {
     }
     Stage stage;
     EXPECT_EQ(stage.runningScene(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BadInputTest, NullsAndMisuseLogAndGoOn) {
+    Stage stage;
+    auto* scene = Scene::create();
+    stage.runScene(scene);
+    auto* n = Node::create();
+    scene->addChild(n);
+    EXPECT_EQ(n->runAction(nullptr), nullptr);
+    scene->addChild(nullptr);
+    n->addChild(n);
+    stage.director().replaceScene(nullptr);
+    stage.director().replaceScene(TransitionFade::create(0.5f, nullptr));
+    // An instant action repeated an absurd number of times is capped.
+    int calls = 0;
+    n->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 4294967295u));
+    stage.step(3);
+    EXPECT_EQ(calls, 100000);
+    EXPECT_EQ(stage.runningScene(), scene);
+    EXPECT_TRUE(stage.hasLogContaining("runAction: null action"));
+    EXPECT_TRUE(stage.hasLogContaining("addChild: null child"));
+    EXPECT_TRUE(stage.hasLogContaining("replaceScene: null scene"));
+    EXPECT_TRUE(stage.hasLogContaining("capped"));
+}
+
+TEST(BadInputTest, FadeThroughAColour) {
+    Stage stage;
+    stage.runScene(Scene::create());
+    auto* fade = TransitionFade::create(0.25f, Scene::create(), Color3B(255, 255, 255));
+    EXPECT_EQ(fade->getFadeColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(TransitionFade::create(0.2f, Scene::create())->getFadeColor(), Color3B::black());
+    stage.director().replaceScene(fade);
+    stage.step();
+    EXPECT_TRUE(stage.director().isInTransition());
+    stage.advance(0.25);
+    EXPECT_FALSE(stage.director().isInTransition());
 }
 
 }  // namespace

@@ -291,3 +291,21 @@ TEST(WoodBlockLevelTable, MalformedRowsAreRefused) {
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }
+
+TEST(WoodBlockLevelTable, EachHurdleImageAndBodyHasOneFootprintPerLevel) {
+    // The hurdle pictures and outlines are made per level and number, so a
+    // number must not stand for a single cell in one place and a pair in another.
+    for (int level = 1; level <= Levels; ++level) {
+        const LevelGeometry& g = geometry(level);
+        std::map<int, std::pair<int, int>> byImage, byBody;
+        for (const auto* list : {&g.uncountedHurdles, &g.hurdles}) {
+            for (const auto& h : *list) {
+                const GridCell a = g.cells[h.cells[0] - 1];
+                const GridCell z = g.cells[h.cells.back() - 1];
+                const std::pair<int, int> size{z.column - a.column + 1, z.row - a.row + 1};
+                EXPECT_EQ(byImage.insert({h.image, size}).first->second, size) << "level " << level;
+                EXPECT_EQ(byBody.insert({h.body, size}).first->second, size) << "level " << level;
+            }
+        }
+    }
+}

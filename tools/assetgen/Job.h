@@ -40,6 +40,7 @@ void addFontFiles(JobList& jobs, const Inputs& inputs);
 void addTangramImages(JobList& jobs);
 void addHexaImages(JobList& jobs);
 void addWoodImages(JobList& jobs);
+void addShaderFiles(JobList& jobs);
 
 }  // namespace assetgen
 

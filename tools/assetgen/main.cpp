@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     addTangramImages(jobs);
     addHexaImages(jobs);
     addWoodImages(jobs);
+    addShaderFiles(jobs);
     addSounds(jobs);
     addParticleFiles(jobs);
     addFontFiles(jobs, inputs);
