@@ -228,8 +228,9 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    const bool loose = child && !child->parent_;
     addChild(child, localZOrder, child ? child->tag_ : kInvalidTag);
-    if (child && child->parent_ == this) child->setName(name);
+    if (loose && child->parent_) child->setName(name);   // also when a subclass re-routes the child
 }
 
 Node* Node::getChildByTag(int tag) const {

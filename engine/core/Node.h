@@ -135,8 +135,8 @@ public:
     void addChild(Node* child, int localZOrder, const std::string& name);
 
     /// First child with the tag (in the current child order), or null.
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }

@@ -63,6 +63,16 @@ void ScrollView::addChild(Node* child, int localZOrder, int tag) {
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { inner_->removeAllChildrenWithCleanup(cleanup); }
 
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child && child->getParent() == inner_)
+        inner_->removeChild(child, cleanup);
+    else if (child != inner_)
+        Node::removeChild(child, cleanup);
+}
+
+Node* ScrollView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
+Node* ScrollView::getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
+
 float ScrollView::minY() const { return getContentSize().height - inner_->getContentSize().height; }
 
 void ScrollView::jumpToTop() {

@@ -13,8 +13,8 @@ JavaVM* gVm = nullptr;
 
 using RegistryKey = std::tuple<std::string, std::string, std::string>;
 
-std::map<RegistryKey, jni::HostMethod>& registry() {
-    static std::map<RegistryKey, jni::HostMethod> r;
+std::map<RegistryKey, std::shared_ptr<const jni::HostMethod>>& registry() {
+    static std::map<RegistryKey, std::shared_ptr<const jni::HostMethod>> r;
     return r;
 }
 
@@ -222,7 +222,7 @@ bool getStaticMethodInfo(JniMethodInfo& info, const std::string& classPath, cons
                                 name.c_str(), signature.c_str());
             return false;
         }
-        info.hostMethod = &it->second;
+        info.hostMethod = it->second;
         return true;
     }
 
@@ -261,8 +261,8 @@ bool invoke(JniMethodInfo& info, const std::vector<Value>& args, bool wantBoolea
                                 info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), args.size());
             return false;
         }
-        const auto& fn = *static_cast<const HostMethod*>(info.hostMethod);
-        const Value r = fn ? fn(args) : Value();
+        const std::shared_ptr<const HostMethod> fn = info.hostMethod;   // survives an unregister inside the call
+        const Value r = *fn ? (*fn)(args) : Value();
         const bool result = wantBoolean && r.asBool();
         notify(info, args, true, wantBoolean ? Value(result) : Value());
         return result;
@@ -351,7 +351,7 @@ std::string fromHostString(JNIEnv* env, jstring s) {
 
 void registerHostMethod(const std::string& classPath, const std::string& name, const std::string& signature,
                         HostMethod fn) {
-    registry()[RegistryKey{classPath, name, signature}] = std::move(fn);
+    registry()[RegistryKey{classPath, name, signature}] = std::make_shared<const HostMethod>(std::move(fn));
 }
 
 void unregisterHostMethod(const std::string& classPath, const std::string& name, const std::string& signature) {

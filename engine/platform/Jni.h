@@ -13,12 +13,18 @@
 #include <jni.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Value.h"
 
 namespace eng {
+
+namespace jni {
+/// A host method of the in-process registry; a boolean method's result is read with asBool().
+using HostMethod = std::function<Value(const std::vector<Value>& args)>;
+}  // namespace jni
 
 /// A looked-up static method. With a VM: env, the local class reference and
 /// the method id; release() (or the destructor) deletes the class reference.
@@ -37,7 +43,8 @@ struct JniMethodInfo {
     /// Deletes the local class reference (safe to call twice).
     void release();
 
-    const void* hostMethod = nullptr;   // registry entry when no VM is attached
+    /// The registry entry when no VM is attached (kept alive even if unregistered meanwhile).
+    std::shared_ptr<const jni::HostMethod> hostMethod;
 };
 
 /// One call as seen by the call observer (tests record these).
@@ -79,8 +86,6 @@ jstring newHostString(JNIEnv* env, const std::string& utf8);
 std::string fromHostString(JNIEnv* env, jstring s);
 
 /// Host methods of the in-process registry (used when no VM is attached).
-/// The result of a boolean method is read with asBool().
-using HostMethod = std::function<Value(const std::vector<Value>& args)>;
 void registerHostMethod(const std::string& classPath, const std::string& name, const std::string& signature,
                         HostMethod fn);
 void unregisterHostMethod(const std::string& classPath, const std::string& name, const std::string& signature);

@@ -140,6 +140,7 @@ void escapeInto(std::string& out, const std::string& s) {
             case '>': out += "&gt;"; break;
             case '&': out += "&amp;"; break;
             case '\r': out += "&#13;"; break;
+            case '\0': break;   // XML cannot carry NUL; dropping it keeps the file readable
             default: out += c;
         }
     }

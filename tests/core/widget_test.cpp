@@ -115,8 +115,9 @@ TEST_F(WidgetTest, ScrollViewScrollsAndCancelsButtonPress) {
     auto* b = Button::create(btn);
     b->setPosition(200, 750);   // in the inner container, visible at the top
     b->addTouchEventListener([&](Node*, Button::TouchEventType t) { events.push_back(int(t)); });
-    sv->addChild(b);
+    sv->addChild(b, 0, "levelButton");
     EXPECT_EQ(b->getParent(), sv->getInnerContainer());
+    EXPECT_EQ(sv->getChildByName("levelButton"), b);
 
     // A tap presses the button.
     const Vec2 onButton = b->convertToWorldSpace(Vec2(50, 30));

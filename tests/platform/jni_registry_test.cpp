@@ -89,3 +89,17 @@ TEST_F(JniRegistryTest, MissingMethodsAreSkippedLoggedAndFalse) {
     EXPECT_FALSE(jni::callStaticBooleanMethod(cls_, "TargetVersion", "()Z", {Value(1)}));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("arguments"), std::string::npos);
 }
+
+TEST_F(JniRegistryTest, AHostMethodMayUnregisterItselfWhileCalled) {
+    int calls = 0;
+    jni::registerHostMethod(cls_, "exitGame", "()V", [&](const std::vector<Value>&) {
+        jni::unregisterHostMethod(cls_, "exitGame", "()V");
+        ++calls;
+        return Value();
+    });
+    EXPECT_TRUE(jni::callStaticVoidMethod(cls_, "exitGame", "()V"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(jni::callStaticVoidMethod(cls_, "exitGame", "()V"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, 1);
+}

@@ -53,6 +53,24 @@ TEST_F(SettingsStoreTest, FlushedValuesSurviveARestartUnflushedOnesDoNot) {
     EXPECT_FALSE(fileExists(dir_.file("settings.plist.tmp")));
 }
 
+TEST_F(SettingsStoreTest, TextThatXmlCannotHoldStillLeavesAReadableFile) {
+    {
+        SettingsStore store(dir_.path());
+        store.setStringForKey("nul", std::string("a\0b", 3));
+        store.setStringForKey("blank", "   ");
+        store.setStringForKey("ctrl", "tab\there\r\nline");
+        store.setIntegerForKey("after", 7);
+        ASSERT_TRUE(store.flush());
+    }
+    testing::internal::CaptureStderr();
+    SettingsStore again(dir_.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not reported as damaged";
+    EXPECT_EQ(again.getStringForKey("nul"), "ab");
+    EXPECT_EQ(again.getStringForKey("blank"), "   ");
+    EXPECT_EQ(again.getStringForKey("ctrl"), "tab\there\r\nline");
+    EXPECT_EQ(again.getIntegerForKey("after"), 7);
+}
+
 TEST_F(SettingsStoreTest, GettersConvertValuesOfAnotherType) {
     SettingsStore store(dir_.path());
     store.setIntegerForKey("int", 5);
