@@ -1,52 +1,27 @@
 #include "GameBridge.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/GLView.h"
-#include "engine/core/Label.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "shell/AppDelegate.h"
 
 namespace desktop {
 namespace {
 
 constexpr float kDesignHeight = 1024;
-
-/// Until the game's application class exists: a test card drawn by the
-/// engine's own nodes; the back key leaves.
-class TestCardApp final : public eng::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        eng::Director* d = eng::Director::getInstance();
-        if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
-        d->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(eng::LayerColor::create(eng::Color4B(30, 80, 90, 255)));
-        eng::Label* title = eng::Label::createWithTTF("Ombrel\ntest card", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                      56, eng::Size(), eng::TextHAlignment::Center);
-        title->enableOutline(eng::Color4B(0, 0, 0, 255), 3);
-        title->setPosition(384, 700);
-        scene->addChild(title);
-        d->runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override {
-        eng::Director::getInstance()->stopAnimation();
-        eng::Director::getInstance()->pause();
-    }
-    void applicationWillEnterForeground() override {
-        eng::Director::getInstance()->startAnimation();
-        eng::Director::getInstance()->resume();
-    }
-};
 
 /// The engine's director and view, driven by the runner.
 class EngineBridge final : public GameBridge {
@@ -58,7 +33,10 @@ public:
         eng::GLView::setDefaultFrameSize(eng::Size(float(options.frameWidth), float(options.frameHeight)));
         eng::Director* d = eng::Director::getInstance();
         d->setRenderer(&renderer);
-        app_ = std::make_unique<TestCardApp>();
+        // The library loader's start-up hook makes the game's application object.
+        ombrel_app_init(nullptr);
+        app_ = startupApplication();
+        if (!app_) return false;
         app_->initGLContextAttrs();
         const bool ok = app_->applicationDidFinishLaunching();
         if (!d->getOpenGLView()) d->setOpenGLView(eng::GLView::create("Ombrel"));
@@ -81,17 +59,37 @@ public:
     void enterForeground() override {
         if (app_) app_->applicationWillEnterForeground();
     }
+    std::string describeScreen() const override {
+        eng::Director* d = eng::Director::instanceIfExists();
+        eng::Scene* scene = d ? d->getRunningScene() : nullptr;
+        if (!scene) return "no scene";
+        std::string out;
+        for (eng::Node* child : scene->getChildren()) {
+            if (!out.empty()) out += "+";
+            out += className(*child);
+        }
+        return out.empty() ? className(*scene) : out;
+    }
     bool wantsToQuit() const override {
         eng::Director* d = eng::Director::instanceIfExists();
         if (!d) return true;
         return d->isEndRequested() || (d->getOpenGLView() && d->getOpenGLView()->isEnded());
     }
     void shutdown() override {
-        app_.reset();
+        app_ = nullptr;   // the start-up hook keeps it to the end
         eng::Director::resetInstance();
     }
 
 private:
+    static std::string className(const eng::Node& node) {
+        const char* mangled = typeid(node).name();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        if (name.rfind("eng::", 0) == 0) name.erase(0, 5);
+        return name;
+    }
     static eng::GLView* view() {
         eng::Director* d = eng::Director::instanceIfExists();
         return d ? d->getOpenGLView() : nullptr;
@@ -104,7 +102,7 @@ private:
         v->handleTouchesInDesign(code, 1, &id, &x, &ys);
     }
 
-    std::unique_ptr<eng::Application> app_;
+    eng::Application* app_ = nullptr;
 };
 
 }  // namespace

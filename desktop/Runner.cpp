@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -40,6 +41,20 @@ void fitWindow(int& w, int& h) {
     w = int(kDesignWidth * scale);
     h = int(kDesignHeight * scale);
 }
+
+/// Headless runs open no browser: addresses and vibrations are printed.
+class HeadlessDevice final : public eng::DeviceBackend {
+public:
+    explicit HeadlessDevice(std::function<void()> onExit) : onExit_(std::move(onExit)) {}
+    void vibrate(float seconds) override { std::printf("ombrel: vibrate %.2f s\n", double(seconds)); }
+    void openURL(const std::string& url) override { std::printf("ombrel: open %s\n", url.c_str()); }
+    void exitApp() override {
+        if (onExit_) onExit_();
+    }
+
+private:
+    std::function<void()> onExit_;
+};
 
 }  // namespace
 
@@ -127,7 +142,10 @@ int Runner::run() {
 void Runner::installPlatform() {
     // Sound through SDL2_mixer in a window; a headless run stays silent (the recorder).
     if (!options_.headless) eng::Audio::getInstance().setBackend(std::make_unique<eng::SdlMixerAudio>());
-    eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
+    if (options_.headless)
+        eng::Device::setBackend(std::make_unique<HeadlessDevice>([this] { leaving_ = true; }));
+    else
+        eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
     HostHooks hooks;
     hooks.enterBackground = [this] { game_->enterBackground(); };
     hooks.enterForeground = [this] { game_->enterForeground(); };
@@ -185,7 +203,7 @@ bool Runner::writeShot(const std::string& name) {
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     const std::string path = (fs::path(options_.shotsDir) / name).string();
     const bool ok = eng::writePng(path, w, h, opaque.data(), true);
-    if (ok) std::printf("ombrel: screenshot %s\n", path.c_str());
+    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), game_->describeScreen().c_str());
     return ok;
 }
 

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Renders a screenshot of every screen that exists into docs/screens/, with the
-# headless runner playing scripts/screens.script on a fresh data folder.
+# Renders a screenshot of every screen that exists into docs/screens/: the
+# headless runner plays each script of scripts/screens/ on a fresh data folder.
+# Usage: scripts/screenshots.sh [build-dir]   (default: build/release, built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target ombrel assets 2>/dev/null ||
-  cmake --build --preset release -j "$(nproc)" --target ombrel
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+build="${1:-}"
+if [ -z "$build" ]; then
+  bash scripts/install-deps.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$(nproc)"
+  build=build/release
+fi
+runner="$build/desktop/ombrel"
 mkdir -p docs/screens
-./build/release/desktop/ombrel --headless --seed 1 --data-dir "$data" \
-  --script scripts/screens.script --shots docs/screens
+for script in scripts/screens/*.script; do
+  data="$(mktemp -d)"
+  echo "== $script"
+  "$runner" --headless --seed 1 --data-dir "$data" --assets "$build/assets" \
+    --script "$script" --shots docs/screens | grep '^ombrel:' || true
+  rm -rf "$data"
+done
 ls -1 docs/screens

@@ -17,6 +17,12 @@ namespace {
 void tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
 }  // namespace
 
+RateUsPopup* RateUsPopup::create() {
+    auto* popup = new RateUsPopup();
+    popup->init();
+    return popup;
+}
+
 bool RateUsPopup::init() {
     if (!Layer::init()) return false;
     sx_ = designFactorX();

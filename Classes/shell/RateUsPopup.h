@@ -11,6 +11,8 @@
 
 class RateUsPopup : public eng::Layer {
 public:
+    /// A built popup (sets isRateUsPopup); the creator adds it at z-order 2000.
+    static RateUsPopup* create();
     bool init() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);

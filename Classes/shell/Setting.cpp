@@ -24,6 +24,12 @@ namespace {
 constexpr unsigned kIdleRepeats = 4294967295u;
 }
 
+Setting* Setting::create() {
+    auto* overlay = new Setting();
+    overlay->init();
+    return overlay;
+}
+
 void Setting::tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 Sprite* Setting::addNode(const char* image, float x, float y) {

@@ -11,6 +11,8 @@
 
 class Setting : public eng::Layer {
 public:
+    /// A built overlay (sets isPushScene); the creator adds it at z-order 100.
+    static Setting* create();
     bool init() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);

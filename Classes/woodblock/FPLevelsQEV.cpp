@@ -124,11 +124,25 @@ FPLevelsQEV::~FPLevelsQEV() = default;
 
 bool FPLevelsQEV::init() {
     const int level = QEV_Which_Level;
-    error_ = LevelGeometryError::None;
-    if (level < 1 || level > woodblock::Level_Geometry_Row_Count) error_ = LevelGeometryError::LevelOutOfRange;
+    const bool known = level >= 1 && level <= woodblock::Level_Geometry_Row_Count;
     LevelRecordCounts record;
-    if (error_ == LevelGeometryError::None) error_ = Read_Level_Record(level, record);
-    if (error_ == LevelGeometryError::None) error_ = Lay_Level(level, record, Point_Diff_Grid_Data, eng::Director::getInstance()->getWinSize());
+    error_ = Read_Level_Record(level, record);
+    if (error_ == LevelGeometryError::None && !known) {
+        // A data level without geometry still takes its record's pitch and
+        // starts with no hurdles, as every level does; its point slots are
+        // left alone. It is refused all the same, so no scene is built on
+        // the geometry of an earlier level.
+        if (record.boxDiff > 0) {
+            Box_Diff = record.boxDiff;
+            rebuildPointDiff(Box_Diff);
+            Hardle_Image.clear();
+            Hardle_Image_Body.clear();
+            Count_Hardle = 0;
+        }
+        error_ = LevelGeometryError::LevelOutOfRange;
+    }
+    if (error_ == LevelGeometryError::None)
+        error_ = Lay_Level(level, record, Point_Diff_Grid_Data, eng::Director::getInstance()->getWinSize());
     if (error_ != LevelGeometryError::None) {
         LOG_ERROR("wood-block level %d not laid: %s", level, levelGeometryErrorName(error_));
         return false;

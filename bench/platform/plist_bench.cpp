@@ -1,8 +1,9 @@
 // Reading a 2 MB property list shaped like the wood-block level file
 // (250 records, each a dozen scalars and a dozen numbered dictionaries):
 // our full read into the value tree against pugixml's bare parse of the same
-// bytes and libplist's plist_from_xml. Goal: ours at most 1.5 x the bare
-// parse and below libplist; the ratios are printed after the run.
+// bytes and libplist's plist_from_xml, each with a warm and a cold heap.
+// Goal: ours at most 1.5 x the bare parse and below libplist; the ratios are
+// printed after the run.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -63,9 +64,20 @@ const std::string& levelFile() {
     return file;
 }
 
+// Cold runs hand the freed heap back to the system before each iteration, as
+// a read right after start-up or after a scene change meets it: the page
+// faults of a fresh heap are then part of every parser's time.
+void coldStart(benchmark::State& state) {
+    if (state.range(0) == 0) return;
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
 void BM_OurRead(benchmark::State& state) {
     const std::string& f = levelFile();
     for (auto _ : state) {
+        coldStart(state);
         eng::Value v = eng::readPropertyList(f.data(), f.size(), "Grid_Level_Data.plist");
         if (v.asValueMap().size() != 250) state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(v);
@@ -76,6 +88,7 @@ void BM_OurRead(benchmark::State& state) {
 void pugixmlParse(benchmark::State& state, unsigned options) {
     const std::string& f = levelFile();
     for (auto _ : state) {
+        coldStart(state);
         pugi::xml_document doc;
         auto r = doc.load_buffer(f.data(), f.size(), options, pugi::encoding_utf8);
         if (!r) state.SkipWithError("parse failed");
@@ -95,6 +108,7 @@ void BM_PugixmlParseReaderOptions(benchmark::State& state) {
 void BM_LibplistFromXml(benchmark::State& state) {
     const std::string& f = levelFile();
     for (auto _ : state) {
+        coldStart(state);
         plist_t p = nullptr;
         plist_from_xml(f.data(), static_cast<uint32_t>(f.size()), &p);
         if (!p) state.SkipWithError("libplist failed");
@@ -111,24 +125,25 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
 };
 
 }  // namespace
 
-BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlBareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParseReaderOptions)->Unit(benchmark::kMillisecond);
+// Argument: 0 warm heap, 1 cold heap.
+BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_PugixmlBareParse)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_PugixmlParseReaderOptions)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 #if OMBREL_HAVE_LIBPLIST
-BENCHMARK(BM_LibplistFromXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistFromXml)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 #endif
 
 int main(int argc, char** argv) {
-    // Keep freed memory in the process: otherwise glibc hands the heap back
-    // after every iteration and each run is dominated by page faults whose
-    // count depends on which benchmark ran before it.
+    // Keep freed memory in the process unless a cold run trims it on purpose:
+    // otherwise glibc hands back a varying part of the heap after each
+    // iteration and a run's time depends on which benchmark ran before it.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
@@ -136,13 +151,19 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;
-    if (t.count("BM_OurRead") && t.count("BM_PugixmlBareParse"))
-        std::printf("our read / pugixml bare parse = %.2f (goal <= 1.5)\n", t["BM_OurRead"] / t["BM_PugixmlBareParse"]);
-    if (t.count("BM_OurRead") && t.count("BM_PugixmlParseReaderOptions"))
-        std::printf("our read / pugixml parse with the reader's options = %.2f\n",
-                    t["BM_OurRead"] / t["BM_PugixmlParseReaderOptions"]);
-    if (t.count("BM_OurRead") && t.count("BM_LibplistFromXml"))
-        std::printf("our read / libplist = %.2f (goal < 1)\n", t["BM_OurRead"] / t["BM_LibplistFromXml"]);
+    for (const char* heap : {"/0", "/1"}) {
+        const std::string h = heap;
+        const char* label = h == "/0" ? "warm heap" : "cold heap";
+        auto ratio = [&](const char* a, const char* b) {
+            return t.count(a + h) && t.count(b + h) ? t[a + h] / t[b + h] : -1.0;
+        };
+        std::printf("%s: our read / pugixml bare parse = %.2f (goal <= 1.5)\n", label,
+                    ratio("BM_OurRead", "BM_PugixmlBareParse"));
+        std::printf("%s: our read / pugixml parse with the reader's options = %.2f\n", label,
+                    ratio("BM_OurRead", "BM_PugixmlParseReaderOptions"));
+        if (t.count("BM_LibplistFromXml" + h))
+            std::printf("%s: our read / libplist = %.2f (goal < 1)\n", label, ratio("BM_OurRead", "BM_LibplistFromXml"));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -25,10 +25,7 @@ Ref::~Ref() {
         }
 }
 
-void Ref::release() {
-    if (refCount_ == 0) return;
-    if (--refCount_ == 0) delete this;
-}
+void Ref::destroy() { delete this; }
 
 void drainAutoreleasePool() {
     // Destructors may create objects (which join the pool), so swap out first

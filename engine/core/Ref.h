@@ -25,7 +25,9 @@ public:
 
     void retain() { ++refCount_; }
     /// Drops one reference; deletes the object at zero.
-    void release();
+    void release() {
+        if (refCount_ != 0 && --refCount_ == 0) destroy();
+    }
     uint32_t getReferenceCount() const { return refCount_; }
 
 protected:
@@ -34,6 +36,7 @@ protected:
 
 private:
     friend void drainAutoreleasePool();
+    void destroy();
     uint32_t refCount_ = 1;
     bool inPool_ = true;
 };

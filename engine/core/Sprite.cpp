@@ -39,8 +39,14 @@ void Sprite::setTexture(const std::string& file) {
 
 void Sprite::fillQuad(const Mat4& transform) {
     const Size& s = getContentSize();
-    const float xs[4] = {0, s.width, 0, s.width};
-    const float ys[4] = {0, 0, s.height, s.height};
+    // Corners from the origin and the two scaled edge vectors of the matrix.
+    const float* m = transform.m;
+    const float ox = m[12], oy = m[13], oz = m[14];
+    const float ex = m[0] * s.width, ey = m[1] * s.width, ez = m[2] * s.width;
+    const float fx = m[4] * s.height, fy = m[5] * s.height, fz = m[6] * s.height;
+    const float px[4] = {ox, ox + ex, ox + fx, ox + ex + fx};
+    const float py[4] = {oy, oy + ey, oy + fy, oy + ey + fy};
+    const float pz[4] = {oz, oz + ez, oz + fz, oz + ez + fz};
     // Texture v runs from the image's top row (0) to its bottom row (1).
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (flipX_) std::swap(u0, u1);
@@ -51,12 +57,10 @@ void Sprite::fillQuad(const Mat4& transform) {
     const uint32_t o = getOpacity();
     const uint8_t r = uint8_t(c.r * o / 255), g = uint8_t(c.g * o / 255), b = uint8_t(c.b * o / 255);
     for (int i = 0; i < 4; ++i) {
-        float out[3];
-        transform.transformPoint(xs[i], ys[i], 0, out);
         Vertex& v = quad_[i];
-        v.x = out[0];
-        v.y = out[1];
-        v.z = out[2];
+        v.x = px[i];
+        v.y = py[i];
+        v.z = pz[i];
         v.r = r;
         v.g = g;
         v.b = b;

@@ -151,8 +151,12 @@ void SettingsStore::load() {
     ::unlink((main + ".tmp").c_str());   // a flush that never finished
 
     std::string why;
+    mainGood_ = false;
     if (exists(main)) {
-        if (readFileInto(main, values_, why)) return;
+        if (readFileInto(main, values_, why)) {
+            mainGood_ = true;
+            return;
+        }
         setAside(main);
         std::string whyBackup;
         if (exists(backup) && readFileInto(backup, values_, whyBackup)) {
@@ -259,7 +263,7 @@ bool SettingsStore::flush() {
     // Keep the current good file as the backup. A hard link keeps the store
     // file in place the whole time; where links are refused, move it instead
     // (a load in between finds the backup).
-    if (exists(main)) {
+    if (mainGood_ && exists(main)) {
         ::unlink(backup.c_str());
         if (::link(main.c_str(), backup.c_str()) != 0 && ::rename(main.c_str(), backup.c_str()) != 0)
             platform_log::write(platform_log::kWarn, "settings: cannot keep a backup of %s: %s", main.c_str(),
@@ -275,6 +279,7 @@ bool SettingsStore::flush() {
         platform_log::write(platform_log::kWarn, "settings: cannot sync the folder %s: %s", directory_.c_str(),
                             std::strerror(errno));
     dirty_ = false;
+    mainGood_ = true;
     return true;
 }
 
@@ -282,6 +287,7 @@ void SettingsStore::reset() {
     ensureOpen();
     values_.clear();
     dirty_ = false;
+    mainGood_ = false;
     const std::string main = directory_ + "/" + kFileName;
     ::unlink(main.c_str());
     ::unlink((main + ".bak").c_str());

@@ -67,6 +67,7 @@ private:
     std::string directory_;
     bool open_ = false;
     bool dirty_ = false;
+    bool mainGood_ = false;   // the store file on disk is one we read or wrote (fit to be the backup)
     ValueMap values_;
 };
 

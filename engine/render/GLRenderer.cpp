@@ -12,6 +12,7 @@
 #include "engine/core/image/Image.h"
 #include "engine/core/text/TextLayout.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/TextureAtlas.h"
 
 #if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
@@ -153,6 +154,21 @@ GLRenderer::GLRenderer(Size designSize)
     whiteTexture_ = makeTexture(1, 1, white, GL_NEAREST);
     missingTexture_ = makeTexture(1, 1, clear, GL_NEAREST);
     atlas_ = std::make_unique<GlyphAtlas>();
+    images_ = std::make_unique<TextureAtlas>();
+    whiteEntry_.id = whiteTexture_;
+    missingEntry_.id = missingTexture_;
+    // Untextured quads (colour layers) sample a white patch of the first atlas
+    // page, so they batch with the small images around them.
+    Image patch;
+    patch.width = patch.height = 4;
+    patch.pixels.assign(4 * 4 * 4, 255);
+    patch.premultiplied = true;
+    TextureAtlas::Slot slot;
+    if (images_->add(patch, slot)) {
+        whiteEntry_.id = slot.texture;
+        whiteEntry_.u0 = whiteEntry_.u1 = (slot.u0 + slot.u1) * 0.5f;
+        whiteEntry_.v0 = whiteEntry_.v1 = (slot.v0 + slot.v1) * 0.5f;
+    }
     quadIndices_.reserve(size_t(kMaxQuadsPerDraw) * 6);
     for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
         const uint16_t b = uint16_t(q * 4);
@@ -169,7 +185,9 @@ GLRenderer::GLRenderer(Size designSize)
 
 GLRenderer::~GLRenderer() {
     atlas_.reset();
+    images_.reset();
     for (auto& kv : textures_) {
+        if (!kv.second.owned) continue;
         GLuint id = kv.second.id;
         glDeleteTextures(1, &id);
     }
@@ -182,7 +200,7 @@ GLRenderer::~GLRenderer() {
         if (kv.second) glDeleteProgram(kv.second->id);
     if (spriteProgram_) glDeleteProgram(spriteProgram_->id);
     if (colorProgram_) glDeleteProgram(colorProgram_->id);
-    GLuint tex[2] = {whiteTexture_, missingTexture_};
+    GLuint tex[2] = {whiteTexture_, missingTexture_};   // shared by every missing image
     glDeleteTextures(2, tex);
 }
 
@@ -277,28 +295,50 @@ uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
 
 // ---- textures and targets ----
 
-uint32_t GLRenderer::texture(const std::string& file) {
-    if (file.empty()) return whiteTexture_;
+uint32_t GLRenderer::texture(const std::string& file) { return textureEntry(file).id; }
+
+const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file) {
+    if (file.empty()) return whiteEntry_;
     if (file.compare(0, 8, kTargetPrefix) == 0) {
         const auto id = uint32_t(std::strtoul(file.c_str() + 8, nullptr, 10));
         auto t = targets_.find(id);
-        return t != targets_.end() ? t->second.texture : missingTexture_;
+        targetEntry_ = Texture{};
+        targetEntry_.id = t != targets_.end() ? t->second.texture : missingTexture_;
+        return targetEntry_;
     }
     auto found = textures_.find(file);
-    if (found != textures_.end()) return found->second.id;
+    if (found != textures_.end()) return found->second;
     Texture t;
     const Image image = loadImage(file, true);
     if (image.ok()) {
-        t.id = makeTexture(image.width, image.height, image.pixels.data(), GL_LINEAR);
         t.width = image.width;
         t.height = image.height;
+        TextureAtlas::Slot slot;
+        if (images_->add(image, slot)) {
+            t.id = slot.texture;
+            t.u0 = slot.u0;
+            t.v0 = slot.v0;
+            t.u1 = slot.u1;
+            t.v1 = slot.v1;
+        } else {
+            t.id = makeTexture(image.width, image.height, image.pixels.data(), GL_LINEAR);
+            t.owned = true;
+        }
         boundTexture_ = ~0u;
     } else {
         renderLog("renderer: no texture for \"%s\" (%s)", file, "missing or broken image");
         t.id = missingTexture_;
     }
-    textures_[file] = t;
-    return t.id;
+    return textures_.emplace(file, t).first->second;
+}
+
+void GLRenderer::remap(const Texture& t, Vertex* vertices, size_t count) {
+    if (t.u0 == 0 && t.v0 == 0 && t.u1 == 1 && t.v1 == 1) return;   // a texture of its own
+    const float du = t.u1 - t.u0, dv = t.v1 - t.v0;
+    for (size_t i = 0; i < count; ++i) {
+        vertices[i].u = t.u0 + vertices[i].u * du;
+        vertices[i].v = t.v0 + vertices[i].v * dv;
+    }
 }
 
 Size GLRenderer::textureSize(const std::string& file) {
@@ -440,13 +480,15 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
-    c.texture = texture(textureFile);
+    const Texture& tex = textureEntry(textureFile);
+    c.texture = tex.id;
     c.program = resolveProgram(program);
     c.blend = blend;
     c.firstVertex = queuedVertices_.size();
     c.vertexCount = quadCount * 4;
     if (uniforms && uniforms->apply) c.uniforms = uniforms->apply;
     queuedVertices_.insert(queuedVertices_.end(), vertices, vertices + size_t(quadCount) * 4);
+    remap(tex, &queuedVertices_[c.firstVertex], c.vertexCount);
     queue_.push_back(std::move(c));
 }
 
@@ -456,12 +498,14 @@ void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textu
     Command c;
     c.kind = Kind::Strip;
     c.order = globalOrder;
-    c.texture = texture(textureFile);
+    const Texture& tex = textureEntry(textureFile);
+    c.texture = tex.id;
     c.program = spriteProgram_.get();
     c.blend = blend;
     c.firstVertex = queuedVertices_.size();
     c.vertexCount = count;
     queuedVertices_.insert(queuedVertices_.end(), vertices, vertices + count);
+    remap(tex, &queuedVertices_[c.firstVertex], count);
     queue_.push_back(std::move(c));
 }
 

@@ -20,6 +20,7 @@
 namespace eng {
 
 class GlyphAtlas;
+class TextureAtlas;
 struct TextLayout;
 
 class GLRenderer final : public Renderer {
@@ -87,6 +88,8 @@ private:
     struct Texture {
         uint32_t id = 0;
         int width = 0, height = 0;
+        bool owned = false;                       // its own GL texture (not a shared page)
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;     // where the image lies in id
     };
     enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget, PushClip, PopClip };
     struct Command {
@@ -116,6 +119,9 @@ private:
     void setVertexPointers(const Vertex* base);
     void invalidateState();
     void applyClip();
+    const Texture& textureEntry(const std::string& file);
+    /// Maps 0..1 texture coordinates of vertices onto where the image lies in its texture.
+    static void remap(const Texture& t, Vertex* vertices, size_t count);
 
     Size designSize_;
     Mat4 projection_;
@@ -141,6 +147,8 @@ private:
     uint32_t whiteTexture_ = 0;
     uint32_t missingTexture_ = 0;
     std::unique_ptr<GlyphAtlas> atlas_;
+    std::unique_ptr<TextureAtlas> images_;
+    Texture whiteEntry_, missingEntry_, targetEntry_;
     /// Layouts of the texts drawn lately (labels redraw the same text every frame).
     std::map<std::string, std::unique_ptr<TextLayout>> layouts_;
 

@@ -132,6 +132,15 @@ void Stage::tap(const Vec2& at, int framesBetween) {
     touchUp(at);
 }
 
+void Stage::tapNode(const Node* node, int framesBetween) {
+    if (!node) {
+        logPriority(kLogError, "ombrel", "stage: tapNode(null)");
+        return;
+    }
+    const Size& s = node->getContentSize();
+    tap(node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)), framesBetween);
+}
+
 void Stage::drag(const Vec2& from, const Vec2& to, int steps) {
     touchDown(from);
     step();

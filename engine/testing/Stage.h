@@ -71,6 +71,8 @@ public:
     void touchCancel(const Vec2& at, int id = 0);
     /// Down and up at the same point, with framesBetween frames in between.
     void tap(const Vec2& at, int framesBetween = 1);
+    /// Taps the centre of a node's content (world coordinates).
+    void tapNode(const Node* node, int framesBetween = 1);
     /// Down at from, steps moves to to, up at to, one frame between events.
     void drag(const Vec2& from, const Vec2& to, int steps = 5);
     /// Several fingers at once: every point of the list in one event.

@@ -6,6 +6,7 @@
 
 #include "tools/assetgen/PopitBoards.h"
 #include "woodblock/BlockShapes.h"
+#include "woodblock/LevelGeometry.h"
 
 #include <gtest/gtest.h>
 #include <ft2build.h>
@@ -349,4 +350,30 @@ TEST(AssetSet, WoodBlocksCoverExactlyTheirShapeCells) {
                 }
         }
     }
+}
+
+// Every hurdle picture covers exactly the cells its hurdle stands on: one
+// cell, two side by side, two above each other, or a 2 x 2 group.
+TEST(AssetSet, WoodHurdlesMatchTheirFootprints) {
+    int checked = 0;
+    for (int level = 1; level <= 250; ++level) {
+        const woodblock::LevelGeometry* g = woodblock::findLevelGeometry(level);
+        ASSERT_NE(g, nullptr) << level;
+        for (const auto* list : {&g->uncountedHurdles, &g->hurdles}) {
+            for (const woodblock::HurdleRef& h : *list) {
+                int w = 1, hgt = 1;
+                if (h.cells.size() == 4) w = hgt = 2;
+                if (h.cells.size() == 2) {
+                    bool sameRow = g->cells[h.cells[1] - 1].row == g->cells[h.cells[0] - 1].row;
+                    (sameRow ? w : hgt) = 2;
+                }
+                std::string name = "QEV_PA_Hardle_" + std::to_string(level) + "_" + std::to_string(h.image) + ".png";
+                PngInfo info = png(name);
+                EXPECT_EQ(info.width, w * 100) << name;
+                EXPECT_EQ(info.height, hgt * 100) << name;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }

@@ -227,3 +227,66 @@ TEST_F(WidgetTest, RenderTextureHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Keeps the quads submitted during a visit.
+struct QuadRecorder : Renderer {
+    struct Quad {
+        std::string texture;
+        BlendFunc blend;
+        Vertex v[4];
+    };
+    std::vector<Quad> quads;
+    void submitQuads(float, const std::string& tex, const ProgramRef&, BlendFunc blend, const Vertex* v,
+                     uint32_t n, const UniformValues*) override {
+        for (uint32_t i = 0; i < n; ++i) {
+            Quad q{tex, blend, {}};
+            for (int k = 0; k < 4; ++k) q.v[k] = v[i * 4 + k];
+            quads.push_back(q);
+        }
+    }
+    void submitTriangleStrip(float, const std::string&, BlendFunc, const Vertex*, uint32_t) override {}
+    void submitText(float, const TextRun&, const Mat4&, uint8_t) override {}
+    void submitCustom(float, std::function<void(const Mat4&)>) override {}
+    void pushMatrix(const Mat4&) override {}
+    void popMatrix() override {}
+    const Mat4& topMatrix() const override { return top; }
+    void flush() override {}
+    uint32_t drawnBatches() const override { return 0; }
+    uint32_t drawnVertices() const override { return 0; }
+    void resetStats() override {}
+    Mat4 top;
+};
+
+TEST_F(WidgetTest, SpriteQuadCornersColourAndFlip) {
+    QuadRecorder rec;
+    auto* s = Sprite::create(btn);   // 100 x 60, anchor at the centre
+    s->setPosition(200, 300);
+    s->setScale(2, 0.5f);
+    s->setColor(Color3B(255, 0, 0));
+    s->setOpacity(128);
+    s->setFlippedX(true);
+    s->setBlendFunc(BlendFunc::additive());
+    layer->addChild(s);
+    stage.director().setRenderer(&rec);
+    stage.step();
+    stage.director().setRenderer(nullptr);
+    ASSERT_EQ(rec.quads.size(), 1u);
+    const auto& q = rec.quads[0];
+    EXPECT_EQ(q.texture, btn);
+    EXPECT_TRUE(q.blend == BlendFunc::additive());
+    // bottom-left, bottom-right, top-left, top-right
+    EXPECT_FLOAT_EQ(q.v[0].x, 100);
+    EXPECT_FLOAT_EQ(q.v[0].y, 285);
+    EXPECT_FLOAT_EQ(q.v[3].x, 300);
+    EXPECT_FLOAT_EQ(q.v[3].y, 315);
+    EXPECT_EQ(q.v[0].u, 1);   // flipped: the right edge of the image on the left
+    EXPECT_EQ(q.v[1].u, 0);
+    EXPECT_EQ(q.v[0].v, 1);   // the image's bottom row at the bottom
+    EXPECT_EQ(q.v[0].r, 128);  // colour premultiplied by opacity
+    EXPECT_EQ(q.v[0].g, 0);
+    EXPECT_EQ(q.v[0].a, 128);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
-# Runs the runner headless with a script and checks the screenshots it wrote:
-# PNG files of the 768 x 1024 window.
+# Runs the runner headless with a script, then checks its output and the
+# screenshots it wrote (PNG files of the 768 x 1024 window).
+#   RUNNER, SCRIPT, OUT: the runner, the script, a scratch folder
+#   SHOTS: screenshot names that must exist; EXPECT: texts the output must hold
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${RUNNER}" --headless --seed 3 --data-dir "${OUT}/data" --script "${SCRIPT}"
                         --shots "${OUT}/shots"
@@ -7,15 +9,21 @@ execute_process(COMMAND "${RUNNER}" --headless --seed 3 --data-dir "${OUT}/data"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "runner failed (${rc}):\n${out}\n${err}")
 endif()
-foreach(name first.png last.png)
+foreach(name ${SHOTS})
   set(f "${OUT}/shots/${name}")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "no screenshot ${name}:\n${out}\n${err}")
   endif()
   file(READ "${f}" head LIMIT 24 HEX)
   # signature, then IHDR width 0x300 (768) and height 0x400 (1024)
-  if(NOT head MATCHES "^89504e470d0a1a0a0000000d4948445200000300 *00000400")
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000030000000400")
     message(FATAL_ERROR "${name} is not a 768 x 1024 PNG: ${head}")
+  endif()
+endforeach()
+foreach(seen ${EXPECT})
+  string(FIND "${out}" "${seen}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected \"${seen}\" in the runner's output:\n${out}")
   endif()
 endforeach()
 message(STATUS "${out}")

@@ -116,15 +116,23 @@ TEST_F(NodeDrawing, ChildSpriteFollowsItsParentsNonUniformScale) {
     EXPECT_EQ(pixel(200, 207), kBlackPx);
 }
 
-TEST_F(NodeDrawing, SameTextureSpritesDrawInOneBatch) {
-    struct Case { const char* name; bool alternate; uint32_t batches; };
-    const Case cases[] = {{"one texture", false, 2}, {"alternating textures", true, 13}};
+TEST_F(NodeDrawing, SpritesBatchUntilTheTextureChanges) {
+    // A colour layer and small images share one atlas page; large images have
+    // textures of their own, so alternating them changes texture every time.
+    std::vector<uint8_t> big(600 * 4 * 4, 200);
+    ASSERT_TRUE(eng::writePng(file("big1.png"), 600, 4, big.data()));
+    ASSERT_TRUE(eng::writePng(file("big2.png"), 600, 4, big.data()));
+    struct Case { const char* name; std::string a, b; uint32_t batches; };
+    const Case cases[] = {{"one small image", halves_, halves_, 1},
+                          {"alternating small images", halves_, greenFile_, 1},
+                          {"one large image", file("big1.png"), file("big1.png"), 2},
+                          {"alternating large images", file("big1.png"), file("big2.png"), 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::Scene* s = scene();
         s->addChild(eng::LayerColor::create(eng::Color4B(40, 40, 40, 255)));
         for (int i = 0; i < 12; ++i) {
-            eng::Sprite* sp = eng::Sprite::create(c.alternate && i % 2 ? greenFile_ : halves_);
+            eng::Sprite* sp = eng::Sprite::create(i % 2 ? c.b : c.a);
             sp->setPosition(50.0f + 50 * i, 500);
             s->addChild(sp);
         }

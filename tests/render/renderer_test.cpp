@@ -100,8 +100,12 @@ TEST_F(Renderer, GlobalOrderThenQueueOrder) {
 }
 
 TEST_F(Renderer, BatchingMergesConsecutiveQuadsWithTheSameState) {
-    writeImage(file("a.png"), 1, 1, {{255, 0, 0, 255}});
-    writeImage(file("b.png"), 1, 1, {{0, 255, 0, 255}});
+    // Large images get textures of their own; small ones share an atlas page.
+    std::vector<uint8_t> big(600 * 2 * 4, 255);
+    ASSERT_TRUE(eng::writePng(file("a.png"), 600, 2, big.data()));
+    ASSERT_TRUE(eng::writePng(file("b.png"), 600, 2, big.data()));
+    writeImage(file("small1.png"), 1, 1, {{255, 0, 0, 255}});
+    writeImage(file("small2.png"), 1, 1, {{0, 255, 0, 255}});
     struct Case {
         const char* name;
         std::vector<std::string> textures;
@@ -109,8 +113,9 @@ TEST_F(Renderer, BatchingMergesConsecutiveQuadsWithTheSameState) {
         bool customInMiddle;
         uint32_t batches;
     };
-    const std::string a = file("a.png"), b = file("b.png");
+    const std::string a = file("a.png"), b = file("b.png"), s1 = file("small1.png"), s2 = file("small2.png");
     const Case cases[] = {
+        {"small images of one atlas page", {s1, s2, s1, s2, "", s1}, std::vector<bool>(6, false), false, 1},
         {"ten of one texture", std::vector<std::string>(10, a), std::vector<bool>(10, false), false, 1},
         {"alternating textures", {a, b, a, b, a, b}, std::vector<bool>(6, false), false, 6},
         {"two runs", {a, a, a, b, b, b}, std::vector<bool>(6, false), false, 2},

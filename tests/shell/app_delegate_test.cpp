@@ -4,7 +4,9 @@
 #include "engine/core/GLView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellFixture.h"
+#include "shell/MainScreen.h"
 #include "shell/SplaceScreen.h"
+#include "trade/Trade.h"
 
 using eng::Size;
 
@@ -150,4 +152,39 @@ TEST_F(AppDelegateTest, DestroyingTheApplicationEndsTheAudio) {
     }
     ASSERT_FALSE(audio().events().empty());
     EXPECT_EQ(audio().events().back().type, eng::AudioEvent::Type::End);
+}
+
+TEST_F(AppDelegateTest, FromLaunchThroughTheSplashToTheHubAndAGame) {
+    hostMethod("showAdIfAvailable", "()V");
+    hostMethod("exitGame", "()V");
+    stage->launch<AppDelegate>(Size(1080, 1920));
+    ASSERT_NE(findLayer<SplaceScreen>(), nullptr);
+    EXPECT_TRUE(SFX && MUSIC && VIBRATE);
+    stage->advance(5.45);
+    EXPECT_EQ(findLayer<MainScreen>(), nullptr);
+    stage->advance(0.1);
+    EXPECT_NE(findLayer<MainScreen>(), nullptr);
+    EXPECT_EQ(hostCalls("showAdIfAvailable"), 1);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.2f) << "the hub sets the chosen volume";
+    stage->advance(2.6);  // fade over, entrance over, input on
+    ASSERT_EQ(findLayer<SplaceScreen>(), nullptr);
+    MainScreen* hub = findLayer<MainScreen>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(inputOn());
+
+    tapOn(hub->tradeEntry);
+    stage->advance(0.6);
+    EXPECT_NE(findLayer<Trade>(), nullptr);
+    stage->advance(1.0);
+    stage->pressBack();
+    stage->advance(1.1);
+    hub = findLayer<MainScreen>();
+    ASSERT_NE(hub, nullptr);
+    stage->advance(1.6);
+    stage->pressBack();
+    EXPECT_EQ(hostCalls("exitGame"), 1);
+    EXPECT_TRUE(isAppOpenAdsTrue);
+    stage->enterBackground();
+    stage->enterForeground();
+    EXPECT_EQ(hostCalls("showAdIfAvailable"), 1) << "leaving through exit skips the app-open ad";
 }

@@ -18,8 +18,7 @@ protected:
         stage->runScene(scene);
         stage->step();
         director()->getEventDispatcher()->setEnabled(false);
-        auto* p = new RateUsPopup();
-        p->init();
+        RateUsPopup* p = RateUsPopup::create();
         screen->addChild(p, 2000);
         return p;
     }

@@ -23,8 +23,7 @@ protected:
         stage->runScene(scene);
         stage->step();
         isPushScene = true;
-        auto* s = new Setting();
-        s->init();
+        Setting* s = Setting::create();
         screen->addChild(s, 100);
         return s;
     }

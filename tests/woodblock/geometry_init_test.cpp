@@ -64,8 +64,7 @@ TEST_F(WoodBlockGeometryInit, RefusesAndWritesNothing) {
     };
     const std::vector<int> level4Shapes(4, 0);
     const Case cases[] = {
-        {"data level 0", "", 0, {}, LevelGeometryError::LevelOutOfRange},
-        {"data level 251 with a record", "", 251, std::vector<int>(15, 0), LevelGeometryError::LevelOutOfRange},
+        {"data level 0", "", 0, {}, LevelGeometryError::RecordMissing},
         {"no level file", "/empty", 1, {13, 0}, LevelGeometryError::LevelFileMissing},
         {"a level file that does not parse", "/broken", 1, {13, 0}, LevelGeometryError::LevelFileMissing},
         {"no record for the level", "", 5, std::vector<int>(7, 0), LevelGeometryError::RecordMissing},
@@ -94,4 +93,28 @@ TEST_F(WoodBlockGeometryInit, RefusesAndWritesNothing) {
         EXPECT_EQ(error, c.expected) << c.what << ": " << levelGeometryErrorName(error);
         EXPECT_TRUE(TablesSnapshot::take() == before) << c.what;
     }
+}
+
+TEST_F(WoodBlockGeometryInit, DataLevelWithoutGeometryTakesItsPitchButIsRefused) {
+    eng::FileUtils::getInstance().setSearchPaths({Fixtures});
+    LevelGeometryError error;
+    ASSERT_TRUE(initLevel(15, std::vector<int>(15, 0), error));
+    ASSERT_EQ(Count_Hardle, 4);
+    const TablesSnapshot before = TablesSnapshot::take();
+
+    EXPECT_FALSE(initLevel(251, std::vector<int>(15, 0), error));
+    EXPECT_EQ(error, LevelGeometryError::LevelOutOfRange);
+    const TablesSnapshot after = TablesSnapshot::take();
+    EXPECT_EQ(Count_Hardle, 0);
+    EXPECT_TRUE(Hardle_Image.empty());
+    EXPECT_TRUE(Hardle_Image_Body.empty());
+    EXPECT_EQ(Point_Diff.size(), 22u);
+    EXPECT_EQ(Box_Diff, 100);
+    // Level 15's points stay where they were.
+    EXPECT_EQ(after.square, before.square);
+    EXPECT_EQ(after.box, before.box);
+    EXPECT_EQ(after.machine, before.machine);
+    EXPECT_EQ(after.border, before.border);
+    EXPECT_EQ(after.corner, before.corner);
+    EXPECT_EQ(after.hardle, before.hardle);
 }

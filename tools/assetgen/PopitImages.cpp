@@ -72,8 +72,13 @@ Rgba boardColour(int level) {
     return hex(colours[level % 10]);
 }
 
-int keyColour(const std::string& key) { return std::atoi(key.c_str()); }
 int keySet(const std::string& key) { return std::atoi(key.c_str() + key.find('_') + 1); }
+// The colour number picks the colour; each set turns the palette by its own
+// amount, so boards whose bubbles all share colour number 1 still differ.
+int keyColour(const std::string& key) {
+    int number = std::atoi(key.c_str()), set = keySet(key);
+    return 1 + (number - 1 + (set == 1 ? 0 : set)) % 7;
+}
 
 // Each bubble set has its own outline; the colour number gives the colour.
 enum class BubbleShape { Round, Heart, Square, Hexagon, Star, Flower };
@@ -212,23 +217,39 @@ void drawBoard(cairo_t* cr, int w, int h, const PopitBoard& board, const std::ve
     }
 }
 
-void drawThumbnail(cairo_t* cr, int w, int h, const PopitBoard& board) {
+// The shop's picture of a board: the board itself in miniature, with its
+// bubbles in their key colours; a plain grid when the layout is unknown.
+void drawThumbnail(cairo_t* cr, int w, int h, const PopitBoard& board, const std::vector<Point>* bubbles) {
     Rgba body = boardColour(board.level);
+    std::vector<std::string> keys;
+    for (int run = 0; run < board.runCount; ++run)
+        for (int k = 0; k < board.runs[run].count; ++k) keys.push_back(board.runs[run].key);
+    if (bubbles && bubbles->size() == keys.size()) {
+        const double scale = (w - 8.0) / kBoardSize;
+        cairo_save(cr);
+        cairo_translate(cr, 4, 4);
+        cairo_scale(cr, scale, scale);
+        drawBoard(cr, kBoardSize, kBoardSize, board, bubbles);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const Point& p = (*bubbles)[i];
+            circle(cr, p.x - kBoardCentreX + kBoardSize / 2.0, kBoardSize / 2.0 - (p.y - kBoardCentreY), kBubbleSize / 2.0);
+            fill(cr, bubbleColor(keyColour(keys[i])));
+        }
+        cairo_restore(cr);
+        return;
+    }
     roundedRect(cr, 6, 6, w - 12, h - 12, 18);
     fillPreserve(cr, shade(body, 0.15));
     stroke(cr, shade(body, -0.35), 4);
-    // The board's bubbles in bubble order, in rows, in their key colours.
-    int n = board.bubbles;
+    int n = static_cast<int>(keys.size());
     int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     int rows = (n + cols - 1) / cols;
     double cell = std::min((w - 28.0) / cols, (h - 28.0) / rows);
-    int i = 0;
-    for (int run = 0; run < board.runCount; ++run)
-        for (int k = 0; k < board.runs[run].count; ++k, ++i) {
-            int r = i / cols, c = i % cols;
-            double cx = w / 2.0 + (c - (cols - 1) / 2.0) * cell, cy = h / 2.0 + (r - (rows - 1) / 2.0) * cell;
-            drawBubble(cr, board.runs[run].key, false, cx, cy, cell * 0.44);
-        }
+    for (int i = 0; i < n; ++i) {
+        int r = i / cols, c = i % cols;
+        double cx = w / 2.0 + (c - (cols - 1) / 2.0) * cell, cy = h / 2.0 + (r - (rows - 1) / 2.0) * cell;
+        drawBubble(cr, keys[i], false, cx, cy, cell * 0.44);
+    }
 }
 
 void blastFrame(cairo_t* cr, int w, int h, int frame) {
@@ -274,7 +295,7 @@ void addPopitImages(JobList& jobs, const Inputs& inputs) {
                  [board, bubbles, positions](cairo_t* cr, int w, int h) { drawBoard(cr, w, h, board, bubbles); });
         int tab = board.level / 25, item = board.level % 25;
         addImage(jobs, "pnlPopit_" + std::to_string(tab + 1) + "_" + std::to_string(item + 1) + ".png", 112, 112,
-                 [board](cairo_t* cr, int w, int h) { drawThumbnail(cr, w, h, board); });
+                 [board, bubbles, positions](cairo_t* cr, int w, int h) { drawThumbnail(cr, w, h, board, bubbles); });
     }
     std::set<std::string> keys;
     for (const PopitBoard& board : kPopitBoards)

@@ -43,6 +43,15 @@ void addSplashAndHub(JobList& jobs) {
         panel(cr, 6, 6, w - 12, h - 12, 60, hex(0xffe7b8), 10);
         roundedRect(cr, 40, 50, w - 80, h - 110, 40);
         stroke(cr, hex(0xe0b36a, 0.8), 6);
+        // A shelf of toys in the band between the title and the game tiles.
+        // The hub shows the board at 0.76 of its height, so they are drawn taller.
+        for (int i = 0; i < 5; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 90 + i * 120, 130);
+            cairo_scale(cr, 1.0, 1.0 / 0.76);
+            toy(cr, 0, 0, 96, i % 4, (i * 5 + 2) % 20);
+            cairo_restore(cr);
+        }
     });
     addImage(jobs, "title.png", 620, 200, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 20, 30, w - 40, h - 60, 50);

@@ -311,16 +311,33 @@ void addBoardPieces(JobList& jobs) {
             }
         }
     }
+    // Corners 1 and 2 (top) sit 0.77 pitch out like the rails; corners 3 and 4
+    // (bottom) only 0.65 pitch below the last row, so their square is drawn 12
+    // lower in a taller picture to meet the bottom rails.
     for (int i = 1; i <= 4; ++i) {
-        addImage(jobs, "QEV_PA_Machine_TC_" + std::to_string(i) + ".png", kRail, kRail, [](cairo_t* cr, int w, int h) {
-            drawRail(cr, w, h, 1, 1, shade(kWood, -0.1), false);
-            circle(cr, w / 2.0, h / 2.0, 7);
-            fill(cr, hex(0x8a5a2e));
+        const int drop = i >= 3 ? 12 : 0;
+        addImage(jobs, "QEV_PA_Machine_TC_" + std::to_string(i) + ".png", kRail, kRail + 2 * drop,
+                 [drop](cairo_t* cr, int w, int h) {
+                     cairo_save(cr);
+                     cairo_translate(cr, 0, 2 * drop);
+                     drawRail(cr, w, kRail, 1, 1, shade(kWood, -0.1), false);
+                     circle(cr, w / 2.0, kRail / 2.0, 7);
+                     fill(cr, hex(0x8a5a2e));
+                     cairo_restore(cr);
+                 });
+        // Frame fillers of the two boards with notches: a small corner and a
+        // cell-sized plate that closes a missing cell of the frame.
+        addImage(jobs, "QEV_PA_M_AD_S_" + std::to_string(i) + ".png", kRail, kRail,
+                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 1, 1, shade(kWood, -0.1), false); });
+        addImage(jobs, "QEV_PA_M_AD_B_" + std::to_string(i) + ".png", kPitch, 96, [](cairo_t* cr, int w, int h) {
+            drawRail(cr, w, h, 1, 1, kWood, false);
+            for (int k = 0; k < 3; ++k) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, 18, 26 + k * 22);
+                cairo_curve_to(cr, 40, 20 + k * 22, 60, 32 + k * 22, 82, 26 + k * 22);
+                stroke(cr, withAlpha(shade(kWood, -0.3), 0.5), 3);
+            }
         });
-        addImage(jobs, "QEV_PA_M_AD_S_" + std::to_string(i) + ".png", kRail, kPitch,
-                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 2, 1, kWood, false); });
-        addImage(jobs, "QEV_PA_M_AD_B_" + std::to_string(i) + ".png", kRail, 2 * kPitch,
-                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 2, 2, kWood, false); });
     }
     // Hurdles: per data level and image number, on the footprint the geometry gives them.
     for (int level = 1; level <= 250; ++level) {
