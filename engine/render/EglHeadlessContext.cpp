@@ -6,20 +6,13 @@
 
 #include <cstdio>
 
-#if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
-#define ENG_HAVE_LOG 1
-#endif
 
 namespace eng {
 namespace {
 
 void contextLog(const char* what, unsigned code) {
-#ifdef ENG_HAVE_LOG
-    log("headless GL: %s (0x%04X)", what, code);
-#else
-    std::fprintf(stderr, "headless GL: %s (0x%04X)\n", what, code);
-#endif
+    logPriority(kLogError, "ombrel", "headless GL: %s (0x%04X)", what, code);
 }
 
 /// One display for the process; contexts come and go, the display stays.

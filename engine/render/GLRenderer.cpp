@@ -14,22 +14,10 @@
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextureAtlas.h"
 
-#if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
-#define ENG_HAVE_LOG 1
-#endif
 
 namespace eng {
 namespace {
-
-void renderLog(const char* fmt, const std::string& a, const std::string& b = std::string()) {
-#ifdef ENG_HAVE_LOG
-    log(fmt, a.c_str(), b.c_str());
-#else
-    std::fprintf(stderr, fmt, a.c_str(), b.c_str());
-    std::fputc('\n', stderr);
-#endif
-}
 
 constexpr uint32_t kMaxQuadsPerDraw = 16384;   // 16-bit indices
 constexpr const char* kTargetPrefix = "@target/";
@@ -108,7 +96,7 @@ GLuint compileShader(GLenum type, const std::string& source, const std::string& 
     if (!ok) {
         char info[1024] = {0};
         glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
-        renderLog("renderer: shader \"%s\" does not compile: %s", label, info);
+        logPriority(kLogError, "ombrel", "renderer: shader \"%s\" does not compile: %s", label.c_str(), info);
         glDeleteShader(shader);
         return 0;
     }
@@ -230,7 +218,7 @@ GLRenderer::Program* GLRenderer::buildProgram(const std::string& vertexSource,
     if (!ok) {
         char info[1024] = {0};
         glGetProgramInfoLog(id, sizeof info - 1, nullptr, info);
-        renderLog("renderer: program \"%s\" does not link: %s", label, info);
+        logPriority(kLogError, "ombrel", "renderer: program \"%s\" does not link: %s", label.c_str(), info);
         glDeleteProgram(id);
         return nullptr;
     }
@@ -251,8 +239,9 @@ const GLRenderer::Program* GLRenderer::resolveProgram(const ProgramRef& ref) {
         std::string vs, fs;
         Program* built = nullptr;
         if (!readTextFile(ref.vertexFile, vs) || !readTextFile(ref.fragmentFile, fs)) {
-            renderLog("renderer: missing shader file \"%s\" or \"%s\"; drawing with the sprite program",
-                      ref.vertexFile, ref.fragmentFile);
+            logPriority(kLogError, "ombrel",
+                        "renderer: missing shader file \"%s\" or \"%s\"; drawing with the sprite program",
+                        ref.vertexFile.c_str(), ref.fragmentFile.c_str());
         } else {
             built = buildProgram(vs, fs, ref.vertexFile + " + " + ref.fragmentFile);
         }
@@ -326,7 +315,7 @@ const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file) {
         }
         boundTexture_ = ~0u;
     } else {
-        renderLog("renderer: no texture for \"%s\" (%s)", file, "missing or broken image");
+        logPriority(kLogError, "ombrel", "renderer: no texture for \"%s\" (missing or broken image)", file.c_str());
         t.id = missingTexture_;
     }
     return textures_.emplace(file, t).first->second;
@@ -365,8 +354,7 @@ uint32_t GLRenderer::createRenderTarget(int pixelWidth, int pixelHeight) {
     boundTexture_ = ~0u;
     t.framebuffer = fb;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        renderLog("renderer: render target %s x %s is incomplete", std::to_string(pixelWidth),
-                  std::to_string(pixelHeight));
+        logPriority(kLogError, "ombrel", "renderer: render target %d x %d is incomplete", pixelWidth, pixelHeight);
         glDeleteFramebuffers(1, &fb);
         GLuint tex = t.texture;
         glDeleteTextures(1, &tex);

@@ -4,20 +4,13 @@
 
 #include <cstdio>
 
-#if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
-#define ENG_HAVE_LOG 1
-#endif
 
 namespace eng {
 namespace {
 
 void windowLog(const char* what, const char* detail) {
-#ifdef ENG_HAVE_LOG
-    log("window: %s: %s", what, detail);
-#else
-    std::fprintf(stderr, "window: %s: %s\n", what, detail);
-#endif
+    logPriority(kLogWarn, "ombrel", "window: %s: %s", what, detail);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -74,6 +75,16 @@ TEST(PopItBoardTable, DefaultUnlocksAreItems0To3And6And7OfEachTab) {
     }
 }
 
+TEST(PopItBoardTable, CoinPricesAtItems0And1And8And9And12And13And16And17OfEachTab) {
+    const std::set<int> coinItems = {0, 1, 8, 9, 12, 13, 16, 17};
+    int coinBoards = 0;
+    for (const auto& b : kPopItBoards) {
+        EXPECT_EQ(b.price, coinItems.count(b.item) ? 300 : 0) << "level " << b.level;
+        coinBoards += b.price == 300;
+    }
+    EXPECT_EQ(coinBoards, 16);
+}
+
 TEST(PopItBoardTable, GivenBoardsAndGridRule) {
     struct Case { int level, bubble; float x, y; const char* key; };
     const Case cases[] = {
@@ -123,6 +134,24 @@ TEST(PopItPositionsAsset, EveryBoardFitsTheFrameWithBubblesApart) {
             for (size_t j = i + 1; j < pts.size(); ++j)
                 EXPECT_GE(pts[i].distance(pts[j]), 77.0f) << "level " << level << " bubbles " << i << "," << j;
         }
+    }
+}
+
+TEST(PopItPositionsAsset, NeighboursAreTypicallyAbout93Apart) {
+    const auto all = allPositions(parsePopItPositions(readPositionsAsset()));
+    for (int level = 0; level < kPopItLevelCount; ++level) {
+        const auto& pts = all[level];
+        std::vector<float> nearest;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            float best = 1e9f;
+            for (size_t j = 0; j < pts.size(); ++j)
+                if (i != j) best = std::min(best, pts[i].distance(pts[j]));
+            nearest.push_back(best);
+        }
+        std::sort(nearest.begin(), nearest.end());
+        const float median = nearest[nearest.size() / 2];
+        EXPECT_GT(median, 85.0f) << "level " << level;
+        EXPECT_LT(median, 102.0f) << "level " << level;
     }
 }
 

@@ -181,6 +181,17 @@ TEST_F(PopItTest, OverlappingBubblesPopTheLowerIndexOnly) {
     EXPECT_EQ(s->popCount, 1);
 }
 
+TEST_F(PopItTest, EveryLoadBeforeTheFirstPopAddsAPulseToTheHand) {
+    PAPopIt* s = openReady(0);
+    tapNode(s->selectAreas[0][1]);
+    stage->advance(0.45);
+    ASSERT_EQ(s->boardNumber, 2);
+    EXPECT_EQ(s->demoHand->getNumberOfRunningActions(), 2u);
+    EXPECT_NEAR(s->demoHand->getPositionX(), s->bubbles[0]->getPositionX(), 0.01f);
+    tapNode(s->bubbles[0]);
+    EXPECT_EQ(s->demoHand->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(PopItTest, TheFirstPopEverEndsTheTutorial) {
     PAPopIt* s = open(0);
     EXPECT_FALSE(store().getBoolForKey("isPopItDemo"));

@@ -234,6 +234,36 @@ TEST_F(PopItShopTest, UnlockingByVideo) {
     }
 }
 
+TEST_F(PopItShopTest, AVideoAlreadyAskedForKeepsItsBoard) {
+    eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
+    Rewards_Ads_Valable = true;
+    PAPopIt* s = openReady(0);
+    tapNode(s->buyAreas[0][4]);
+    stage->advance(0.45);
+    ASSERT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    // While the video plays, a tap on another video board asks for nothing.
+    tapNode(s->buyAreas[0][5]);
+    stage->advance(0.45);
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    TavloActivity::rewardAdShowDone();
+    stage->step(2);
+    EXPECT_TRUE(looksUnlocked(s, 0, 4));
+    EXPECT_FALSE(looksUnlocked(s, 0, 5));
+    EXPECT_EQ(whichSubLevel, 4);
+    EXPECT_FALSE(store().getBoolForKey("gPnlPopIt_0_5"));
+}
+
+TEST_F(PopItShopTest, NoVideoStartsAfterTheHomeButton) {
+    eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
+    Rewards_Ads_Valable = true;
+    PAPopIt* s = openReady(0);
+    tapNode(s->buyAreas[0][4]);
+    stage->step(2);
+    tapNode(s->homeBtn);
+    stage->advance(0.5);
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 0);
+}
+
 TEST_F(PopItShopTest, ChoosingAnUnlockedBoard) {
     PAPopIt* s = openReady(0);
     popMany(s, 20);

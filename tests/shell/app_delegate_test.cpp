@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellFixture.h"
 #include "shell/MainScreen.h"
+#include "shell/Setting.h"
 #include "shell/SplaceScreen.h"
 #include "trade/Trade.h"
 
@@ -174,10 +175,18 @@ TEST_F(AppDelegateTest, FromLaunchThroughTheSplashToTheHubAndAGame) {
 
     tapOn(hub->tradeEntry);
     stage->advance(0.6);
-    EXPECT_NE(findLayer<Trade>(), nullptr);
+    Trade* trade = findLayer<Trade>();
+    ASSERT_NE(trade, nullptr);
     stage->advance(1.0);
-    stage->pressBack();
-    stage->advance(1.1);
+    stage->pressBack();  // the trading table opens its settings overlay
+    stage->step(1);
+    Setting* settings = nullptr;
+    for (eng::Node* c : trade->getChildren())
+        if (auto* s = dynamic_cast<Setting*>(c)) settings = s;
+    ASSERT_NE(settings, nullptr);
+    stage->advance(0.6);
+    tapOn(settings->homeBtn);
+    stage->advance(2.6);
     hub = findLayer<MainScreen>();
     ASSERT_NE(hub, nullptr);
     stage->advance(1.6);

@@ -2,31 +2,15 @@
 
 #include <png.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
-#if __has_include("engine/platform/FileUtils.h")
-#include "engine/platform/FileUtils.h"
-#define ENG_HAVE_FILEUTILS 1
-#endif
-#if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
-#define ENG_HAVE_LOG 1
-#endif
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace {
-
-void imageLog(const char* fmt, const char* arg) {
-#ifdef ENG_HAVE_LOG
-    log(fmt, arg);
-#else
-    std::fprintf(stderr, fmt, arg);
-    std::fputc('\n', stderr);
-#endif
-}
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -40,24 +24,22 @@ uint32_t readBigEndian32(const unsigned char* p) {
 }  // namespace
 
 std::string resolveAssetPath(const std::string& nameOrPath) {
-    if (isRegularFile(nameOrPath)) return nameOrPath;
-#ifdef ENG_HAVE_FILEUTILS
-    return FileUtils::getInstance().fullPathForFilename(nameOrPath);
-#else
-    return {};
-#endif
+    if (nameOrPath.empty()) return {};
+    std::string found = FileUtils::getInstance().fullPathForFilename(nameOrPath);
+    if (found.empty() && isRegularFile(nameOrPath)) found = nameOrPath;   // a path outside the assets
+    return found;
 }
 
 ImageInfo readImageInfo(const std::string& nameOrPath) {
     ImageInfo info;
     const std::string path = resolveAssetPath(nameOrPath);
     if (path.empty()) {
-        imageLog("image: missing file \"%s\"", nameOrPath.c_str());
+        logPriority(kLogError, "ombrel", "image: missing file \"%s\"", nameOrPath.c_str());
         return info;
     }
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        imageLog("image: cannot open \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: cannot open \"%s\"", path.c_str());
         return info;
     }
     // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4).
@@ -67,13 +49,13 @@ ImageInfo readImageInfo(const std::string& nameOrPath) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (got != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
         std::memcmp(head + 12, "IHDR", 4) != 0) {
-        imageLog("image: not a PNG file \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: not a PNG file \"%s\"", path.c_str());
         return info;
     }
     const uint32_t w = readBigEndian32(head + 16);
     const uint32_t h = readBigEndian32(head + 20);
     if (w == 0 || h == 0 || w > 0x7FFFFFFu || h > 0x7FFFFFFu) {
-        imageLog("image: bad size in \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: bad size in \"%s\"", path.c_str());
         return info;
     }
     info.width = int(w);
@@ -100,27 +82,27 @@ Image loadImage(const std::string& nameOrPath, bool premultiply) {
     Image image;
     const std::string path = resolveAssetPath(nameOrPath);
     if (path.empty()) {
-        imageLog("image: missing file \"%s\"", nameOrPath.c_str());
+        logPriority(kLogError, "ombrel", "image: missing file \"%s\"", nameOrPath.c_str());
         return image;
     }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        imageLog("image: cannot decode \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: cannot decode \"%s\"", path.c_str());
         png_image_free(&png);
         return image;
     }
     png.format = PNG_FORMAT_RGBA;
     // Refuse absurd sizes before allocating (a corrupt header must not exhaust memory).
     if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
-        imageLog("image: unsupported size in \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: unsupported size in \"%s\"", path.c_str());
         png_image_free(&png);
         return image;
     }
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        imageLog("image: broken data in \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: broken data in \"%s\"", path.c_str());
         png_image_free(&png);
         return image;
     }
@@ -133,7 +115,7 @@ Image loadImage(const std::string& nameOrPath, bool premultiply) {
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp) {
     if (width <= 0 || height <= 0 || !rgba) {
-        imageLog("image: nothing to write to \"%s\"", path.c_str());
+        logPriority(kLogError, "ombrel", "image: nothing to write to \"%s\"", path.c_str());
         return false;
     }
     png_image png;
@@ -146,7 +128,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* rgb
     // A negative stride tells libpng the buffer holds the bottom row first.
     const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgba,
                                             bottomUp ? -stride : stride, nullptr) != 0;
-    if (!ok) imageLog("image: cannot write \"%s\"", path.c_str());
+    if (!ok) logPriority(kLogError, "ombrel", "image: cannot write \"%s\"", path.c_str());
     return ok;
 }
 

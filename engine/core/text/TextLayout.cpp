@@ -13,22 +13,10 @@
 
 #include "engine/core/image/Image.h"
 
-#if __has_include("engine/core/Log.h")
 #include "engine/core/Log.h"
-#define ENG_HAVE_LOG 1
-#endif
 
 namespace eng {
 namespace {
-
-void textLog(const char* fmt, const char* arg) {
-#ifdef ENG_HAVE_LOG
-    log(fmt, arg);
-#else
-    std::fprintf(stderr, fmt, arg);
-    std::fputc('\n', stderr);
-#endif
-}
 
 /// Every open face, keyed by the resolved file path; names map onto paths.
 class FontCache {
@@ -68,7 +56,7 @@ private:
         }
         const std::string path = resolveAssetPath(name);
         if (path.empty()) {
-            if (reported_.insert(name).second) textLog("text: missing font \"%s\"", name.c_str());
+            if (reported_.insert(name).second) logPriority(kLogError, "ombrel", "text: missing font \"%s\"", name.c_str());
             return nullptr;
         }
         FT_Face f = nullptr;
@@ -77,7 +65,7 @@ private:
             f = known->second;
         } else {
             if (FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
-                if (reported_.insert(name).second) textLog("text: broken font \"%s\"", path.c_str());
+                if (reported_.insert(name).second) logPriority(kLogError, "ombrel", "text: broken font \"%s\"", path.c_str());
                 return nullptr;
             }
             FT_Select_Charmap(f, FT_ENCODING_UNICODE);

@@ -1,0 +1,458 @@
+#include "trade/LCTrade.h"
+
+#include <vector>
+
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/ParticleSystem.h"
+#include "engine/platform/SettingsStore.h"
+#include "hexasort/HexaSort_PlayArea.h"
+#include "popit/PAPopIt.h"
+#include "shell/Globals.h"
+#include "shell/MainScreen.h"
+#include "shell/NativeAdNetwork.h"
+#include "shell/NativeBridge.h"
+#include "tangram/LvlBblTangram.h"
+#include "trade/Trade.h"
+#include "woodblock/QEV_Play_Area_New.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kFont = "Jellee-Roman.ttf";
+/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
+constexpr unsigned kEndless = 0xFFFFFFFFu;
+
+SettingsStore& store() { return SettingsStore::getInstance(); }
+
+double unit() { return random32() * (1.0 / 4294967296.0); }
+
+void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+/// Bonus values: lead-in and cycle of each range.
+const int kLeadIn[2][3] = {{300, 200, 100}, {500, 400, 300}};
+const int kCycle[2][5] = {{100, 200, 300, 200, 100}, {300, 400, 500, 400, 300}};
+
+}  // namespace
+
+void LCTrade::popIn(Node* node, float delay) {
+    node->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0, 3 * sx_, 3 * sy_),
+                                     ScaleTo::create(0.1f, sx_, sy_)));
+}
+
+bool LCTrade::init() {
+    if (!Layer::init()) return false;
+    sx_ = designFactorX();
+    sy_ = designFactorY();
+    isPushScene = true;
+    playEffect("level_complete.mp3");
+
+    atBackdrop = Sprite::create("bg_blank.png");
+    atBackdrop->setPosition(384 * sx_, 512 * sy_);
+    atBackdrop->setScale(2 * sx_, 2 * sy_);
+    addChild(atBackdrop, 0);
+
+    atCoinBtn = Sprite::create("coin_btn.png");
+    atCoinBtn->setScale(0);
+    addChild(atCoinBtn, 0);
+    atCoinLabel = Label::createWithTTF(format("%d", store().getIntegerForKey("gCoin")), kFont, 32);
+    atCoinLabel->setPosition(57, 30);
+    atCoinBtn->addChild(atCoinLabel);
+
+    atPanel = Sprite::create("lc_panel.png");
+    atPanel->setScale(0);
+    addChild(atPanel, 0);
+    atBadge = Sprite::create(format("tex_%d.png", static_cast<int>(random32() & 3) + 1));
+    atBadge->setScale(0);
+    addChild(atBadge, 0);
+    atEmoji = Sprite::create("emoji.png");
+    atEmoji->setScale(0);
+    addChild(atEmoji, 0);
+    atCoinBox = Sprite::create("earn_coin_box.png");
+    atCoinBox->setScale(0);
+    addChild(atCoinBox, 0);
+
+    earnedCoins = store().getIntegerForKey("gCoinWon");
+    atEarnedLabel = Label::createWithTTF(format("Earned:   +%d", earnedCoins), kFont, 37);
+    const Size box = atCoinBox->getContentSize();
+    atEarnedLabel->setPosition(box.width / 2 - 27, box.height / 2);
+    atEarnedLabel->setTextColor(Color4B(0, 218, 30, 255));
+    atCoinBox->addChild(atEarnedLabel);
+
+    atMeter = Sprite::create("m_progress.png");
+    atMeter->setScale(0);
+    addChild(atMeter, 0);
+    atArrow = Sprite::create("m_arrow.png");
+    atArrow->setScale(0);
+    addChild(atArrow, 0);
+    atClaimBtn = Sprite::create("clam_coin_video_btn.png");
+    atClaimBtn->setScale(0);
+    addChild(atClaimBtn, 0);
+    const Size claim = atClaimBtn->getContentSize();
+    const Color4B green(15, 98, 1, 255);
+    atClaimLabel = Label::createWithTTF("Claim", kFont, 45);
+    atClaimLabel->setPosition(100, claim.height / 2 - 15);
+    atClaimLabel->setTextColor(green);
+    atClaimBtn->addChild(atClaimLabel);
+    atBonusLabel = Label::createWithTTF("100", kFont, 45);
+    atBonusLabel->setPosition(270, claim.height / 2 - 15);
+    atBonusLabel->setTextColor(green);
+    atClaimBtn->addChild(atBonusLabel);
+    atClaimCoin = Sprite::create("clam_coin.png");
+    atClaimCoin->setPosition(claim.width - 40, atBonusLabel->getPositionY());
+    atClaimBtn->addChild(atClaimCoin);
+
+    atNoThanksBtn = Sprite::create("lose_tex.png");
+    atNoThanksBtn->setScale(0);
+    addChild(atNoThanksBtn, 0);
+    atPopItBtn = Sprite::create("play_game_1.png");
+    atPopItBtn->setScale(0);
+    atPopItBtn->setAnchorPoint(Vec2(1, 0.5f));
+    addChild(atPopItBtn, 0);
+    atMiniGameBtn = Sprite::create("lc_mini_game_icon.png");
+    atMiniGameBtn->setScale(0);
+    addChild(atMiniGameBtn, 0);
+
+    // The mini-game on offer turns with every overlay.
+    miniGameChoice = 1;
+    const int stored = NativeBridge::GetUserDefaultInt("Mini_Game_Data");
+    if (stored >= 0 && stored <= 2) {
+        atMiniGameBtn->setTexture(format("MS_Minigame%d.png", stored + 1));
+        miniGameChoice = stored + 1;
+        NativeBridge::SetUserDefaultInt("Mini_Game_Data", (stored + 1) % 3);
+    } else {
+        log("Mini_Game_Data holds %d, outside 0..2: the bubble-tangram game is offered", stored);
+    }
+
+    atPanel->setPosition(384 * sx_, 970 * sy_);
+    atBadge->setPosition(384 * sx_, 970 * sy_);
+    atEmoji->setPosition(384 * sx_, atBadge->getPositionY() - 230 * sy_);
+    atPopItBtn->setPosition(768 * sx_, atEmoji->getPositionY() - 50 * sy_);
+    atMiniGameBtn->setPosition(85 * sx_, atPopItBtn->getPositionY() - 10 * sy_);
+    atCoinBtn->setPosition(680 * sx_, atBadge->getPositionY() + (isiPhoneX ? 200 : 150) * sy_);
+    atCoinBox->setPosition(384 * sx_, atEmoji->getPositionY() - 230 * sy_);
+    atMeter->setPosition(384 * sx_, atCoinBox->getPositionY() - 120 * sy_);
+    atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
+    atClaimBtn->setPosition(384 * sx_, atMeter->getPositionY() - 180 * sy_);
+    atNoThanksBtn->setPosition(384 * sx_, atClaimBtn->getPositionY() - 150 * sy_);
+
+    popIn(atCoinBtn, 0.1f);
+    atPanel->runAction(Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0, 3 * sx_, 3 * sy_),
+                                        ScaleTo::create(0.1f, 1.3f * sx_, sy_)));
+    atBadge->runAction(Repeat::create(
+        Sequence::create(ScaleTo::create(1.0f, 1.05f * sx_, 1.05f * sy_), ScaleTo::create(1.0f, sx_, sy_)), kEndless));
+    popIn(atEmoji, 0.3f);
+    popIn(atCoinBox, 0.6f);
+    popIn(atMeter, 0.9f);
+    atClaimBtn->runAction(Sequence::create(
+        DelayTime::create(1.3f), ScaleTo::create(0, 3 * sx_, 3 * sy_), ScaleTo::create(0.1f, sx_, sy_),
+        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * sx_, 0.95f * sy_), ScaleTo::create(1.0f, sx_, sy_)),
+                       kEndless)));
+    popIn(atNoThanksBtn, 1.6f);
+    popIn(atPopItBtn, 1.9f);
+    popIn(atMiniGameBtn, 1.9f);
+
+    atConfetti = ParticleSystem::create("full_particle.plist");
+    atConfetti->setPosition(384 * sx_, 512 * sy_);
+    atConfetti->setScale(sx_, sy_);
+    addChild(atConfetti, 0);
+    atConfetti->resetSystem();
+
+    for (int i = 0; i < kFlightCoins; ++i) {
+        atFlightCoins[i] = Sprite::create("coin_partical.png");
+        atFlightCoins[i]->setScale(0, 0);
+        addChild(atFlightCoins[i], 1);
+        const float x = 9000.0f + static_cast<float>(random32() % 1000);
+        const float y = 9000.0f + static_cast<float>(random32() % 1000);
+        atFlightCoins[i]->setPosition(x, y);
+        posCheck(i);
+        atCoinSpots[i] = atFlightCoins[i]->getPosition();
+    }
+
+    runArrowSweep();
+
+    if (store().getBoolForKey("gRCoin")) {
+        store().setBoolForKey("gRCoin", false);
+        store().flush();
+        claimBonus = 300;
+        bonusRange = false;
+    } else {
+        store().setBoolForKey("gRCoin", true);
+        store().flush();
+        claimBonus = 500;
+        bonusRange = true;
+    }
+    atBonusLabel->setString(format("%d", claimBonus));
+    runBonusSteps(0.1875f, false);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    setKeypadEnabled(false);
+    getEventDispatcher()->setEnabled(false);
+    scheduleOnce(&LCTrade::keyBackStart, 1.8f);
+    return true;
+}
+
+void LCTrade::runArrowSweep() {
+    // It stamps in, sweeps to the right end, then endlessly across the whole
+    // meter and back.
+    atArrow->runAction(Sequence::create(
+        DelayTime::create(1.0f), ScaleTo::create(0, 3 * sx_, 3 * sy_), ScaleTo::create(0.1f, sx_, sy_),
+        MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
+        Repeat::create(Sequence::create(MoveBy::create(0.75f, Vec2(-391 * sx_, 0)),
+                                        MoveBy::create(0.75f, Vec2(391 * sx_, 0))),
+                       kEndless)));
+}
+
+void LCTrade::runBonusSteps(float leadGap, bool gapBeforeCycleStep) {
+    const int range = bonusRange ? 1 : 0;
+    const auto step = [this](int value) { return CallFunc::create([this, value] { bonusStep(value); }); };
+    std::vector<FiniteTimeAction*> cycle;
+    for (int v : kCycle[range]) {
+        if (gapBeforeCycleStep) cycle.push_back(DelayTime::create(0.15f));
+        cycle.push_back(step(v));
+        if (!gapBeforeCycleStep) cycle.push_back(DelayTime::create(0.15f));
+    }
+    atMeter->runAction(Sequence::create(DelayTime::create(1.1f), step(kLeadIn[range][0]), DelayTime::create(leadGap),
+                                        step(kLeadIn[range][1]), DelayTime::create(leadGap),
+                                        step(kLeadIn[range][2]),
+                                        Repeat::create(Sequence::createWithVector(cycle), kEndless)));
+}
+
+void LCTrade::bonusStep(int value) {
+    claimBonus = value;
+    atBonusLabel->setString(format("%d", value));
+}
+
+void LCTrade::keyBackStart() {
+    setKeypadEnabled(true);
+    getEventDispatcher()->setEnabled(true);
+}
+
+void LCTrade::posCheck(int i) {
+    Sprite* coin = atFlightCoins[i];
+    const auto draw = [&] {
+        const double u = unit(), v = unit();
+        coin->setPosition(184 * sx_ + 400 * sx_ * static_cast<float>(u),
+                          atCoinBox->getPositionY() - 150 * sy_ + 300 * sy_ * static_cast<float>(v));
+    };
+    const Size clear(25 * sx_, 25 * sy_);
+    const auto clashes = [&](int j) {
+        return coin->getBoundingBox().intersectsRect(Rect(atFlightCoins[j]->getPosition(), clear));
+    };
+    draw();
+    int attempts = 1;
+    bool clash = true;
+    while (clash) {
+        for (int j = 0; j < i; ++j) {
+            if (clashes(j)) {
+                draw();
+                ++attempts;
+            }
+        }
+        clash = false;
+        for (int j = 0; j < i; ++j) clash = clash || clashes(j);
+        if (clash && attempts >= kPosCheckAttempts) {
+            // The search is bounded: the coin takes its cell of a 5 x 3 grid
+            // over the scatter area.
+            log("flight coin %d found no free spot in %d tries; it takes a fixed one", i, attempts);
+            coin->setPosition(184 * sx_ + (static_cast<float>(i % 5) + 0.5f) * 80 * sx_,
+                              atCoinBox->getPositionY() - 150 * sy_ + (static_cast<float>(i / 5) + 0.5f) * 100 * sy_);
+            clash = false;
+        }
+    }
+}
+
+void LCTrade::clickedSound() { playEffect("tap wood level.mp3"); }
+
+// --- Touches and the back key ------------------------------------------------------------
+
+bool LCTrade::onTouchBegan(Touch* touch, Event*) {
+    location = convertToNodeSpace(touch->getLocation());
+    if (isRateUsPopup) return true;
+    // Nothing starts while a claim video is pending or the scene is on its way out.
+    if (videoPending_ || leaving_) return true;
+    const auto hit = [this](Sprite* button) {
+        return button->getBoundingBox().containsPoint(location) && button->getOpacity() == 255;
+    };
+
+    if (hit(atNoThanksBtn)) {
+        clickedSound();
+        atClaimBtn->setOpacity(254);
+        atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
+                                                  ScaleTo::create(0.2f, sx_, sy_),
+                                                  CallFunc::create([this] { payEarnedCoins(); }),
+                                                  DelayTime::create(2.0f),
+                                                  CallFunc::create([this] { startNextTrade(); })));
+        atNoThanksBtn->setOpacity(254);
+        return true;
+    }
+    if (hit(atClaimBtn) && atClaimBtn->getTag() != 100) {
+        clickedSound();
+        atArrow->stopAllActions();
+        atMeter->stopAllActions();
+        // The button stays pressed until the video's answer: a second tap
+        // cannot ask (and pay) twice.
+        atClaimBtn->setOpacity(254);
+        atClaimBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
+                                               ScaleTo::create(0.2f, sx_, sy_),
+                                               CallFunc::create([this] { claimByVideo(); }), DelayTime::create(1.0f)));
+        return true;
+    }
+    if (hit(atPopItBtn) && !paid_) {
+        clickedSound();
+        leaving_ = true;
+        atPopItBtn->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
+                                               ScaleTo::create(0.2f, sx_, sy_), DelayTime::create(1.0f)));
+        atPopItBtn->setOpacity(254);
+        getEventDispatcher()->setEnabled(false);
+        setKeypadEnabled(false);
+        payBeforeLeaving();
+        whichLevel = 1;
+        whichSubLevel = 0;
+        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+        return true;
+    }
+    if (hit(atMiniGameBtn) && !paid_) {
+        leaving_ = true;
+        setKeypadEnabled(false);
+        clickedSound();
+        atMiniGameBtn->runAction(Sequence::create(FadeTo::create(0, 254),
+                                                  ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
+                                                  ScaleTo::create(0.2f, sx_, sy_)));
+        atMiniGameBtn->setOpacity(254);
+        payBeforeLeaving();
+        Scene* next = nullptr;
+        if (miniGameChoice == 3) {
+            next = QEV_Play_Area_New::createScene();
+        } else if (miniGameChoice == 2) {
+            next = HexaSort_PlayArea::createScene();
+        } else {
+            whichLevel = 2;
+            next = LvlBblTangram::createScene();
+        }
+        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+        return true;
+    }
+    return true;
+}
+
+void LCTrade::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LCTrade::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LCTrade::onKeyReleased(KeyCode code, Event*) {
+    if (code != KeyCode::Back || isRateUsPopup) return;
+    // Not while a claim video is pending, nor once the next trade is on its way.
+    if (videoPending_ || leaving_ || paid_) return;
+    leaving_ = true;
+    setKeypadEnabled(false);
+    payBeforeLeaving();
+    Director::getInstance()->replaceScene(MainScreen::createScene());
+}
+
+// --- Paying ---------------------------------------------------------------------------------
+
+bool LCTrade::pay(int bonus) {
+    if (paid_) return false;
+    paid_ = true;
+    store().setIntegerForKey("gCoin", store().getIntegerForKey("gCoin") + earnedCoins + bonus);
+    store().setIntegerForKey("gCoinWonUnpaid", 0);
+    store().flush();
+    return true;
+}
+
+void LCTrade::payBeforeLeaving() {
+    if (pay(0)) log("the %d coins won are paid before leaving", earnedCoins);
+}
+
+void LCTrade::payEarnedCoins() {
+    getEventDispatcher()->setEnabled(false);
+    setKeypadEnabled(false);
+    if (!pay(0)) return;
+    coinFlight();
+}
+
+void LCTrade::coinFlight() {
+    const Vec2 from = atClaimBtn->getPosition();
+    const Vec2 counter(atCoinBtn->getPositionX() + 50 * sx_, atCoinBtn->getPositionY());
+    for (int i = 0; i < kFlightCoins; ++i) {
+        const float lag = 0.01f * static_cast<float>(i);
+        atFlightCoins[i]->runAction(Sequence::create(ScaleTo::create(0, 0), Place::create(from),
+                                                     DelayTime::create(0.5f + lag), ScaleTo::create(0, sx_, sy_),
+                                                     MoveTo::create(0.1f, atCoinSpots[i])));
+        atFlightCoins[i]->runAction(Sequence::create(DelayTime::create(1.0f + lag), MoveTo::create(0.1f, counter),
+                                                     ScaleTo::create(0.1f, 0)));
+    }
+    runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { playCoinGoSound(); }),
+                               DelayTime::create(0.8f), CallFunc::create([this] { playCoinCollectSound(); }),
+                               DelayTime::create(0.3f), CallFunc::create([this] { refreshCoinLabel(); })));
+}
+
+void LCTrade::claimByVideo() {
+    if (paid_ || leaving_) return;
+    if (Rewards_Ads_Valable) {
+        videoPending_ = true;
+        NativeAdNetwork::RewardAdShow();
+        schedule(&LCTrade::getReward, 0);
+        return;
+    }
+    atClaimBtn->setOpacity(254);
+    atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), CallFunc::create([this] { payEarnedCoins(); }),
+                                              DelayTime::create(2.0f),
+                                              CallFunc::create([this] { startNextTrade(); })));
+    atNoThanksBtn->setOpacity(254);
+}
+
+void LCTrade::startNextTrade() {
+    leaving_ = true;
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Trade::createScene()));
+}
+
+void LCTrade::playCoinGoSound() { playEffect("coin go effect.mp3"); }
+
+void LCTrade::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
+
+void LCTrade::refreshCoinLabel() { atCoinLabel->setString(format("%d", store().getIntegerForKey("gCoin"))); }
+
+void LCTrade::getReward() {
+    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
+    if (ads->rewardStatus == 1) {
+        log("Reward Complated");
+        ads->rewardStatus = 0;
+        unschedule(&LCTrade::getReward);
+        videoPending_ = false;
+        atClaimBtn->stopAllActions();
+        atClaimBtn->setOpacity(254);
+        atClaimBtn->setTag(100);
+        atBonusLabel->setString(format("%d", claimBonus));
+        if (!pay(claimBonus)) return;
+        log("clam=%d", earnedCoins);
+        atNoThanksBtn->setOpacity(254);
+        coinFlight();
+        atNoThanksBtn->runAction(
+            Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { startNextTrade(); })));
+    } else if (ads->rewardStatus == 2) {
+        log("Reward UnComplated");
+        ads->rewardStatus = 0;
+        unschedule(&LCTrade::getReward);
+        videoPending_ = false;
+        atArrow->stopAllActions();
+        atMeter->stopAllActions();
+        atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
+        runArrowSweep();
+        runBonusSteps(1.245f, true);
+        atClaimBtn->setOpacity(255);
+    }
+}

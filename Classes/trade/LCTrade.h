@@ -1,0 +1,103 @@
+#pragma once
+// The overlay that closes an accepted trade: it shows the coins the trade
+// earned ("gCoinWon") and pays them into "gCoin", alone (no thanks) or with
+// the claim bonus when the claim video is watched to the end. The bonus is
+// picked by a swinging meter; the overlay also offers the pop-it game and one
+// of three mini-games in rotation ("Mini_Game_Data"). The trading scene adds
+// it at z-order 1000.
+//
+// Whatever way the player leaves it, the earned coins are paid once: the
+// back key and the other games' buttons pay them (without the bonus) before
+// the scene goes, and nothing leaves while a claim video is pending.
+
+#include "engine/core/Event.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+class ParticleSystem;
+}
+
+class LCTrade : public eng::Layer {
+public:
+    static constexpr int kFlightCoins = 15;
+    /// Redraws `posCheck` makes for one coin before it takes a fixed spot.
+    static constexpr int kPosCheckAttempts = 200;
+
+    bool init() override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
+    /// 1.8 s after the build: the back key and input on.
+    void keyBackStart();
+    /// Picks the scatter spot of flight coin i.
+    void posCheck(int i);
+    /// Polls the reward status while a claim video is pending.
+    void getReward();
+    /// "tap wood level.mp3".
+    void clickedSound();
+
+    // Closures at the end of action sequences
+    void bonusStep(int value);
+    void payEarnedCoins();
+    void claimByVideo();
+    void startNextTrade();
+    void playCoinGoSound();
+    void playCoinCollectSound();
+    void refreshCoinLabel();
+
+    eng::Sprite* atBackdrop = nullptr;
+    eng::Sprite* atEmoji = nullptr;
+    eng::Sprite* atPanel = nullptr;
+    eng::Sprite* atCoinBox = nullptr;
+    eng::Sprite* atBadge = nullptr;
+    /// Opacity 255 ready, 254 pressed or spent; tag 100 = the bonus was paid.
+    eng::Sprite* atClaimBtn = nullptr;
+    /// Opacity 255 ready, 254 spent.
+    eng::Sprite* atNoThanksBtn = nullptr;
+    eng::Sprite* atMeter = nullptr;
+    eng::Sprite* atArrow = nullptr;
+    eng::Sprite* atClaimCoin = nullptr;
+    eng::Sprite* atPopItBtn = nullptr;
+    eng::Sprite* atMiniGameBtn = nullptr;
+    eng::Label* atEarnedLabel = nullptr;
+    eng::Label* atCoinLabel = nullptr;
+    eng::Label* atBonusLabel = nullptr;
+    eng::Label* atClaimLabel = nullptr;
+    /// 1 bubble tangram, 2 hexa sort, 3 wood block.
+    int miniGameChoice = 1;
+    int claimBonus = 0;
+    int earnedCoins = 0;
+    eng::ParticleSystem* atConfetti = nullptr;
+    eng::Sprite* atFlightCoins[kFlightCoins] = {};
+    eng::Sprite* atCoinBtn = nullptr;
+    eng::Vec2 atCoinSpots[kFlightCoins];
+    /// false: bonus steps 100..300; true: 300..500.
+    bool bonusRange = false;
+
+    /// The earned coins have been paid (once per overlay).
+    bool isPaid() const { return paid_; }
+    bool isVideoPending() const { return videoPending_; }
+
+private:
+    void popIn(eng::Node* node, float delay);
+    void runArrowSweep();
+    /// The bonus steps of the current range: the lead-in with `leadGap`
+    /// between steps, then the endless cycle.
+    void runBonusSteps(float leadGap, bool gapBeforeCycleStep);
+    void coinFlight();
+    /// Pays the earned coins, once; `bonus` is added when the claim video was watched.
+    bool pay(int bonus);
+    /// Pays the earned coins without the bonus before the scene is left.
+    void payBeforeLeaving();
+
+    float sx_ = 1, sy_ = 1;
+    bool paid_ = false;
+    bool videoPending_ = false;
+    /// A scene change has started: no button or key starts another.
+    bool leaving_ = false;
+};

@@ -1,0 +1,280 @@
+// The player's decisions: accept and "more" thresholds, the exchange of an
+// accepted trade, the return of a rejected one, one decision per trade, the
+// end of the trade under the settings overlay, the guided first trade and
+// the rate-us cadence.
+
+#include "TradeFixture.h"
+#include <map>
+
+#include "engine/core/Log.h"
+
+using namespace trade_test;
+using eng::Vec2;
+
+class DecisionTest : public TradeTest {
+protected:
+    /// A normal trade with the first toy (0, 0) on the table, the trader's
+    /// answer on it and input back on.
+    Trade* tradeUnderWay() {
+        Trade* t = open();
+        dropToy(t, 0, 0);
+        settle();
+        return t;
+    }
+    void fresh() {
+        stage = std::make_unique<eng::Stage>(21);
+        resetGlobals();
+        store().setIntegerForKey("gCoin", 500);
+        store().setBoolForKey("isDemo", true);
+        store().flush();
+    }
+};
+
+TEST_F(DecisionTest, AcceptThresholdAndCoinsWon) {
+    struct Case {
+        int ai, you, n, k;
+        bool accepted;
+        int won;
+    } cases[] = {
+        {400, 200, 5, 0, false, 0}, {400, 200, 5, 1, true, 255}, {400, 200, 5, 2, true, 255},
+        {300, 200, 1, 0, true, 100}, {301, 200, 1, 0, true, 136}, {340, 200, 1, 0, true, 175},
+        {341, 200, 1, 0, false, 0},  {341, 200, 1, 1, true, 176}, {0, 200, 3, 0, true, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ai << " vs " << c.you << " n " << c.n << " k " << c.k);
+        fresh();
+        Trade* t = tradeUnderWay();
+        t->aiTotal = c.ai;
+        t->youTotal = c.you;
+        t->youPlacedCount = c.n;
+        ScriptedRandom random;
+        random.queue = {static_cast<uint32_t>(c.k)};
+        tapNode(t->youButtons[2]);
+        EXPECT_EQ(t->tradeDecided, c.accepted);
+        EXPECT_EQ(t->youButtons[2]->getOpacity(), c.accepted ? 254 : 255);
+        EXPECT_EQ(store().getIntegerForKey("gCoinWon"), c.won);
+        EXPECT_EQ(t->isScheduled(&Trade::logic), c.accepted);
+        EXPECT_TRUE(device().vibrations().empty()) << "VIBRATE is off";
+    }
+}
+
+TEST_F(DecisionTest, MoreThreshold) {
+    struct Case {
+        int ai, you, n, k;
+        bool agreed;
+    } cases[] = {
+        {0, 50, 1, 0, true}, {185, 50, 1, 0, true}, {186, 50, 1, 0, false}, {186, 50, 1, 1, true},
+        {300, 100, 2, 2, true}, {311, 100, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ai << " vs " << c.you << " n " << c.n << " k " << c.k);
+        fresh();
+        Trade* t = tradeUnderWay();
+        t->aiTotal = c.ai;
+        t->youTotal = c.you;
+        t->youPlacedCount = c.n;
+        ScriptedRandom random;
+        random.queue = {static_cast<uint32_t>(c.k)};
+        tapNode(t->youButtons[1]);
+        EXPECT_EQ(t->isScheduled(&Trade::funAI), c.agreed);
+        EXPECT_FALSE(t->tradeDecided);
+        EXPECT_EQ(t->youButtons[1]->getOpacity(), 255);
+        stage->advance(2.0);
+        EXPECT_EQ(t->addMoreBubble->getNumberOfRunningActions(), c.agreed ? 0u : 1u);
+    }
+}
+
+TEST_F(DecisionTest, AcceptedTradeExchangesTheToysAndOwesTheCoins) {
+    Trade* t = tradeUnderWay();
+    t->funAI();
+    stage->advance(2.5);
+    ASSERT_EQ(t->aiPlacedCount, 2);
+    const int first = t->aiTableToys[0]->getTag(), second = t->aiTableToys[1]->getTag();
+    std::map<int, int> before;
+    for (int id : {first, second}) before[id] = stock(id / 20, id % 20);
+    const int gained = first == second ? 2 : 1;
+    tapNode(t->youButtons[2]);
+    ASSERT_TRUE(t->tradeAccepted);
+    for (int id : {first, second})
+        EXPECT_EQ(storeOnDisk().getIntegerForKey(Trade::stockKey(id / 20, id % 20)), before[id] + gained) << id;
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObjTable_0_0"), 0);
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoinWonUnpaid"), store().getIntegerForKey("gCoinWon"));
+    EXPECT_EQ(coins(), 500);
+    stage->advance(3.4);
+    // The toys have changed sides.
+    EXPECT_NEAR(t->aiTableToys[0]->getPositionY(), t->aiSlotPos[0].y - 300, 0.5f);
+    EXPECT_FLOAT_EQ(t->youTableToys[0]->getScaleX(), 0.7f);
+    EXPECT_EQ(child<LCTrade>(t), nullptr);
+    stage->advance(1.2);
+    EXPECT_TRUE(stage->hasLog("Level Clear"));
+    ASSERT_NE(child<LCTrade>(t), nullptr);
+    EXPECT_EQ(child<LCTrade>(t)->getLocalZOrder(), 1000);
+    EXPECT_EQ(t->coinButton->getScaleX(), 0);
+    EXPECT_EQ(t->popItButton->getScaleX(), 0);
+    EXPECT_EQ(store().getIntegerForKey("RateUsShow"), 1);
+}
+
+TEST_F(DecisionTest, RejectedTradeReturnsTheTableAndKeepsWhatWasBought) {
+    setStock(0, 4, 1);
+    Trade* t = tradeUnderWay();
+    dropToy(t, 0, 4);  // its last copy: now locked
+    EXPECT_EQ(stock(0, 4), 0);
+    waitForBox(t, 0, 4);
+    tapNode(t->buyHit[0][4]);  // 300 coins, GET 4
+    stage->advance(0.5);
+    EXPECT_EQ(stock(0, 4), 4);
+    EXPECT_EQ(coins(), 200);
+    stage->advance(1.0);
+    tapNode(t->youButtons[0]);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), 254);
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_4"), 5) << "the bought copies and the one on the table";
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_0"), 3);
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObjTable_0_4"), 0);
+    EXPECT_EQ(coins(), 200);
+    stage->advance(3.1);
+    EXPECT_EQ(child<TradeRejct>(t), nullptr);
+    stage->advance(0.2);
+    ASSERT_NE(child<TradeRejct>(t), nullptr);
+    EXPECT_EQ(child<TradeRejct>(t)->getLocalZOrder(), 1000);
+    EXPECT_EQ(t->popItButton->getScaleX(), 0);
+    EXPECT_TRUE(isPushScene);
+}
+
+TEST_F(DecisionTest, NoSecondDecision) {
+    struct Case {
+        int first;
+        std::vector<int> then;
+    } cases[] = {{2, {0, 1, 2}}, {0, {2, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        fresh();
+        Trade* t = tradeUnderWay();
+        tapNode(t->youButtons[c.first]);
+        ASSERT_TRUE(t->tradeDecided);
+        const int won = store().getIntegerForKey("gCoinWon");
+        const int owned00 = stock(0, 0);
+        const int placed = t->aiPlacedCount;
+        for (int b : c.then) {
+            stage->advance(0.9);
+            tapNode(t->youButtons[b]);
+        }
+        stage->advance(1.2);
+        EXPECT_EQ(t->aiPlacedCount, placed);
+        EXPECT_EQ(stock(0, 0), owned00);
+        EXPECT_EQ(store().getIntegerForKey("gCoinWon"), won);
+        EXPECT_EQ(t->tradeAccepted, c.first == 2);
+        // The panel takes no toy after the decision either.
+        dropToy(t, 0, 1);
+        EXPECT_EQ(t->youPlacedCount, 1);
+        stage->advance(4.0);
+        EXPECT_EQ(t->getChildrenCount() > 0, true);
+        EXPECT_EQ(child<LCTrade>(t) != nullptr, c.first == 2);
+        EXPECT_EQ(child<TradeRejct>(t) != nullptr, c.first == 0);
+    }
+}
+
+TEST_F(DecisionTest, SettingsOpenWhenTheTradeEndsDelaysTheOverlay) {
+    Trade* t = tradeUnderWay();
+    tapNode(t->youButtons[2]);
+    stage->advance(3.0);
+    stage->pressBack();
+    stage->step(1);
+    Setting* s = child<Setting>(t);
+    ASSERT_NE(s, nullptr);
+    stage->advance(2.0);  // the 4.5 s have passed
+    EXPECT_EQ(child<LCTrade>(t), nullptr);
+    tapNode(s->closeBtn);
+    stage->advance(1.5);
+    LCTrade* lc = child<LCTrade>(t);
+    ASSERT_NE(lc, nullptr);
+    EXPECT_EQ(lc->earnedCoins, store().getIntegerForKey("gCoinWon"));
+}
+
+TEST_F(DecisionTest, GuidedFirstTrade) {
+    store().setBoolForKey("isDemo", false);
+    store().flush();
+    Trade* t = open();
+    EXPECT_LT(t->tutorialHand->getPositionX(), 1000) << "the hand is looping";
+    dropToy(t, 0, 0);
+    EXPECT_FALSE(isPushScene) << "no input lock in the guided trade";
+    EXPECT_EQ(t->youButtons[1]->getTag(), 1);
+    EXPECT_EQ(t->youButtons[1]->getOpacity(), 255);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
+    EXPECT_EQ(t->tutorialHand->getScaleX(), 0);
+    stage->advance(1.5);
+    EXPECT_EQ(t->aiPlacedCount, 0) << "the trader waits for more";
+    dropToy(t, 0, 1);
+    EXPECT_EQ(t->youPlacedCount, 1) << "the panel is closed";
+    tapNode(t->youButtons[1]);
+    stage->advance(1.1);
+    EXPECT_EQ(t->aiPlacedCount, 1);
+    stage->advance(2.5);
+    EXPECT_EQ(t->youButtons[1]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), 255);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), 255);
+    EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 1u);
+    tapNode(t->youButtons[2]);
+    EXPECT_TRUE(store().getBoolForKey("isDemo"));
+    stage->advance(0.6);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(DecisionTest, RateUsCadenceOverARunOfTrades) {
+    // Each accepted trade from a fresh install: the count before, whether the
+    // popup follows, and "gRateusCnt" after. The popup is left with "later".
+    struct Step {
+        int rateUsShowAfter;
+        bool popup;
+        int rateUsCountAfter;
+    } steps[] = {{1, false, 0}, {2, false, 0}, {3, false, 0}, {4, false, 0}, {5, false, 0},
+                 {5, true, 1},  {5, true, 2},  {5, false, 2}, {5, false, 2}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        Trade* t = tradeUnderWay();
+        tapNode(t->youButtons[2]);
+        stage->advance(4.6);
+        if (steps[i].popup) {
+            EXPECT_EQ(child<LCTrade>(t), nullptr);
+            stage->advance(1.0);
+            ASSERT_NE(child<LCTrade>(t), nullptr);
+            EXPECT_EQ(child<RateUsPopup>(t), nullptr);
+            stage->advance(1.0);
+            RateUsPopup* popup = child<RateUsPopup>(t);
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(popup->getLocalZOrder(), 2000);
+            stage->advance(0.5);
+            tapNode(popup->laterBtn);
+            stage->advance(2.0);
+        } else {
+            ASSERT_NE(child<LCTrade>(t), nullptr);
+            stage->advance(1.0);
+            EXPECT_EQ(child<RateUsPopup>(t), nullptr);
+        }
+        EXPECT_EQ(store().getIntegerForKey("RateUsShow"), steps[i].rateUsShowAfter);
+        EXPECT_EQ(store().getIntegerForKey("gRateusCnt"), steps[i].rateUsCountAfter);
+        EXPECT_FALSE(store().getBoolForKey("FirstTimeRateUs"));
+        stage = std::make_unique<eng::Stage>(30 + i);
+        // A fresh stage empties the store: carry the cadence keys over.
+        resetGlobals();
+        store().setIntegerForKey("gCoin", 500);
+        store().setBoolForKey("isDemo", true);
+        store().setIntegerForKey("RateUsShow", steps[i].rateUsShowAfter);
+        store().setIntegerForKey("gRateusCnt", steps[i].rateUsCountAfter);
+        store().flush();
+    }
+}
+
+TEST_F(DecisionTest, RatedPlayerIsNotAskedAgain) {
+    store().setIntegerForKey("RateUsShow", 5);
+    store().setBoolForKey("FirstTimeRateUs", true);
+    store().flush();
+    Trade* t = tradeUnderWay();
+    tapNode(t->youButtons[2]);
+    stage->advance(4.6);
+    EXPECT_NE(child<LCTrade>(t), nullptr);
+    stage->advance(2.0);
+    EXPECT_EQ(child<RateUsPopup>(t), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("RateUsShow"), 6);
+}
