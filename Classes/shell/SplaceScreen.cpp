@@ -74,11 +74,17 @@ void SplaceScreen::Load_Spine_Data() {
         NativeBridge::SetUserDefaultInt("Mini_Game_Data", 0);
     }
 
-    // The default pop-it boards are unlocked at every launch; boards the
-    // player bought stay unlocked.
+    // The default pop-it boards are unlocked at every launch and every other
+    // board gets its key (locked) when it has none yet; boards the player
+    // bought stay unlocked.
     for (int tab = 0; tab < 2; ++tab) {
-        for (int item : kDefaultPopItBoards) {
-            store.setBoolForKey(eng::format("gPnlPopIt_%d_%d", tab, item), true);
+        for (int item = 0; item < 25; ++item) {
+            const std::string key = eng::format("gPnlPopIt_%d_%d", tab, item);
+            if (isDefaultPopItBoard(item)) {
+                store.setBoolForKey(key, true);
+            } else if (store.values().count(key) == 0) {
+                store.setBoolForKey(key, false);
+            }
         }
     }
     store.flush();

@@ -20,6 +20,11 @@ public:
 
     /// Boards of each pop-it tab unlocked at every launch.
     static constexpr int kDefaultPopItBoards[6] = {0, 1, 2, 3, 6, 7};
+    static bool isDefaultPopItBoard(int item) {
+        for (int b : kDefaultPopItBoards)
+            if (b == item) return true;
+        return false;
+    }
 
     eng::Sprite* background = nullptr;
 };

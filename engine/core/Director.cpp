@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 
 namespace eng {
@@ -25,6 +26,7 @@ void Director::resetInstance() {
     delete g_director;
     g_director = nullptr;
     drainAutoreleasePool();
+    clearImageSizeCache();
 }
 
 Director::Director() = default;

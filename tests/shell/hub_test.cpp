@@ -6,6 +6,7 @@
 #include "popit/PAPopIt.h"
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
+#include "shell/SplaceScreen.h"
 #include "tangram/LvlBblTangram.h"
 #include "trade/Trade.h"
 #include "woodblock/QEV_Play_Area_New.h"
@@ -341,4 +342,34 @@ TEST_F(HubTest, TouchesAreStoredInLocation) {
     EXPECT_EQ(location, Vec2(30, 40));
     stage->touchUp({50, 60});
     EXPECT_EQ(location, Vec2(50, 60));
+}
+
+TEST_F(HubTest, MusicSwitchedOffStaysSilentAfterARestart) {
+    // First run: the splash writes the defaults, the player switches music off.
+    isIphone = true;
+    Scale_XY = 0.76f;
+    stage->runScene(SplaceScreen::createScene());
+    stage->advance(5.6 + 1.0 + 1.6);
+    MainScreen* hub = findLayer<MainScreen>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(MUSIC);
+    tapOn(hub->musicBtn);
+    stage->advance(0.5);
+    ASSERT_FALSE(MUSIC);
+
+    // The next run reads the choice back: silent music, the off image.
+    restartApp();
+    resetShellGlobals();
+    isIphone = true;
+    Scale_XY = 0.76f;
+    stage->runScene(SplaceScreen::createScene());
+    EXPECT_FALSE(MUSIC);
+    EXPECT_TRUE(SFX);
+    EXPECT_EQ(audio().currentMusic(), "bg_snd_wrd_cnt.mp3");
+    stage->advance(5.6);
+    hub = findLayer<MainScreen>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->musicBtn->getTextureFile(), "ms_music_off_button.png");
+    EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
 }

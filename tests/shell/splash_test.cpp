@@ -43,6 +43,7 @@ TEST_F(SplashTest, FirstLaunchWritesEveryDefault) {
     for (int tab = 0; tab < 2; ++tab) {
         for (int item = 0; item < 25; ++item) {
             const bool open = item <= 3 || item == 6 || item == 7;
+            EXPECT_EQ(onDisk.values().count(popKey(tab, item)), 1u) << "every board has its key: " << popKey(tab, item);
             EXPECT_EQ(onDisk.getBoolForKey(popKey(tab, item)), open) << popKey(tab, item);
         }
     }
