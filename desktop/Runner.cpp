@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+/// Without a display and without a script: a picture this often.
+constexpr double kFallbackShotSeconds = 2.0;
 
 /// The largest window of the design's shape that fits the usable screen area.
 void fitWindow(int& w, int& h) {
@@ -117,9 +119,10 @@ int Runner::run() {
             if (options_.shotsDir.empty()) options_.shotsDir = options_.dataDir + "/screens";
             std::fprintf(stderr,
                          "ombrel: no display available; running headless instead "
-                         "(screenshots in %s)\n",
-                         options_.shotsDir.c_str());
+                         "(a screenshot every %g s in %s)\n",
+                         kFallbackShotSeconds, options_.shotsDir.c_str());
             options_.headless = true;
+            fallback_ = true;
         }
     }
     if (options_.headless) {
@@ -274,12 +277,18 @@ int Runner::runHeadless() {
         }
         frame(n > 0 ? kFrame : 0.0, w, h);
         for (const ScriptEvent* s : shots) writeShot(s->name);
+        if (fallback_ && script_.events.empty() && n > 0 &&
+            n % long(kFallbackShotSeconds / kFrame + 0.5) == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "at-%02ds.png", int(now + 0.5));
+            writeShot(name);
+        }
         if (game_->wantsToQuit() || leaving_) {
             std::printf("ombrel: the game left at %.2f s\n", now);
             break;
         }
     }
-    if (!options_.shotsDir.empty() && script_.events.empty()) writeShot("last.png");
+    if (!options_.shotsDir.empty() && script_.events.empty() && !fallback_) writeShot("last.png");
     return 0;
 }
 

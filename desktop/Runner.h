@@ -45,6 +45,7 @@ private:
     std::unique_ptr<GameBridge> game_;
     std::unique_ptr<DesktopHost> host_;
     bool leaving_ = false;
+    bool fallback_ = false;   // headless because no display was found
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.

@@ -469,6 +469,9 @@ void Trade::returnTableToys() {
 
 void Trade::onKeyReleased(KeyCode code, Event*) {
     if (isPushScene || code != KeyCode::Back || isRateUsPopup) return;
+    // Not under a finger holding a toy: its drop would lift the input lock
+    // of the first toy while the overlay is still up.
+    if (toyDrag) return;
     isPushScene = true;
     auto* settings = new Setting();
     settings->init();

@@ -1,9 +1,22 @@
 #include "engine/core/Sprite.h"
 
+#include <unordered_map>
+
 #include "engine/core/Log.h"
 #include "engine/core/image/Image.h"
 
 namespace eng {
+namespace {
+
+// Frame animations swap images many times a second: read each header once.
+std::unordered_map<std::string, Size>& sizeCache() {
+    static std::unordered_map<std::string, Size> cache;
+    return cache;
+}
+
+}  // namespace
+
+void clearImageSizeCache() { sizeCache().clear(); }
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
@@ -28,11 +41,19 @@ void Sprite::setTexture(const std::string& file) {
     file_ = file;
     textureSize_ = Size();
     if (!file.empty()) {
-        const ImageInfo info = readImageInfo(file);
-        if (info.ok)
-            textureSize_ = Size(float(info.width), float(info.height));
-        else
-            logPriority(kLogError, "ombrel", "Sprite: cannot read image \"%s\"", file.c_str());
+        auto& cache = sizeCache();
+        auto it = cache.find(file);
+        if (it != cache.end()) {
+            textureSize_ = it->second;
+        } else {
+            const ImageInfo info = readImageInfo(file);
+            if (info.ok) {
+                textureSize_ = Size(float(info.width), float(info.height));
+                cache.emplace(file, textureSize_);
+            } else {
+                logPriority(kLogError, "ombrel", "Sprite: cannot read image \"%s\"", file.c_str());
+            }
+        }
     }
     setContentSize(textureSize_);
 }

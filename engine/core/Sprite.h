@@ -9,6 +9,9 @@
 
 namespace eng {
 
+/// Image sizes are read once per file name; a fresh director forgets them.
+void clearImageSizeCache();
+
 class Sprite : public Node {
 public:
     /// A sprite with no image (draws nothing, size 0 x 0).

@@ -81,7 +81,7 @@ void addWoodBlock(std::vector<ExpectedAsset>& out) {
 std::vector<std::string> bubbleKeys() {
     std::set<std::string> keys;
     for (const auto& board : assetgen::kPopitBoards)
-        for (int r = 0; r < board.runCount; ++r) keys.insert(board.runs[r].key);
+        for (const auto& run : board.runs) keys.insert(run.key);
     return {keys.begin(), keys.end()};
 }
 

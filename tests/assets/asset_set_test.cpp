@@ -42,9 +42,9 @@ TEST(AssetSet, ManifestCoversEveryBoardToyAndShopItem) {
     std::set<int> boardNumbers;
     for (const auto& board : assetgen::kPopitBoards) {
         int sum = 0;
-        for (int r = 0; r < board.runCount; ++r) sum += board.runs[r].count;
-        EXPECT_EQ(sum, board.bubbles) << "level " << board.level;
-        bubbles += board.bubbles;
+        for (const auto& run : board.runs) sum += run.count;
+        EXPECT_EQ(sum, board.bubbleCount) << "level " << board.level;
+        bubbles += board.bubbleCount;
         boardNumbers.insert(board.boardNumber);
         EXPECT_GE(board.boardNumber, 1);
         EXPECT_LE(board.boardNumber, 170);

@@ -8,6 +8,8 @@
 #include "GLFixture.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
+#include "engine/core/MotionStreak.h"
+#include "engine/core/ProgressTimer.h"
 #include "engine/core/RenderTexture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScrollView.h"
@@ -277,4 +279,57 @@ TEST_F(NodeDrawing, ScrollViewClipsItsContentToItsFrame) {
         EXPECT_EQ(pixel(350, 200), clipping ? kBlackPx : kRedPx);
         EXPECT_EQ(pixel(200, 50), clipping ? kBlackPx : kRedPx);   // content below the frame
     }
+}
+
+TEST_F(NodeDrawing, ProgressBarAndRadialShowTheirPercentage) {
+    std::vector<uint8_t> white(200 * 200 * 4, 255);
+    ASSERT_TRUE(eng::writePng(file("square.png"), 200, 200, white.data()));
+    struct Probe { int dx, dy; bool lit; };
+    struct Case {
+        const char* name;
+        eng::ProgressTimer::Type type;
+        eng::Vec2 midpoint, rate;
+        float percent;
+        std::vector<Probe> probes;   // offsets from the centre
+    };
+    const Case cases[] = {
+        {"bar from the left, half", eng::ProgressTimer::Type::Bar, {0, 0}, {1, 0}, 50,
+         {{-50, 0, true}, {-95, 80, true}, {50, 0, false}, {95, -80, false}}},
+        {"bar from the bottom, a quarter", eng::ProgressTimer::Type::Bar, {0, 0}, {0, 1}, 25,
+         {{0, -80, true}, {0, -20, false}, {0, 50, false}}},
+        {"radial, a quarter clockwise from the top", eng::ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 25,
+         {{50, 50, true}, {-50, 50, false}, {50, -50, false}, {-50, -50, false}}},
+        {"radial, three quarters", eng::ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 75,
+         {{50, 50, true}, {50, -50, true}, {-50, -50, true}, {-50, 50, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene* s = scene();
+        eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::create(file("square.png")));
+        bar->setType(c.type);
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate(c.rate);
+        bar->setPercentage(c.percent);
+        bar->setPosition(384, 512);
+        s->addChild(bar);
+        frame();
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << p.dx << "," << p.dy);
+            EXPECT_EQ(pixel(384 + p.dx, 512 + p.dy).r > 128, p.lit);
+        }
+    }
+}
+
+TEST_F(NodeDrawing, MotionStreakLeavesATrail) {
+    eng::Scene* s = scene();
+    eng::MotionStreak* streak = eng::MotionStreak::create(2.0f, 4.0f, 20.0f, eng::Color3B(255, 255, 255), "");
+    streak->setPosition(100, 500);
+    s->addChild(streak);
+    for (int f = 0; f <= 20; ++f) {
+        streak->setPosition(100.0f + 25.0f * float(f), 500);
+        frame();
+    }
+    EXPECT_GT(streak->getPointCount(), 2u);
+    EXPECT_GT(pixel(350, 500).r, 0);     // along the path
+    EXPECT_EQ(pixel(350, 560).r, 0);     // off the path
 }

@@ -422,3 +422,55 @@ TEST_F(TradeStockTest, TouchCancelledWhileDraggingDropsNothing) {
     dropToy(t, 0, 1);
     EXPECT_EQ(t->youPlacedCount, 1);
 }
+
+TEST_F(TradeStockTest, BackKeyWhileHoldingAToyOpensNothing) {
+    Trade* t = open();
+    stage->touchDown(worldCentre(t->boxHit[0][0]));
+    stage->step(1);
+    stage->touchMove(world(t, Vec2(384, 600)));
+    stage->step(1);
+    stage->pressBack();
+    stage->step(1);
+    EXPECT_EQ(child<Setting>(t), nullptr);
+    stage->touchUp(world(t, Vec2(384, 600)));
+    stage->step(1);
+    EXPECT_EQ(t->youPlacedCount, 1);
+    settle();
+    stage->pressBack();
+    stage->step(1);
+    EXPECT_NE(child<Setting>(t), nullptr);
+    EXPECT_TRUE(isPushScene);
+}
+
+TEST_F(TradeStockTest, MarkerSearchesAreBounded) {
+    // A marker picture far larger than the free band: every point clashes,
+    // so each marker takes a fixed spot of its own instead of searching on.
+    Trade* t = open();
+    for (int i = 0; i < Trade::kAiSlots; ++i) {
+        t->coinSprites[i]->setTexture("board.png");
+        t->posCheck(i);
+        const Vec2 at = t->coinSprites[i]->getPosition();
+        EXPECT_GE(at.x, 160);
+        EXPECT_LT(at.x, 620);
+        EXPECT_GE(at.y, 830);
+        EXPECT_LT(at.y, 930);
+        for (int j = 0; j < i; ++j) EXPECT_NE(t->coinSprites[j]->getPosition(), at);
+    }
+    EXPECT_TRUE(stage->hasLogContaining("landing marker 9 found no free spot"));
+
+    store().setIntegerForKey("gCoinWon", 100);
+    auto* lc = new LCTrade();
+    lc->init();
+    t->addChild(lc, 1000);
+    for (int i = 0; i < LCTrade::kFlightCoins; ++i) {
+        lc->atFlightCoins[i]->setTexture("board.png");
+        lc->atFlightCoins[i]->setScale(1);
+        lc->posCheck(i);
+        const Vec2 at = lc->atFlightCoins[i]->getPosition();
+        EXPECT_GE(at.x, 184);
+        EXPECT_LT(at.x, 584);
+        EXPECT_GE(at.y, 360);
+        EXPECT_LT(at.y, 660);
+    }
+    EXPECT_TRUE(stage->hasLogContaining("flight coin 14 found no free spot"));
+}

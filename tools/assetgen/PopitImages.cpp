@@ -33,8 +33,16 @@ using Positions = std::map<int, std::vector<Point>>;
 // The layouts the board table fixes itself: level 0's 6 x 6 grid and the
 // boards given in full.
 void addFixedPositions(Positions& positions) {
-    for (int i = 0; i < 36; ++i) positions[0].push_back({150.75 + 93.3 * (i % 6), 784.05 - 93.3 * (i / 6)});
-    for (const FixedBubble& b : kFixedBubbles) positions[b.level].push_back({b.x, b.y});
+    for (const PopitBoard& board : kPopitBoards) {
+        for (int i = 0; i < board.bubbleCount; ++i) {
+            if (board.level == 0) {
+                const eng::Vec2 p = popItGridPoint(i);
+                positions[0].push_back({p.x, p.y});
+            } else if (board.points) {
+                positions[board.level].push_back({board.points[i].x, board.points[i].y});
+            }
+        }
+    }
 }
 
 std::shared_ptr<const Positions> readPositions(const std::string& path) {
@@ -58,9 +66,9 @@ std::shared_ptr<const Positions> readPositions(const std::string& path) {
     // The layouts the table fixes stay; the file fills in the others.
     for (auto& [level, bubbles] : authored) {
         if (positions->count(level)) continue;
-        if (static_cast<int>(bubbles.size()) != kPopitBoards[level].bubbles)
+        if (static_cast<int>(bubbles.size()) != kPopitBoards[level].bubbleCount)
             std::fprintf(stderr, "assetgen: %s gives level %d %zu bubbles, the table %d\n", path.c_str(), level,
-                         bubbles.size(), kPopitBoards[level].bubbles);
+                         bubbles.size(), kPopitBoards[level].bubbleCount);
         (*positions)[level] = std::move(bubbles);
     }
     return positions;
@@ -222,8 +230,8 @@ void drawBoard(cairo_t* cr, int w, int h, const PopitBoard& board, const std::ve
 void drawThumbnail(cairo_t* cr, int w, int h, const PopitBoard& board, const std::vector<Point>* bubbles) {
     Rgba body = boardColour(board.level);
     std::vector<std::string> keys;
-    for (int run = 0; run < board.runCount; ++run)
-        for (int k = 0; k < board.runs[run].count; ++k) keys.push_back(board.runs[run].key);
+    for (const PopItKeyRun& run : board.runs)
+        for (int k = 0; k < run.count; ++k) keys.push_back(run.key);
     if (bubbles && bubbles->size() == keys.size()) {
         const double scale = (w - 8.0) / kBoardSize;
         cairo_save(cr);
@@ -299,7 +307,7 @@ void addPopitImages(JobList& jobs, const Inputs& inputs) {
     }
     std::set<std::string> keys;
     for (const PopitBoard& board : kPopitBoards)
-        for (int r = 0; r < board.runCount; ++r) keys.insert(board.runs[r].key);
+        for (const PopItKeyRun& run : board.runs) keys.insert(run.key);
     for (const std::string& key : keys) {
         for (bool popped : {false, true}) {
             addImage(jobs, (popped ? "tap_" : "") + key + ".png", kBubbleSize, kBubbleSize,
