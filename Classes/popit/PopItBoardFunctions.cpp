@@ -69,6 +69,7 @@ std::vector<PopItBubble> popItBoardBubbles(int level, const PopItPositionSet& as
     const bool fromAsset = popItUsesPositionsAsset(level);
     const bool assetHasLevel = level < static_cast<int>(asset.present.size());
     bubbles.reserve(board.bubbleCount);
+    std::string missing;
     for (int i = 0; i < board.bubbleCount; ++i) {
         if (level == 0) {
             bubbles.push_back({keys[i], popItGridPoint(i)});
@@ -77,9 +78,12 @@ std::vector<PopItBubble> popItBoardBubbles(int level, const PopItPositionSet& as
         } else if (assetHasLevel && i < static_cast<int>(asset.present[level].size()) && asset.present[level][i]) {
             bubbles.push_back({keys[i], asset.points[level][i]});
         } else {
-            problems.push_back(std::string(kPopItPositionsFile) + ": no position for level " + std::to_string(level) +
-                               " bubble " + std::to_string(i) + "; the bubble is left out");
+            missing += (missing.empty() ? "" : " ") + std::to_string(i);
         }
+    }
+    if (!missing.empty()) {
+        problems.push_back(std::string(kPopItPositionsFile) + ": no position for level " + std::to_string(level) +
+                           " bubbles " + missing + "; they are left out");
     }
     return bubbles;
 }

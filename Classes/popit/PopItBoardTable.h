@@ -57,7 +57,7 @@ struct PopItBubble {
 
 /// The bubbles of a level in bubble order: level 0 by its grid rule, levels
 /// with given positions from the table, the others from the positions asset.
-/// A bubble the asset lacks is left out and described in `problems`.
+/// Bubbles the asset lacks are left out and named in one line of `problems`.
 std::vector<PopItBubble> popItBoardBubbles(int level, const PopItPositionSet& asset,
                                            std::vector<std::string>& problems);
 

@@ -167,12 +167,14 @@ void Director::mainLoop(float dt) {
     ++frame_;
     actionManager_.setFrame(frame_);
     scheduler_.setFrame(frame_);
+    // A scene change asked for since the last frame happens first, so the
+    // new scene's actions and timers already count this frame's time.
+    if (nextScene_) applyNextScene();
     if (!paused_) {
         actionManager_.update(dt);
         scheduler_.update(dt);
         if (transition_ && transition_->advance(dt)) finishTransition();
     }
-    if (nextScene_) applyNextScene();
 
     Renderer& r = *renderer_;
     static const Mat4 kIdentity;

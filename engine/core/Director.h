@@ -2,8 +2,9 @@
 // The director owns the engine state of one run: the view, the running
 // scene, the scheduler, the action manager, the event dispatcher and the
 // renderer the tree is drawn through. mainLoop(dt) runs one frame:
-//   1. actions, 2. per-frame updates and timers, 3. a pending scene change
-//   or transition step, 4. visit and draw, 5. the autorelease pool drains.
+//   1. a scene change asked for since the last frame, 2. actions, 3. per-frame
+//   updates and timers, 4. the transition step, 5. visit and draw, 6. the
+//   autorelease pool drains.
 // Nothing ticks while paused or while the animation is stopped (a stopped
 // animation draws nothing either).
 
@@ -69,8 +70,8 @@ public:
     // Scenes
     /// Makes scene the running scene at once.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the next frame (after that frame's
-    /// updates); a TransitionScene fades between the two.
+    /// Replaces the running scene at the start of the next frame; a
+    /// TransitionScene fades between the two.
     void replaceScene(Scene* scene);
     /// The running scene (during a transition, the incoming one).
     Scene* getRunningScene() const { return runningScene_; }

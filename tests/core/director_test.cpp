@@ -128,7 +128,7 @@ TEST(DirectorTest, FadeTransitionBlocksInputAndSwapsAtTheEnd) {
     EXPECT_GT(firstTimer, 30);   // and so does the outgoing one
     auto* fade = dynamic_cast<TransitionFade*>(stage.director().getTransition());
     ASSERT_NE(fade, nullptr);
-    EXPECT_GT(fade->getCoverOpacity(), 240);
+    EXPECT_GT(fade->getCoverOpacity(), 230);   // just past the darkest moment
     stage.advance(0.5);
     EXPECT_FALSE(stage.director().isInTransition());
     const int frozen = firstTimer;
@@ -199,6 +199,32 @@ TEST(BadInputTest, FadeThroughAColour) {
     EXPECT_TRUE(stage.director().isInTransition());
     stage.advance(0.25);
     EXPECT_FALSE(stage.director().isInTransition());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneTimingTest, NewSceneCountsTimeFromTheNextFrame) {
+    // Built in a handler, replaced, then one second later its timer has fired
+    // and a one-second fade has finished.
+    Stage stage;
+    stage.runScene(Scene::create());
+    int touchOn = 0;
+    auto* next = Scene::create();
+    next->scheduleOnce([&](float) { ++touchOn; }, 1.0f, "setTouchOn");
+    stage.director().replaceScene(TransitionFade::create(1.0f, next));
+    stage.advance(1.0);
+    EXPECT_EQ(touchOn, 1);
+    EXPECT_FALSE(stage.director().isInTransition());
+    EXPECT_EQ(stage.runningScene(), next);
+
+    // The outgoing scene hears nothing more once replaced without a fade.
+    int oldTicks = 0;
+    next->schedule([&](float) { ++oldTicks; }, "tick");
+    stage.director().replaceScene(Scene::create());
+    stage.step();
+    EXPECT_EQ(oldTicks, 0);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST_F(PopItBrokenAssetTest, BadLinesAreLoggedAndTheValidBubblesLoad) {
     EXPECT_NEAR(s->bubbles[1]->getPositionY(), 430, 0.01f);
     EXPECT_TRUE(stage->hasLogContaining("popit_positions.txt:2"));
     EXPECT_TRUE(stage->hasLogContaining("popit_positions.txt:4"));
-    EXPECT_TRUE(stage->hasLogContaining("no position for level 2 bubble 1"));
+    EXPECT_TRUE(stage->hasLog("popit_positions.txt: no position for level 2 bubbles 1 4 5 6 7 8 9 10 11 12 13 14 15 16 17 "
+                              "18 19 20 21 22 23 24 25 26 27; they are left out"));
     // The round is the bubbles shown, twice over.
     popFirstSide(s);
     popMany(s, 3);
@@ -68,7 +69,8 @@ TEST_F(PopItBrokenAssetTest, AMissingFileLeavesOnlyTheBoardsOfTheTable) {
     PAPopIt* s = openReady(2);
     EXPECT_EQ(s->boardNumber, 3);
     EXPECT_EQ(s->bubbleTotal, 0);
-    EXPECT_TRUE(stage->hasLogContaining("no position for level 2 bubble 27"));
+    EXPECT_TRUE(stage->hasLogContaining("no position for level 2 bubbles 0 1 2 3 "));
+    EXPECT_TRUE(stage->hasLogContaining(" 27; they are left out"));
     // Taps on the empty board do nothing; the table's own boards still load whole.
     stage->tap({384, 600});
     EXPECT_EQ(s->popCount, 0);
