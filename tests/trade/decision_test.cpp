@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "shell/MainScreen.h"
 
 using namespace trade_test;
 using eng::Vec2;
@@ -277,4 +278,45 @@ TEST_F(DecisionTest, RatedPlayerIsNotAskedAgain) {
     stage->advance(2.0);
     EXPECT_EQ(child<RateUsPopup>(t), nullptr);
     EXPECT_EQ(store().getIntegerForKey("RateUsShow"), 6);
+}
+
+TEST_F(DecisionTest, CoinsWonSurviveLeavingAndAKill) {
+    // Leaving through the settings overlay before the accepted-trade overlay shows.
+    {
+        Trade* t = tradeUnderWay();
+        tapNode(t->youButtons[2]);
+        const int won = store().getIntegerForKey("gCoinWon");
+        ASSERT_GT(won, 0);
+        stage->advance(1.0);
+        stage->pressBack();
+        stage->step(1);
+        Setting* s = child<Setting>(t);
+        ASSERT_NE(s, nullptr);
+        stage->advance(0.6);
+        tapNode(s->homeBtn);
+        stage->advance(2.6);
+        EXPECT_NE(layer<MainScreen>(), nullptr);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoin"), 500 + won);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoinWonUnpaid"), 0);
+    }
+    // A kill between the accept and the payment: the next trade pays.
+    fresh();
+    {
+        Trade* t = tradeUnderWay();
+        tapNode(t->youButtons[2]);
+        const int won = store().getIntegerForKey("gCoinWon");
+        const int traded = t->aiTableToys[0]->getTag();
+        const int stockAfter = stock(traded / 20, traded % 20);
+        stage->advance(5.0);
+        ASSERT_NE(child<LCTrade>(t), nullptr);
+        killAndRestart(snapshotStoreFile());
+        EXPECT_EQ(coins(), 500);
+        Trade* next = open();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoin"), 500 + won);
+        EXPECT_EQ(next->coinLabel->getString(), eng::format("%d", 500 + won));
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoinWonUnpaid"), 0);
+        EXPECT_GE(next->objCount[traded / 20][traded % 20], stockAfter);
+        EXPECT_TRUE(stage->hasLogContaining("coins won by a trade that was cut short"));
+    }
 }

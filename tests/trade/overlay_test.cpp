@@ -314,14 +314,17 @@ TEST_F(OverlayTest, RejectedOverlayOffersThreeWaysAndTakesOne) {
         EXPECT_EQ(rj->rjPopItBtn->getPosition(), Vec2(768, 660));
         EXPECT_EQ(rj->rjTangramBtn->getPosition(), Vec2(75, 650));
         eng::Sprite* buttons[] = {rj->rjNextBtn, rj->rjPopItBtn, rj->rjTangramBtn};
+        std::vector<Vec2> spots;
+        for (eng::Sprite* b : buttons) spots.push_back(worldCentre(b));
         if (c.button == 3) {
             stage->pressBack();
         } else {
             tapNode(buttons[c.button]);
             EXPECT_EQ(buttons[c.button]->getOpacity(), 254);
         }
-        // Nothing else starts a second scene change.
-        for (eng::Sprite* b : buttons) tapNode(b);
+        // Nothing else starts a second scene change (the overlay may be gone
+        // already: the taps go to where its buttons were).
+        for (const Vec2& at : spots) stage->tap(at);
         stage->pressBack();
         stage->advance(1.2);
         switch (c.button) {
