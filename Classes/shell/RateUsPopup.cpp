@@ -155,5 +155,8 @@ void RateUsPopup::startClosing() {
 
 void RateUsPopup::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back) return;
+    // The back key is the player's choice too: a tap after it could only
+    // start a rating that the closing popup would never carry out.
+    chosen_ = true;
     finishAfter(0.5f, false);
 }

@@ -37,7 +37,7 @@ private:
     void buttonPulse(eng::Sprite* button);
 
     float sx_ = 1, sy_ = 1;
-    /// Set once the player has chosen: later taps cannot start a second
-    /// review flow or closing.
+    /// Set once the player has chosen (a tap or the back key): later taps
+    /// cannot start a second review flow or closing.
     bool chosen_ = false;
 };

@@ -157,6 +157,9 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
         }
     }
     if (leaving_ == Leaving::ToScreen) return true;
+    // Before the mini-game panel has grown in (scale 0) its icons are not on
+    // screen and its space has no inverse: nothing there to press.
+    if (miniGamePanel->getScaleX() == 0.0f || miniGamePanel->getScaleY() == 0.0f) return true;
     for (int i = 0; i < 3; ++i) {
         Sprite* icon = miniGameIcons[i];
         if (!icon->getBoundingBox().containsPoint(inPanel)) continue;

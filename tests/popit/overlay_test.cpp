@@ -41,6 +41,12 @@ TEST_F(PopItOverlayTest, ShowsTheCoinsTheRoundWon) {
         EXPECT_NEAR(p.node->getPositionY(), p.y, 0.01f);
     }
     EXPECT_FLOAT_EQ(lc->lcPanel->getScaleX(), 1.3f);
+    ASSERT_NE(lc->lcConfetti, nullptr);
+    EXPECT_EQ(lc->lcConfetti->getParent(), lc);
+    EXPECT_NEAR(lc->lcConfetti->getPositionX(), 384, 0.01f);
+    EXPECT_NEAR(lc->lcConfetti->getPositionY(), 512, 0.01f);
+    EXPECT_TRUE(lc->lcConfetti->isActive());
+    EXPECT_GT(lc->lcConfetti->getParticleCount(), 0);
     EXPECT_FLOAT_EQ(lc->lcBackdrop->getScaleX(), 2.0f);
 }
 

@@ -78,6 +78,37 @@ TEST_F(HubTest, BoardStandsLowerOnTallDevices) {
     EXPECT_FLOAT_EQ(hub->hubBoard->getScaleY(), 0.63f);
 }
 
+TEST_F(HubTest, OnlyTheBoardMovesWithTheDeviceClass) {
+    struct Case {
+        bool tall;
+        float boardY, scaleXY;
+    } cases[] = {{false, 600, 0.76f}, {true, 550, 0.63f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tall ? "tall" : "other");
+        newStage();
+        MainScreen* hub = openHub(c.tall);
+        EXPECT_EQ(hub->hubBoard->getPosition(), Vec2(384, c.boardY));
+        struct Row {
+            eng::Sprite* sprite;
+            Vec2 position;
+        } rows[] = {
+            {hub->hubBackground, {384, 512}}, {hub->soundBtn, {576, -350}}, {hub->musicBtn, {704, -350}},
+            {hub->hubTitle, {384, 1500}},     {hub->moreGamesBtn, {320, -350}}, {hub->popItEntry, {768, 550}},
+            {hub->tradeEntry, {384, 370}},    {hub->rateBtn, {448, -350}},   {hub->tangramTile, {100, 540}},
+            {hub->hexaTile, {300, 540}},      {hub->woodTile, {500, 540}},
+        };
+        for (const Row& r : rows) EXPECT_EQ(r.sprite->getPosition(), r.position) << r.sprite->getTextureFile();
+        // Everything in place after the entrance; the resting Y scale follows the class.
+        stage->advance(1.6);
+        EXPECT_NEAR(hub->soundBtn->getPositionY(), 200, 0.01);
+        EXPECT_NEAR(hub->hubTitle->getPositionY(), 828, 0.01);
+        for (eng::Sprite* b : {hub->hubBoard, hub->soundBtn, hub->musicBtn, hub->moreGamesBtn, hub->rateBtn})
+            EXPECT_FLOAT_EQ(b->getScaleY(), c.scaleXY) << b->getTextureFile();
+        for (eng::Sprite* t : {hub->tangramTile, hub->hexaTile, hub->woodTile})
+            EXPECT_NEAR(t->getScaleY(), c.scaleXY, 1e-4) << t->getTextureFile();
+    }
+}
+
 TEST_F(HubTest, VolumesAtBuildFollowTheChoices) {
     SFX = false;
     MUSIC = true;

@@ -198,3 +198,34 @@ TEST_F(RateUsTest, BackKeyClosesWhateverTheFlagsSay) {
     stage->advance(1.0);
     EXPECT_TRUE(popupGone());
 }
+
+TEST_F(RateUsTest, TheBackKeyIsAChoiceTooSoLaterTapsAreRefused) {
+    // A rating started after the back key would be lost: the popup is gone
+    // 1.16 s after the key, before the tap's own delay runs out.
+    struct Case {
+        const char* label;
+        int star;  // -1: the rate button, -2: the later button
+        float after;
+    } cases[] = {
+        {"rate, 0.2 s after the key", -1, 0.2f},
+        {"third star, 0.4 s after the key", 2, 0.4f},
+        {"later, 0.3 s after the key", -2, 0.3f},
+        {"rate while the popup scales out", -1, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newStage();
+        hostMethod("startReviewFlow", "()V");
+        RateUsPopup* p = idlePopup();
+        stage->pressBack();
+        stage->advance(c.after);
+        tapOn(c.star == -1 ? p->rateBtn : c.star == -2 ? p->laterBtn : p->baseStars[c.star]);
+        EXPECT_EQ(effectCount("tap wood level.mp3"), 0);
+        EXPECT_FALSE(storeOnDisk().getBoolForKey("FirstTimeRateUs"));
+        stage->advance(1.16 - c.after + 0.02);
+        EXPECT_TRUE(popupGone());
+        EXPECT_FALSE(isRateUsPopup);
+        stage->advance(1.0);
+        EXPECT_EQ(hostCalls("startReviewFlow"), 0);
+    }
+}

@@ -305,3 +305,25 @@ TEST_F(SettingTest, NoPressReachesAClosingOverlay) {
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(findLayer<MainScreen>(), nullptr);
 }
+
+TEST_F(SettingTest, IconsTakeNoPressBeforeTheirPanelHasGrown) {
+    // From 0.5 s input is on, but the mini-game panel grows only from 0.7 s:
+    // its icons are not on screen yet, wherever the tap lands.
+    Setting* s = openSetting();
+    stage->advance(0.55);
+    ASSERT_TRUE(inputOn());
+    ASSERT_FLOAT_EQ(s->miniGamePanel->getScaleX(), 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        // Where each icon would stand if its panel's space were the window's.
+        stage->tap(s->miniGameIcons[i]->getPosition());
+        stage->tap(centre(s->miniGameIcons[i]));
+    }
+    stage->advance(1.0);
+    EXPECT_EQ(fade(), nullptr);
+    EXPECT_NE(findLayer<Setting>(), nullptr);
+    for (eng::Sprite* icon : s->miniGameIcons) EXPECT_EQ(icon->getOpacity(), 255);
+    // Grown, the icons take presses as usual.
+    tapOn(s->miniGameIcons[1]);
+    stage->advance(0.45);
+    EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr);
+}
