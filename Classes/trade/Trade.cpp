@@ -567,6 +567,7 @@ void Trade::accept() {
     }
     tradeDecided = true;
     tradeAccepted = true;
+    unschedule(&Trade::funAI);
 
     if (!store().getBoolForKey("isDemo")) {
         store().setBoolForKey("isDemo", true);
@@ -625,6 +626,7 @@ void Trade::accept() {
 
 void Trade::reject() {
     tradeDecided = true;
+    unschedule(&Trade::funAI);
     youButtons[0]->setOpacity(254);
 
     for (int f = 0; f < kToyFamilies; ++f) {
@@ -1083,6 +1085,8 @@ void Trade::update(float) {
 void Trade::funAI() {
     aiCandidateCount = 0;
     aiPick = -1;
+    // A move asked for just before the decision comes too late: the deal is done.
+    if (tradeDecided) return;
     if (aiPlacedCount >= kTableSlots) {
         log("the trader's half of the table is full");
         return;
@@ -1171,6 +1175,8 @@ void Trade::funAI() {
         youButtons[1]->stopAllActions();
         youButtons[1]->setScale(1, 1);
         coinButton->runAction(Sequence::create(DelayTime::create(2.5f), CallFunc::create([this] {
+                                                   // A step of an earlier "more" never relights a decided trade.
+                                                   if (tradeDecided) return;
                                                    youButtons[1]->setOpacity(100);
                                                    for (int b : {0, 2}) {
                                                        youButtons[b]->setOpacity(255);

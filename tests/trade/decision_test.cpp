@@ -320,3 +320,45 @@ TEST_F(DecisionTest, CoinsWonSurviveLeavingAndAKill) {
         EXPECT_TRUE(stage->hasLogContaining("coins won by a trade that was cut short"));
     }
 }
+
+TEST_F(DecisionTest, ATraderMoveAskedForJustBeforeTheDecisionIsDropped) {
+    struct Case {
+        int decision;
+    } cases[] = {{2}, {0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decision);
+        fresh();
+        Trade* t = tradeUnderWay();
+        t->aiTotal = 0;
+        tapNode(t->youButtons[1]);
+        ASSERT_TRUE(t->isScheduled(&Trade::funAI));
+        stage->advance(0.85);
+        tapNode(t->youButtons[c.decision]);
+        ASSERT_TRUE(t->tradeDecided);
+        stage->advance(1.0);
+        EXPECT_EQ(t->aiPlacedCount, 1);
+        EXPECT_EQ(t->aiTotal, 0);
+    }
+}
+
+TEST_F(DecisionTest, GuidedTradeStaysDecidedAfterASecondMore) {
+    store().setBoolForKey("isDemo", false);
+    store().flush();
+    Trade* t = open();
+    dropToy(t, 0, 0);
+    tapNode(t->youButtons[1]);
+    stage->advance(1.5);
+    ASSERT_EQ(t->aiPlacedCount, 1);
+    tapNode(t->youButtons[1]);  // still lit until the tutorial step
+    stage->advance(1.2);
+    ASSERT_EQ(t->aiPlacedCount, 2);
+    stage->advance(0.9);  // the first move's tutorial step lights accept and reject
+    ASSERT_EQ(t->youButtons[2]->getOpacity(), 255);
+    tapNode(t->youButtons[2]);
+    ASSERT_TRUE(t->tradeAccepted);
+    stage->advance(3.0);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), 100) << "the second move's step came after the decision";
+    EXPECT_EQ(t->youButtons[0]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 0u);
+}

@@ -182,7 +182,9 @@ TEST_F(OverlayTest, PaymentInEveryWayOut) {
         EXPECT_EQ(store().getIntegerForKey("gCoinWonUnpaid"), c.coinsAfter == 1000 ? 150 : 0);
         stage->advance(2.6);
         EXPECT_EQ(layer<Trade>() != nullptr, c.nextTrade);
-        if (c.nextTrade) EXPECT_EQ(coins(), c.coinsAfter) << "the next trade pays nothing more";
+        if (c.nextTrade) {
+            EXPECT_EQ(coins(), c.coinsAfter) << "the next trade pays nothing more";
+        }
     }
 }
 
