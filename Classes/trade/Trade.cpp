@@ -328,7 +328,8 @@ void Trade::buildToy(int f, int o) {
     lock->addChild(buy);
     buyButton[f][o] = buy;
 
-    Label* priceText = Label::createWithTTF(format("%d", price), kFont, 19);
+    // A video toy's price text is built at size 0: it never shows.
+    Label* priceText = Label::createWithTTF(format("%d", price), kFont, price == 0 ? 0.0f : 19.0f);
     priceText->setPosition(43.5f, 51.5f);
     priceText->setOpacity(0);
     buy->addChild(priceText);
@@ -956,10 +957,15 @@ void Trade::queueMeterMove(float dy, float delay) {
     meterArrow->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, dy] {
                                                const float bx = meterBar->getPositionX();
                                                const float by = meterBar->getPositionY();
+                                               // From where the arrow stands, or, while an earlier
+                                               // move still runs, from where that move ends.
+                                               if (!meterArrow->getActionByTag(kMeterMoveTag)) {
+                                                   meterLevelX = meterArrow->getPositionX();
+                                                   meterLevel = meterArrow->getPositionY();
+                                               }
                                                Vec2 target(meterLevelX, meterLevel + dy);
                                                if (meterLevel + dy > by + 179) target = Vec2(bx, by + 180);
                                                else if (meterLevel + dy < by - 179) target = Vec2(bx, by - 180);
-                                               else target.x = meterLevelX;
                                                meterLevel = target.y;
                                                meterLevelX = target.x;
                                                meterArrow->stopActionByTag(kMeterMoveTag);

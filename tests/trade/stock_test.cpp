@@ -121,6 +121,7 @@ TEST_F(TradeStockTest, PanelShowsPricesGetCountsAndBuyButtons) {
         EXPECT_EQ(t->buyButton[c.family][c.object]->getTextureFile(), c.button);
         EXPECT_EQ(t->getLabel[c.family][c.object]->getString(), c.get);
         EXPECT_EQ(t->priceLabel[c.family][c.object]->getString(), eng::format("%d", kObjPrice[c.family][c.object]));
+        EXPECT_EQ(t->priceLabel[c.family][c.object]->getFontSize(), c.priceShown ? 19.0f : 0.0f);
         if (c.priceShown) {
             EXPECT_EQ(t->priceLabel[c.family][c.object]->getOpacity(), 255);
             EXPECT_EQ(t->priceLabel[c.family][c.object]->getTextColor(), c.colour);

@@ -111,6 +111,7 @@ TEST_F(TraderTest, MeterMovesAndItsBand) {
         {"first toy worth 50", 680, 0, 0, {42, 630}},
         {"toy worth 320 at 560 stops at the lower end", 560, 0, 19, {50, 500}},
         {"toy worth 70 at 860", 860, 0, 2, {42, 790}},
+        {"toy worth 50 at 700", 700, 0, 1, {42, 650}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,8 +120,8 @@ TEST_F(TraderTest, MeterMovesAndItsBand) {
         store().setBoolForKey("isDemo", true);
         setStock(c.family, c.object, 1);
         Trade* t = idle();
+        // The move starts from where the arrow stands when it runs.
         t->meterArrow->setPosition(42, c.arrowAt);
-        t->meterLevel = c.arrowAt;
         dropToy(t, c.family, c.object);
         stage->advance(0.8);  // the player's move is over; the trader's starts at 1.0 s
         EXPECT_NEAR(t->meterArrow->getPositionX(), c.expected.x, 0.01f);
