@@ -504,6 +504,7 @@ bool Trade::onTouchBegan(Touch* touch, Event*) {
     if (popItButton->getBoundingBox().containsPoint(location) && popItButton->getOpacity() == 255) {
         clickedSound();
         popItButton->setOpacity(254);
+        leaving_ = true;
         popItButton->runAction(Sequence::create(pressPulse(), DelayTime::create(1.0f)));
         getEventDispatcher()->setEnabled(false);
         setKeypadEnabled(false);
@@ -661,6 +662,7 @@ void Trade::reject() {
 }
 
 void Trade::showRejected() {
+    if (leaving_) return;
     // The settings overlay is up: the trade ends once it has closed.
     if (isPushScene) {
         coinButton->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { showRejected(); })));
@@ -686,6 +688,8 @@ void Trade::askMore() {
 }
 
 void Trade::logic() {
+    // The scene is fading out to another game: no overlay opens on it.
+    if (leaving_) return;
     // The settings overlay is up: the trade ends once it has closed.
     if (isPushScene) {
         scheduleOnce(&Trade::logic, 0.5f);

@@ -196,4 +196,6 @@ private:
     float sx_ = 1, sy_ = 1;
     /// A video for a toy is pending.
     bool videoPending_ = false;
+    /// The pop-it button has started the scene change.
+    bool leaving_ = false;
 };

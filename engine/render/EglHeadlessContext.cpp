@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -23,6 +24,11 @@ EGLDisplay sharedDisplay() {
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay)
             d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (d == EGL_NO_DISPLAY) {
+            // Without the platform extension Mesa still picks surfaceless from the environment.
+            setenv("EGL_PLATFORM", "surfaceless", 0);
+            d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        }
         if (d == EGL_NO_DISPLAY) {
             contextLog("no surfaceless EGL display", unsigned(eglGetError()));
             return EGL_NO_DISPLAY;

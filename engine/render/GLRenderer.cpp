@@ -461,10 +461,29 @@ void GLRenderer::popMatrix() {
 
 // ---- submission ----
 
+namespace {
+
+/// True when drawing these vertices with the sprite program and blend changes
+/// no pixel (a colour layer at opacity 0 kept for its hit area, a faded-out sprite).
+bool drawsNothing(BlendFunc blend, const Vertex* v, size_t count) {
+    const bool alphaScaled = blend.src == 0x0302 && (blend.dst == 1 || blend.dst == 0x0303);   // SRC_ALPHA, ONE / 1-SRC_ALPHA
+    const bool premultiplied = blend == BlendFunc::premultiplied();
+    if (!alphaScaled && !premultiplied) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (v[i].a != 0) return false;
+        if (premultiplied && (v[i].r | v[i].g | v[i].b) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
                              BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                              const UniformValues* uniforms) {
     if (!vertices || quadCount == 0) return;
+    // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
+    if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
@@ -482,7 +501,7 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
 
 void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                                      const Vertex* vertices, uint32_t count) {
-    if (!vertices || count < 3) return;
+    if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
     Command c;
     c.kind = Kind::Strip;
     c.order = globalOrder;

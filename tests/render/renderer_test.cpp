@@ -384,3 +384,28 @@ TEST_F(Renderer, ClipsNestAndEndWithTheirPop) {
     }
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
+
+TEST_F(Renderer, InvisibleQuadsAreNotDrawn) {
+    struct Case { const char* name; eng::Color4B colour; eng::BlendFunc blend; bool custom; bool drawn; };
+    const Case cases[] = {
+        {"opacity 0, premultiplied", {0, 0, 0, 0}, eng::BlendFunc::premultiplied(), false, false},
+        {"opacity 0, additive", {255, 255, 0, 0}, eng::BlendFunc::additive(), false, false},
+        {"colour without alpha adds light when premultiplied", {255, 0, 0, 0}, eng::BlendFunc::premultiplied(), false, true},
+        {"a custom program may ignore the colour", {0, 0, 0, 0}, eng::BlendFunc::premultiplied(), true, true},
+        {"faint but visible", {0, 0, 0, 1}, eng::BlendFunc::premultiplied(), false, true},
+    };
+    std::ofstream(file("plain.vsh")) << "attribute vec4 a_position; uniform mat4 u_MVPMatrix;\n"
+                                        "void main() { gl_Position = u_MVPMatrix * a_position; }\n";
+    std::ofstream(file("plain.fsh")) << "precision mediump float; void main() { gl_FragColor = vec4(0, 0, 1, 1); }\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beginFrame();
+        renderer_->resetStats();
+        eng::Vertex v[4];
+        quad(v, 0, 0, 100, 100, c.colour);
+        const eng::ProgramRef program = c.custom ? eng::ProgramRef{file("plain.vsh"), file("plain.fsh")} : kSprite;
+        renderer_->submitQuads(0, "", program, c.blend, v, 1);
+        renderer_->flush();
+        EXPECT_EQ(renderer_->drawnBatches(), c.drawn ? 1u : 0u);
+    }
+}

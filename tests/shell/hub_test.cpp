@@ -404,3 +404,31 @@ TEST_F(HubTest, MusicSwitchedOffStaysSilentAfterARestart) {
     EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
 }
+
+TEST_F(HubTest, APressedButtonLetsTheTouchFallThroughToTheNextInOrder) {
+    SFX = true;
+    MUSIC = true;
+    MainScreen* hub = idleHub();
+    // Lay the music toggle over the sound toggle: while the sound toggle is
+    // pressed (254) the same point goes on to the music toggle, next in order.
+    hub->musicBtn->setPosition(hub->soundBtn->getPosition());
+    const Vec2 at = centre(hub->soundBtn);
+    stage->tap(at);
+    EXPECT_EQ(hub->soundBtn->getOpacity(), 254);
+    EXPECT_EQ(hub->musicBtn->getOpacity(), 255);
+    stage->advance(0.1);
+    stage->tap(at);
+    EXPECT_EQ(hub->musicBtn->getOpacity(), 254);
+    stage->advance(0.5);
+    EXPECT_FALSE(SFX);
+    EXPECT_FALSE(MUSIC);
+    // With both pressed nothing takes the point; idle again, the first in order does.
+    stage->tap(at);
+    stage->advance(0.1);
+    stage->tap(at);
+    stage->tap(at);
+    stage->advance(0.5);
+    EXPECT_TRUE(SFX);
+    EXPECT_TRUE(MUSIC);
+    EXPECT_EQ(effectCount("tap wood level.mp3"), 2) << "each toggle sounds as it switches on";
+}

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "popit/PAPopIt.h"
 #include "shell/MainScreen.h"
 
 using namespace trade_test;
@@ -361,4 +362,30 @@ TEST_F(DecisionTest, GuidedTradeStaysDecidedAfterASecondMore) {
     EXPECT_EQ(t->youButtons[2]->getOpacity(), 100) << "the second move's step came after the decision";
     EXPECT_EQ(t->youButtons[0]->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(DecisionTest, PopItRightAfterTheDecisionOpensNoOverlayAndLosesNothing) {
+    struct Case {
+        int decision;
+        float wait;
+    } cases[] = {{2, 3.9f}, {0, 2.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decision);
+        fresh();
+        Trade* t = tradeUnderWay();
+        tapNode(t->youButtons[c.decision]);
+        const int won = c.decision == 2 ? store().getIntegerForKey("gCoinWon") : 0;
+        int bearsFromTrader = 0;
+        for (int i = 0; i < t->aiPlacedCount; ++i) bearsFromTrader += t->aiTableToys[i]->getTag() == 0;
+        stage->advance(c.wait);
+        tapNode(t->popItButton);
+        stage->advance(0.9);  // the end of the trade falls inside the fade
+        EXPECT_EQ(child<LCTrade>(t), nullptr);
+        EXPECT_EQ(child<TradeRejct>(t), nullptr);
+        EXPECT_FALSE(stage->director().getEventDispatcher()->isEnabled()) << "still fading";
+        stage->advance(0.3);
+        EXPECT_NE(layer<PAPopIt>(), nullptr);
+        EXPECT_EQ(coins(), 500 + won);
+        EXPECT_EQ(stock(0, 0), c.decision == 2 ? 2 + bearsFromTrader : 3);
+    }
 }

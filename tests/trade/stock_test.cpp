@@ -85,7 +85,7 @@ TEST_F(TradeStockTest, StarterRefillOfAFirstAndOfALaterTrade) {
         SCOPED_TRACE(c.what);
         stage = std::make_unique<eng::Stage>(3);
         resetGlobals();
-        if (c.stored != -1 || c.family == 1) store().setIntegerForKey("gCoin", 500);
+        store().setIntegerForKey("gCoin", 500);
         if (c.stored != -1) setStock(c.family, c.object, c.stored);
         Trade* t = open();
         EXPECT_EQ(t->objCount[c.family][c.object], c.expected);
