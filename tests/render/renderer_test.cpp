@@ -409,3 +409,59 @@ TEST_F(Renderer, InvisibleQuadsAreNotDrawn) {
         EXPECT_EQ(renderer_->drawnBatches(), c.drawn ? 1u : 0u);
     }
 }
+
+TEST_F(Renderer, AtlasPagesFillUpAndImagesStayDistinct) {
+    // 20 images of 500 x 500 fill more than one page; each keeps its own colour.
+    const int n = 20;
+    for (int i = 0; i < n; ++i) {
+        std::vector<uint8_t> px(500 * 500 * 4);
+        for (size_t k = 0; k < px.size(); k += 4) {
+            px[k] = uint8_t(i * 12);
+            px[k + 1] = uint8_t(255 - i * 12);
+            px[k + 2] = uint8_t(i % 2 ? 255 : 0);
+            px[k + 3] = 255;
+        }
+        ASSERT_TRUE(eng::writePng(file("img" + std::to_string(i) + ".png"), 500, 500, px.data()));
+    }
+    beginFrame();
+    renderer_->resetStats();
+    for (int i = 0; i < n; ++i) {
+        eng::Vertex v[4];
+        const float x = float(i % 5) * 150, y = float(i / 5) * 150;
+        quad(v, x, y, x + 140, y + 140);
+        renderer_->submitQuads(0, file("img" + std::to_string(i) + ".png"), kSprite,
+                               eng::BlendFunc::premultiplied(), v, 1);
+    }
+    renderer_->flush();
+    EXPECT_GE(renderer_->drawnBatches(), 2u);   // at least two pages
+    EXPECT_LE(renderer_->drawnBatches(), 3u);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const Rgba p = pixel((i % 5) * 150 + 70, (i / 5) * 150 + 70);
+        EXPECT_NEAR(p.r, i * 12, 2);
+        EXPECT_NEAR(p.g, 255 - i * 12, 2);
+        EXPECT_NEAR(p.b, i % 2 ? 255 : 0, 2);
+        // The edges sample the image itself, never a neighbour in the page.
+        const Rgba edge = pixel((i % 5) * 150 + 1, (i / 5) * 150 + 138);
+        EXPECT_NEAR(edge.g, 255 - i * 12, 2);
+    }
+}
+
+TEST_F(Renderer, LargeTextSpillsOverGlyphPages) {
+    eng::TextRun run;
+    run.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    run.fontSize = 160;
+    for (char c = 'A'; c <= 'Z'; ++c) run.text += c;
+    for (char c = 'a'; c <= 'z'; ++c) run.text += c;
+    run.text += "0123456789";
+    run.outlineWidth = 4;
+    run.outlineColor = eng::Color4B(0, 0, 255, 255);
+    beginFrame();
+    renderer_->resetStats();
+    eng::Mat4 at;
+    at.m[12] = -2000;   // mostly off screen: only the pages matter here
+    renderer_->submitText(0, run, at, 255);
+    renderer_->flush();
+    EXPECT_GE(renderer_->drawnBatches(), 2u);   // more than one 1024 x 1024 page
+    EXPECT_EQ(renderer_->drawnVertices(), 2u * 4u * 62u);   // outline and fill of every glyph
+}
