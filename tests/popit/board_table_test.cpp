@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -155,20 +156,30 @@ TEST(PopItPositionsAsset, NeighboursAreTypicallyAbout93Apart) {
     }
 }
 
-TEST(PopItPositionsAsset, TwoDecimalsPerValue) {
+TEST(PopItPositionsAsset, OneLinePerBubbleWithTwoDecimalsPerValue) {
     std::istringstream in(readPositionsAsset());
     std::string line;
+    int lines = 0;
+    int expected = 0;
+    for (const auto& b : kPopItBoards)
+        if (popItUsesPositionsAsset(b.level)) expected += b.bubbleCount;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        ++lines;
         std::istringstream fields(line);
-        std::string level, bubble, x, y;
+        std::string level, bubble, x, y, extra;
         fields >> level >> bubble >> x >> y;
+        EXPECT_FALSE(fields >> extra) << line;
+        ASSERT_FALSE(level.empty() || bubble.empty()) << "line " << lines << ": " << line;
+        EXPECT_TRUE(std::all_of(level.begin(), level.end(), ::isdigit)) << line;
+        EXPECT_TRUE(std::all_of(bubble.begin(), bubble.end(), ::isdigit)) << line;
         for (const std::string& v : {x, y}) {
             const auto dot = v.find('.');
             ASSERT_NE(dot, std::string::npos) << line;
             EXPECT_EQ(v.size() - dot - 1, 2u) << line;
         }
     }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(expected, 1404 - 36 - 28 - 22 - 15);
 }
 
 TEST(PopItPositionsParser, SkipsBadLinesAndKeepsTheRest) {

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "# level bubble x y (table frame)\n");
+    // One line per bubble and nothing else: level, bubble, x, y (table frame).
     for (const PopItBoardRecord& board : kPopItBoards) {
         if (board.level == 0 || board.points != nullptr) continue;
         std::vector<Point> points = layBoard(board);
