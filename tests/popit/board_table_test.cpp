@@ -125,9 +125,14 @@ TEST(PopItPositionsAsset, HoldsExactlyTheAuthoredBoards) {
 
 TEST(PopItPositionsAsset, EveryBoardFitsTheFrameWithBubblesApart) {
     const auto all = allPositions(parsePopItPositions(readPositionsAsset()));
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (int level = 0; level < kPopItLevelCount; ++level) {
         const auto& pts = all[level];
         for (size_t i = 0; i < pts.size(); ++i) {
+            minX = std::min(minX, pts[i].x);
+            maxX = std::max(maxX, pts[i].x);
+            minY = std::min(minY, pts[i].y);
+            maxY = std::max(maxY, pts[i].y);
             EXPECT_GE(pts[i].x, 46.08f - 0.01f) << level;
             EXPECT_LE(pts[i].x, 719.64f + 0.01f) << level;
             EXPECT_GE(pts[i].y, 216.24f - 0.01f) << level;
@@ -136,6 +141,11 @@ TEST(PopItPositionsAsset, EveryBoardFitsTheFrameWithBubblesApart) {
                 EXPECT_GE(pts[i].distance(pts[j]), 77.0f) << "level " << level << " bubbles " << i << "," << j;
         }
     }
+    // Taken together the boards span the frame exactly.
+    EXPECT_NEAR(minX, 46.08f, 0.001f);
+    EXPECT_NEAR(maxX, 719.64f, 0.001f);
+    EXPECT_NEAR(minY, 216.24f, 0.001f);
+    EXPECT_NEAR(maxY, 891.29f, 0.001f);
 }
 
 TEST(PopItPositionsAsset, NeighboursAreTypicallyAbout93Apart) {
