@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders a screenshot of every screen that exists into docs/screens/: the
-# headless runner plays each script of scripts/screens/ on a fresh data folder.
+# headless runner plays each script of scripts/screens/ on a fresh data folder
+# (seeded with the script's own settings.plist when a NAME.plist stands beside it).
 # Usage: scripts/screenshots.sh [build-dir]   (default: build/release, built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,9 @@ runner="$build/desktop/ombrel"
 mkdir -p docs/screens
 for script in scripts/screens/*.script; do
   data="$(mktemp -d)"
+  # A script may come with the store it starts from.
+  seed="${script%.script}.plist"
+  if [ -f "$seed" ]; then cp "$seed" "$data/settings.plist"; fi
   echo "== $script"
   "$runner" --headless --seed 1 --data-dir "$data" --assets "$build/assets" \
     --script "$script" --shots docs/screens | grep '^ombrel:' || true

@@ -39,7 +39,7 @@ bool LCPopIt::init() {
     lcPanel->setScale(1.3f * sx_, sy_);
     addChild(lcPanel, 0);
 
-    lcBadge = Sprite::create(format("tex_%d.png", 1 + crand() % 4));
+    lcBadge = Sprite::create(format("tex_%d.png", 1 + static_cast<int>(random32() % 4)));
     lcBadge->setScale(0);
     addChild(lcBadge, 0);
 

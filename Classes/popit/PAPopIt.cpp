@@ -45,8 +45,8 @@ Scene* PAPopIt::createScene() {
 }
 
 Vec2 PAPopIt::farPoint() {
-    const float r1 = static_cast<float>(crand() % 1000);
-    const float r2 = static_cast<float>(crand() % 1000);
+    const float r1 = static_cast<float>(random32() % 1000);
+    const float r2 = static_cast<float>(random32() % 1000);
     return {9000.0f + r1, 9000.0f + r2};
 }
 
@@ -301,10 +301,10 @@ void PAPopIt::logic() {
 
     if (coinBtn->getOpacity() == 255 && popCount > n / 2) {
         coinBtn->setOpacity(254);
-        bonusPayout(1 + (crand() & 1), true);
+        bonusPayout(1 + static_cast<int>(random32() % 2), true);
     } else if (coinBtn->getOpacity() == 254 && popCount > n + n / 2) {
         coinBtn->setOpacity(253);
-        bonusPayout(2 + (crand() & 1), false);
+        bonusPayout(2 + static_cast<int>(random32() % 2), false);
     }
 
     if (!store().getBoolForKey("isPopItDemo")) {
@@ -619,7 +619,6 @@ void PAPopIt::buyPanel(int tab, int item) {
             return;
         }
         store().setIntegerForKey("gCoin", coins - price);
-        store().flush();
         coinLabel->setString(format("%d", store().getIntegerForKey("gCoin")));
         showUnlocked(tab, item);
         store().setBoolForKey(unlockKey(tab, item), true);

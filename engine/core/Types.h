@@ -103,6 +103,9 @@ struct Color4F {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
+    /// Far outside any screen, yet finite, so arithmetic on it stays sane.
+    static constexpr float kNowhere = 1.0e30f;
+
     static constexpr Affine identity() { return {}; }
 
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -112,9 +115,12 @@ struct Affine {
                 a * o.c + c * o.d, b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    /// A transform that collapses the plane (a scale of 0) has no inverse:
+    /// every point then maps to kNowhere, so no hit test inside such a node
+    /// ever succeeds.
     Affine inverse() const {
         const float det = a * d - b * c;
-        if (det == 0.0f) return identity();
+        if (det == 0.0f) return {0, 0, 0, 0, kNowhere, kNowhere};
         const float id = 1.0f / det;
         Affine r;
         r.a = d * id;

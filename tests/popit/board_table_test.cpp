@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -124,9 +125,14 @@ TEST(PopItPositionsAsset, HoldsExactlyTheAuthoredBoards) {
 
 TEST(PopItPositionsAsset, EveryBoardFitsTheFrameWithBubblesApart) {
     const auto all = allPositions(parsePopItPositions(readPositionsAsset()));
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (int level = 0; level < kPopItLevelCount; ++level) {
         const auto& pts = all[level];
         for (size_t i = 0; i < pts.size(); ++i) {
+            minX = std::min(minX, pts[i].x);
+            maxX = std::max(maxX, pts[i].x);
+            minY = std::min(minY, pts[i].y);
+            maxY = std::max(maxY, pts[i].y);
             EXPECT_GE(pts[i].x, 46.08f - 0.01f) << level;
             EXPECT_LE(pts[i].x, 719.64f + 0.01f) << level;
             EXPECT_GE(pts[i].y, 216.24f - 0.01f) << level;
@@ -135,6 +141,11 @@ TEST(PopItPositionsAsset, EveryBoardFitsTheFrameWithBubblesApart) {
                 EXPECT_GE(pts[i].distance(pts[j]), 77.0f) << "level " << level << " bubbles " << i << "," << j;
         }
     }
+    // Taken together the boards span the frame exactly.
+    EXPECT_NEAR(minX, 46.08f, 0.001f);
+    EXPECT_NEAR(maxX, 719.64f, 0.001f);
+    EXPECT_NEAR(minY, 216.24f, 0.001f);
+    EXPECT_NEAR(maxY, 891.29f, 0.001f);
 }
 
 TEST(PopItPositionsAsset, NeighboursAreTypicallyAbout93Apart) {
@@ -155,20 +166,30 @@ TEST(PopItPositionsAsset, NeighboursAreTypicallyAbout93Apart) {
     }
 }
 
-TEST(PopItPositionsAsset, TwoDecimalsPerValue) {
+TEST(PopItPositionsAsset, OneLinePerBubbleWithTwoDecimalsPerValue) {
     std::istringstream in(readPositionsAsset());
     std::string line;
+    int lines = 0;
+    int expected = 0;
+    for (const auto& b : kPopItBoards)
+        if (popItUsesPositionsAsset(b.level)) expected += b.bubbleCount;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        ++lines;
         std::istringstream fields(line);
-        std::string level, bubble, x, y;
+        std::string level, bubble, x, y, extra;
         fields >> level >> bubble >> x >> y;
+        EXPECT_FALSE(fields >> extra) << line;
+        ASSERT_FALSE(level.empty() || bubble.empty()) << "line " << lines << ": " << line;
+        EXPECT_TRUE(std::all_of(level.begin(), level.end(), ::isdigit)) << line;
+        EXPECT_TRUE(std::all_of(bubble.begin(), bubble.end(), ::isdigit)) << line;
         for (const std::string& v : {x, y}) {
             const auto dot = v.find('.');
             ASSERT_NE(dot, std::string::npos) << line;
             EXPECT_EQ(v.size() - dot - 1, 2u) << line;
         }
     }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(expected, 1404 - 36 - 28 - 22 - 15);
 }
 
 TEST(PopItPositionsParser, SkipsBadLinesAndKeepsTheRest) {

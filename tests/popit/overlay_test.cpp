@@ -59,6 +59,23 @@ TEST_F(PopItOverlayTest, TheLabelShowsTheStoredCoinsWon) {
     EXPECT_EQ(lc->lcEarnedLabel->getString(), "Earned:   +100");
 }
 
+TEST_F(PopItOverlayTest, TheBadgeIsOneOfFourByTheUniformSource) {
+    // tex_(1 + r % 4) with r a 32-bit draw.
+    const struct {
+        uint32_t draw;
+        const char* badge;
+    } cases[] = {{0u, "tex_1.png"}, {6u, "tex_3.png"}, {0xFFFFFFFFu, "tex_4.png"}};
+    PAPopIt* s = openReady(0);
+    for (const auto& c : cases) {
+        eng::setRandom32Source([&] { return c.draw; });
+        s->showLevelComplete();
+        LCPopIt* lc = overlay(s);
+        ASSERT_NE(lc, nullptr);
+        EXPECT_EQ(lc->lcBadge->getTextureFile(), c.badge);
+        lc->removeFromParent();
+    }
+}
+
 TEST_F(PopItOverlayTest, PiecesPopInAndInputWaitsForItsOpening) {
     LCPopIt* lc = finishRound(12);
     ASSERT_NE(lc, nullptr);

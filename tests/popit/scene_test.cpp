@@ -33,6 +33,7 @@ TEST_F(PopItTest, BuildLaysOutTheScreen) {
     EXPECT_FLOAT_EQ(s->bgSprite->getScaleY(), 1.1f);
     EXPECT_FLOAT_EQ(s->getScaleY(), 0.76f);
     expectNear(s->homeBtn->getPosition(), {60, 1130}, "home");
+    EXPECT_NEAR(s->convertToWorldSpace(s->homeBtn->getPosition()).y, 512 + (1130 - 512) * 0.76f, 0.05f);
     expectNear(s->coinBtn->getPosition(), {678, 1130}, "coin button");
     EXPECT_EQ(s->coinBtn->getOpacity(), 255);
     EXPECT_EQ(s->coinLabel->getString(), "500");
@@ -65,6 +66,8 @@ TEST_F(PopItTest, TallPhonesUseTheirOwnLayout) {
     isiPhoneX = true;
     PAPopIt* s = open(0);
     expectNear(s->homeBtn->getPosition(), {60, 1200}, "home");
+    // The layer scales about its centre: the home button lands near y = 945.
+    EXPECT_NEAR(s->convertToWorldSpace(s->homeBtn->getPosition()).y, 512 + (1200 - 512) * 0.63f, 0.05f);
     EXPECT_FLOAT_EQ(s->getScaleY(), 0.63f);
     EXPECT_FLOAT_EQ(s->bgSprite->getScaleY(), 1.32f);
 }
@@ -274,10 +277,19 @@ TEST_F(PopItTest, ARoundPaysTwentyFiveCoinsPerBonusUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.k1 * 10 + c.k2);
         store().setIntegerForKey("gCoin", 500);
-        eng::setCRandSource(nullptr);
+        eng::setRandom32Source(nullptr);
         PAPopIt* s = openReady(12);
         audio().clear();
-        eng::setCRandSource([&] { return c.bit1; });
+        // The bonus draws its bit first; the coin scatter's draws follow and
+        // only need to differ from each other.
+        uint32_t draw = 0;
+        const auto withBit = [&](int bit) {
+            eng::setRandom32Source([&draw, bit] {
+                draw += 0x9E3779B9u;
+                return (draw & ~1u) | static_cast<uint32_t>(bit);
+            });
+        };
+        withBit(c.bit1);
         popMany(s, 9);
         EXPECT_EQ(s->bonusUnits, c.k1);
         EXPECT_EQ(store().getIntegerForKey("gCoinWon"), 25 * c.k1);
@@ -294,7 +306,7 @@ TEST_F(PopItTest, ARoundPaysTwentyFiveCoinsPerBonusUnit) {
         EXPECT_EQ(s->coinLabel->getString(), eng::format("%d", 500 + 25 * c.k1));
         popMany(s, 15 - 9);
         stage->advance(1.5);
-        eng::setCRandSource([&] { return c.bit2; });
+        withBit(c.bit2);
         popMany(s, 24 - 15);
         stage->advance(1.2);
         EXPECT_EQ(s->bonusUnits, c.k2);

@@ -27,3 +27,10 @@ TEST(Affine, InverseUndoesNonUniformScale) {
     EXPECT_FLOAT_EQ(back.x, p.x);
     EXPECT_FLOAT_EQ(back.y, p.y);
 }
+
+TEST(Affine, CollapsedTransformMapsEveryPointOutOfReach) {
+    // A node at scale 0 (a popup about to grow) covers no point of the screen.
+    const eng::Affine collapsed{0.0f, 0.0f, 0.0f, 0.0f, 384.0f, 512.0f};
+    const Vec2 p = collapsed.inverse().apply({384.0f, 512.0f});
+    EXPECT_FALSE(Rect(-1000, -1000, 3000, 3000).containsPoint(p));
+}

@@ -113,6 +113,32 @@ void pinFirstBubble(std::vector<Point>& points, Point target) {
     }
 }
 
+// The boards together span the whole frame: the outermost bubble on each
+// side is moved out to the frame's edge. Moving a board's outermost bubble
+// further out along one axis only takes it further from the rest of its board.
+void reachFrameEdges(std::vector<std::vector<Point>>& boards) {
+    struct Edge {
+        bool horizontal;
+        bool low;
+        float target;
+    };
+    const Edge edges[] = {{true, true, kMinX}, {true, false, kMaxX}, {false, true, kMinY}, {false, false, kMaxY}};
+    for (const Edge& edge : edges) {
+        Point* best = nullptr;
+        for (size_t level = 0; level < boards.size(); ++level) {
+            for (size_t i = 0; i < boards[level].size(); ++i) {
+                if (level == 43 && i == 0) continue;   // placed where it must be
+                Point& p = boards[level][i];
+                const float v = edge.horizontal ? p.x : p.y;
+                const float b = best ? (edge.horizontal ? best->x : best->y) : 0.0f;
+                if (!best || (edge.low ? v < b : v > b)) best = &p;
+            }
+        }
+        if (!best) continue;
+        (edge.horizontal ? best->x : best->y) = edge.target;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,11 +151,16 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "# level bubble x y (table frame)\n");
+    std::vector<std::vector<Point>> boards(kPopItLevelCount);
     for (const PopItBoardRecord& board : kPopItBoards) {
-        if (board.level == 0 || board.points != nullptr) continue;
-        std::vector<Point> points = layBoard(board);
-        if (board.level == 43) pinFirstBubble(points, {148.48f, 710.68f});
+        if (!popItUsesPositionsAsset(board.level)) continue;
+        boards[board.level] = layBoard(board);
+        if (board.level == 43) pinFirstBubble(boards[board.level], {148.48f, 710.68f});
+    }
+    reachFrameEdges(boards);
+    // One line per bubble and nothing else: level, bubble, x, y (table frame).
+    for (const PopItBoardRecord& board : kPopItBoards) {
+        const std::vector<Point>& points = boards[board.level];
         for (size_t i = 0; i < points.size(); ++i)
             std::fprintf(out, "%d %zu %.2f %.2f\n", board.level, i, points[i].x, points[i].y);
     }

@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include "engine/platform/Jni.h"
+#include "support/TestJavaVm.h"
 #include "jni_test_natives.h"
 
 using eng::Value;
@@ -32,17 +33,8 @@ class JvmTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (gVm) return;
-        std::string classPath = std::string("-Djava.class.path=") + OMBREL_JNI_TEST_CLASSES;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xcheck:jni");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        gVm = ombrel_test::startTestJavaVm(OMBREL_JNI_TEST_CLASSES);
+        ASSERT_NE(gVm, nullptr);
     }
 
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Jni.h"
+#include "support/TestJavaVm.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
@@ -29,17 +30,8 @@ class ShellJvmTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (gVm) return;
-        std::string classPath = std::string("-Djava.class.path=") + OMBREL_SHELL_JVM_CLASSES;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xcheck:jni");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        gVm = ombrel_test::startTestJavaVm(OMBREL_SHELL_JVM_CLASSES);
+        ASSERT_NE(gVm, nullptr);
         jni::setJavaVM(gVm);
         ASSERT_TRUE(jni::callStaticVoidMethod(app(), "loadGame", "()V"));
     }
