@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/SoundChoices.h"
 #include "tangram/LvlBblTangram.h"
 #include "trade/Trade.h"
 #include "woodblock/QEV_Play_Area_New.h"
@@ -242,33 +243,17 @@ void MainScreen::pressTile(Sprite* tile, const char* key, int game) {
 }
 
 void MainScreen::soundToggle() {
-    if (SFX) {
-        soundBtn->setTexture("ms_sound_off_button.png");
-        SFX = false;
-        Audio::getInstance().setEffectsVolume(0.0001f);
-    } else {
-        clickedSound();
-        soundBtn->setTexture("ms_sound_on_button.png");
-        SFX = true;
-        Audio::getInstance().setEffectsVolume(1.0f);
-    }
-    SettingsStore::getInstance().setBoolForKey("isSFX", SFX);
-    SettingsStore::getInstance().flush();
+    const bool on = !SFX;
+    if (on) clickedSound();
+    soundBtn->setTexture(on ? "ms_sound_on_button.png" : "ms_sound_off_button.png");
+    applySoundChoice(on);
 }
 
 void MainScreen::musicToggle() {
-    if (MUSIC) {
-        musicBtn->setTexture("ms_music_off_button.png");
-        MUSIC = false;
-        Audio::getInstance().setBackgroundMusicVolume(0.0f);
-    } else {
-        clickedSound();
-        musicBtn->setTexture("ms_music_on_button.png");
-        MUSIC = true;
-        Audio::getInstance().setBackgroundMusicVolume(0.2f);
-    }
-    SettingsStore::getInstance().setBoolForKey("isMUSIC", MUSIC);
-    SettingsStore::getInstance().flush();
+    const bool on = !MUSIC;
+    if (on) clickedSound();
+    musicBtn->setTexture(on ? "ms_music_on_button.png" : "ms_music_off_button.png");
+    applyMusicChoice(on);
 }
 
 void MainScreen::rateStep() {

@@ -15,6 +15,7 @@
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/SoundChoices.h"
 #include "tangram/LvlBblTangram.h"
 #include "woodblock/QEV_Play_Area_New.h"
 
@@ -202,33 +203,17 @@ void Setting::vibrationToggle() {
 }
 
 void Setting::soundToggle() {
-    if (SFX) {
-        soundBtn->setTexture("s_off_btn.png");
-        SFX = false;
-        Audio::getInstance().setEffectsVolume(0.0001f);
-    } else {
-        tapSound();
-        soundBtn->setTexture("s_on_btn.png");
-        SFX = true;
-        Audio::getInstance().setEffectsVolume(1.0f);
-    }
-    SettingsStore::getInstance().setBoolForKey("isSFX", SFX);
-    SettingsStore::getInstance().flush();
+    const bool on = !SFX;
+    if (on) tapSound();
+    soundBtn->setTexture(on ? "s_on_btn.png" : "s_off_btn.png");
+    applySoundChoice(on);
 }
 
 void Setting::musicToggle() {
-    if (MUSIC) {
-        musicBtn->setTexture("s_off_btn.png");
-        MUSIC = false;
-        Audio::getInstance().setBackgroundMusicVolume(0.0f);
-    } else {
-        tapSound();
-        musicBtn->setTexture("s_on_btn.png");
-        MUSIC = true;
-        Audio::getInstance().setBackgroundMusicVolume(0.2f);
-    }
-    SettingsStore::getInstance().setBoolForKey("isMUSIC", MUSIC);
-    SettingsStore::getInstance().flush();
+    const bool on = !MUSIC;
+    if (on) tapSound();
+    musicBtn->setTexture(on ? "s_on_btn.png" : "s_off_btn.png");
+    applyMusicChoice(on);
 }
 
 // --- Actions ------------------------------------------------------------------------
