@@ -843,8 +843,8 @@ void Trade::buyStep() {
     if (price > coins) {
         noCoinsLabel->stopAllActions();
         noCoinsLabel->setPosition(384, stripY + 50);
-        noCoinsLabel->runAction(
-            Sequence::create(FadeIn::create(0), MoveBy::create(1.0f, Vec2(0, 80)), FadeOut::create(0.5f)));
+        noCoinsLabel->setOpacity(255);
+        noCoinsLabel->runAction(Sequence::create(MoveBy::create(1.0f, Vec2(0, 80)), FadeOut::create(0.5f)));
         return;
     }
     store().setIntegerForKey("gCoin", coins - price);

@@ -258,6 +258,12 @@ TEST_F(TradeStockTest, BuyingWithCoins) {
     stage->advance(1.6);
     EXPECT_NEAR(t->noCoinsLabel->getPositionY(), 130, 0.5f);
     EXPECT_EQ(t->noCoinsLabel->getOpacity(), 0);
+    // A second notice shows at once, from its start.
+    waitForBox(t, 0, 9);
+    tapNode(t->buyHit[0][9]);
+    stage->advance(0.42);
+    EXPECT_EQ(t->noCoinsLabel->getOpacity(), 255);
+    EXPECT_NEAR(t->noCoinsLabel->getPositionY(), 50, 6.0f);  // just on its way up
 }
 
 TEST_F(TradeStockTest, BuyingByVideo) {
