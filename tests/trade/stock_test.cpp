@@ -188,6 +188,18 @@ TEST_F(TradeStockTest, DroppingTheLastCopyLocksTheToy) {
     }
 }
 
+TEST_F(TradeStockTest, DroppingTheLastCopyOfAVideoToyShowsNoPrice) {
+    setStock(0, 5, 1);  // a toy got by video
+    Trade* t = open();
+    dropToy(t, 0, 5);
+    EXPECT_EQ(t->buyButton[0][5]->getOpacity(), 255);
+    EXPECT_EQ(t->buyButton[0][5]->getTextureFile(), "trade_obj_ad_btn.png");
+    // Its price text is lit like every other but has no size.
+    EXPECT_EQ(t->priceLabel[0][5]->getOpacity(), 255);
+    EXPECT_EQ(t->priceLabel[0][5]->getFontSize(), 0.0f);
+    EXPECT_EQ(stock(0, 5), 0);
+}
+
 TEST_F(TradeStockTest, DropSpotIsHeldOnThePlayersHalf) {
     struct Case {
         Vec2 drop, lands;
