@@ -33,6 +33,23 @@ void wordButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& 
     word(cr, text, w / 2.0, h * 0.45, size, w * 0.8, pal::kWhite, shade(body, -0.55));
 }
 
+void gameButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, bool video, double iconX) {
+    panel(cr, 4, 4, w - 8, h - 8, std::min(w, h) * 0.35, body, 5);
+    if (video) {
+        iconVideo(cr, h * iconX, h * 0.45, h * 0.5, pal::kWhite);
+        word(cr, text, w * 0.58, h * 0.45, h * 0.42, w * 0.62, pal::kWhite, shade(body, -0.55));
+    } else {
+        word(cr, text, w / 2.0, h * 0.45, h * 0.45, w * 0.8, pal::kWhite, shade(body, -0.55));
+    }
+}
+
+void gamePopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& body, const PopupStyle& style) {
+    panel(cr, 6, 6, w - 12, h - 12, style.radius, body, 10);
+    roundedRect(cr, 28, style.cardTop, w - 56, h - style.cardInset, style.cardRadius);
+    fill(cr, hex(0xfff4dc));
+    if (!title.empty()) word(cr, title, w / 2.0, style.titleY, style.titleSize, w * 0.7, pal::kWhite, shade(body, -0.6));
+}
+
 void iconSpeaker(cairo_t* cr, double cx, double cy, double s, bool on) {
     double u = s / 10;
     cairo_new_path(cr);

@@ -39,6 +39,18 @@ void word(cairo_t* cr, const std::string& text, double cx, double cy, double siz
 /// A rounded button filling the canvas, with its word.
 void wordButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, double textSize = 0);
 
+/// A mini-game button: its word, led by a video icon centred at iconX * h when
+/// the button starts a rewarded video.
+void gameButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, bool video, double iconX);
+
+/// How a mini-game draws its popups: corner radius, where the cream card
+/// starts and how much of the height it leaves, the title's line and size.
+struct PopupStyle {
+    double radius, cardTop, cardInset, cardRadius, titleY, titleSize;
+};
+/// A popup panel filling the canvas, a cream card inside it, and its title.
+void gamePopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& body, const PopupStyle& style);
+
 // Icons, each drawn centred on (cx, cy) within a square of side s.
 void iconSpeaker(cairo_t* cr, double cx, double cy, double s, bool on);
 void iconNote(cairo_t* cr, double cx, double cy, double s, bool on);

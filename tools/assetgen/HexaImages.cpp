@@ -85,20 +85,11 @@ const char* kToolNames[3] = {"HAMMER", "SWAP", "REFRESH"};
 const uint32_t kToolColours[3] = {0xe8484f, 0x3a8ee6, 0x3fbf4a};
 
 void hexaPopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& body) {
-    panel(cr, 6, 6, w - 12, h - 12, 48, body, 10);
-    roundedRect(cr, 28, 96, w - 56, h - 124, 32);
-    fill(cr, hex(0xfff4dc));
-    if (!title.empty()) word(cr, title, w / 2.0, 52, 46, w * 0.7, pal::kWhite, shade(body, -0.6));
+    gamePopup(cr, w, h, title, body, {48, 96, 124, 32, 52, 46});
 }
 
 void hexaButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, bool video) {
-    panel(cr, 4, 4, w - 8, h - 8, std::min(w, h) * 0.35, body, 5);
-    if (video) {
-        iconVideo(cr, h * 0.5, h * 0.45, h * 0.5, pal::kWhite);
-        word(cr, text, w * 0.58, h * 0.45, h * 0.42, w * 0.62, pal::kWhite, shade(body, -0.55));
-    } else {
-        word(cr, text, w / 2.0, h * 0.45, h * 0.45, w * 0.8, pal::kWhite, shade(body, -0.55));
-    }
+    gameButton(cr, w, h, body, text, video, 0.5);
 }
 
 void toggle(cairo_t* cr, int w, int h, int kind, bool on) {
