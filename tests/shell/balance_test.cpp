@@ -1,0 +1,72 @@
+// Balances saturate instead of wrapping, never go below 0, and a stored value
+// out of range is clamped when read, with one log line per key.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ShellFixture.h"
+#include "engine/platform/SettingsStore.h"
+#include "shell/Balance.h"
+
+namespace {
+
+class BalanceTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        Balance::resetReported();
+    }
+    eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
+};
+
+TEST_F(BalanceTest, AddSaturatesAtBothEnds) {
+    struct Case {
+        int stored;
+        long long delta;
+        int expected;
+    } cases[] = {
+        {500, 25, 525},
+        {2147483600, 100, INT_MAX},   // the pop-it bonus that used to wrap
+        {INT_MAX, 1, INT_MAX},
+        {10, -25, 0},                 // never below 0
+        {0, LLONG_MIN, 0},
+        {0, LLONG_MAX, INT_MAX},
+        {-50, 20, 20},                // a stored negative reads as 0 first
+    };
+    for (const auto& c : cases) {
+        store().setIntegerForKey("gCoin", c.stored);
+        EXPECT_EQ(Balance::add("gCoin", c.delta), c.expected) << c.stored << " + " << c.delta;
+        EXPECT_EQ(store().getIntegerForKey("gCoin"), c.expected);
+    }
+}
+
+TEST_F(BalanceTest, SpendTakesExactlyEnoughAndRefusesLess) {
+    store().setIntegerForKey("Coin_Count", 100);
+    EXPECT_FALSE(Balance::spend("Coin_Count", 101));
+    EXPECT_EQ(store().getIntegerForKey("Coin_Count"), 100);
+    EXPECT_TRUE(Balance::spend("Coin_Count", 100));
+    EXPECT_EQ(store().getIntegerForKey("Coin_Count"), 0);
+    EXPECT_FALSE(Balance::spend("Coin_Count", -5));
+    EXPECT_EQ(store().getIntegerForKey("Coin_Count"), 0);
+}
+
+TEST_F(BalanceTest, StoredNegativeIsClampedWithOneLogLinePerKey) {
+    store().setIntegerForKey("gBTHint", INT_MIN);
+    stage->clearLog();
+    EXPECT_EQ(Balance::get("gBTHint"), 0);
+    EXPECT_EQ(Balance::get("gBTHint"), 0);
+    int lines = 0;
+    for (const auto& l : stage->logLines())
+        if (l.text.find("gBTHint") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(BalanceTest, SetClampsAndFlushes) {
+    EXPECT_EQ(Balance::set("gCoinWon", -3), 0);
+    EXPECT_EQ(Balance::set("gCoinWon", 1LL << 40), INT_MAX);
+    eng::SettingsStore reread(store().getDataDirectory());
+    EXPECT_EQ(reread.getIntegerForKey("gCoinWon"), INT_MAX);
+}
+
+}  // namespace
