@@ -46,6 +46,8 @@ public:
                              const Vertex* vertices, uint32_t count) override;
     void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
                     uint8_t opacity) override;
+    void submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
+                         uint8_t opacity, uint64_t version, TextCache& cache) override;
     void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) override;
     void pushMatrix(const Mat4& m) override;
     void popMatrix() override;
@@ -120,9 +122,17 @@ private:
     void invalidateState();
     void applyClip();
     const Texture& textureEntry(const std::string& file);
+    /// Lays out a run and finds its glyphs in the atlas (the quads of cache).
+    void buildTextQuads(const TextRun& run, TextCache& cache);
+    /// The vertices of cache's quads in design space, in the given colours.
+    void buildTextVertices(TextCache& cache, Color4B color, Color4B outlineColor, const Mat4& transform,
+                           uint8_t opacity);
+    /// Queues the vertices of cache, one command per atlas page run.
+    void queueText(float globalOrder, const TextCache& cache);
     /// Maps 0..1 texture coordinates of vertices onto where the image lies in its texture.
     static void remap(const Texture& t, Vertex* vertices, size_t count);
 
+    uint64_t id_;   // tells text caches built by another renderer apart
     Size designSize_;
     Mat4 projection_;
     std::vector<Mat4> matrixStack_;
@@ -149,8 +159,7 @@ private:
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<TextureAtlas> images_;
     Texture whiteEntry_, missingEntry_, targetEntry_;
-    /// Layouts of the texts drawn lately (labels redraw the same text every frame).
-    std::map<std::string, std::unique_ptr<TextLayout>> layouts_;
+    TextCache scratchText_;   // text submitted without a cache of its own
 
     // GL state as last set by this renderer (~0 = unknown).
     uint32_t boundTexture_ = ~0u;
