@@ -13,10 +13,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "window/GameProcess.h"
@@ -53,6 +54,7 @@ const ScreenSize kLandscape{"landscape", 1280, 720};
 bool orange(Rgb c) { return c.r > 200 && c.g > 90 && c.g < 200 && c.b < 100; }
 bool green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 30; }
 bool red(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool grey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25 && c.r > 100 && c.r < 230; }
 bool sky(Rgb c) { return c.b > c.r + 40 && c.g > c.r; }
 
 /// The hub's sound button, at rest: its box in design units (576, 200; 112 x 112 scaled 1 x 0.76).
@@ -188,6 +190,8 @@ protected:
             if (p.presses) clickAt(p.x, p.y);
         }
         EXPECT_TRUE(waitForStored("isSFX", "false", 10)) << "a click just inside the sound button did not press it";
+        EXPECT_TRUE(waitForPicture([this](const Picture& p) { return grey(colourAt(p, 540, 200)); }, 10))
+            << "the sound button does not show off";
     }
 
     /// The one line of a machine without a sound device, and the run went on.
