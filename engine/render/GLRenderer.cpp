@@ -270,7 +270,8 @@ void GLRenderer::loadBuiltinUniforms(const Program& p) {
 }
 
 uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
-    if (!colorProgram_) return 0;
+    // Direct drawing in a frame that is not drawn finds no program, and so draws nothing.
+    if (!colorProgram_ || discarding_) return 0;
     glUseProgram(colorProgram_->id);
     const Mat4 mvp = projection_ * modelView;
     if (colorProgram_->mvpMatrix >= 0) glUniformMatrix4fv(colorProgram_->mvpMatrix, 1, GL_FALSE, mvp.m);
@@ -382,6 +383,7 @@ void GLRenderer::destroyRenderTarget(uint32_t target) {
 }
 
 void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::BeginTarget;
     c.order = globalOrder;
@@ -391,6 +393,7 @@ void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F c
 }
 
 void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::EndTarget;
     c.order = globalOrder;
@@ -399,6 +402,7 @@ void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
 }
 
 void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::PushClip;
     c.order = globalOrder;
@@ -407,6 +411,7 @@ void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
 }
 
 void GLRenderer::popClip(float globalOrder) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::PopClip;
     c.order = globalOrder;
@@ -489,6 +494,10 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
     if (!vertices || quadCount == 0) return;
     // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
+    if (discarding_) {
+        textureEntry(textureFile);
+        return;
+    }
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
@@ -507,6 +516,10 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
 void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                                      const Vertex* vertices, uint32_t count) {
     if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
+    if (discarding_) {
+        textureEntry(textureFile);
+        return;
+    }
     Command c;
     c.kind = Kind::Strip;
     c.order = globalOrder;
@@ -611,7 +624,7 @@ void GLRenderer::queueText(float globalOrder, const TextCache& cache) {
 }
 
 void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
-    if (run.text.empty()) return;
+    if (run.text.empty() || discarding_) return;
     // Text without a cache of its own (the host's overlay) is laid out afresh.
     buildTextQuads(run, scratchText_);
     buildTextVertices(scratchText_, run.color, run.outlineColor, transform, opacity);
@@ -626,6 +639,7 @@ void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B 
         buildTextQuads(run, cache);
         cache.version = version;
     }
+    if (discarding_) return;
     if (!cache.verticesValid || !(cache.color == color) || !(cache.outlineColor == run.outlineColor) ||
         cache.opacity != opacity || std::memcmp(cache.transform.m, transform.m, sizeof transform.m) != 0)
         buildTextVertices(cache, color, run.outlineColor, transform, opacity);
@@ -633,7 +647,7 @@ void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B 
 }
 
 void GLRenderer::submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) {
-    if (!fn) return;
+    if (!fn || discarding_) return;
     Command c;
     c.kind = Kind::Custom;
     c.order = globalOrder;

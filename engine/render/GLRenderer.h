@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
                     Color4F clearColor = Color4F(0, 0, 0, 1));
     /// Draws what is queued (same as flush).
     void endFrame() { flush(); }
+    /// While set, what is submitted is not drawn, but every image and glyph
+    /// it uses enters the atlas as it would if drawn (a frame nobody sees
+    /// leaves the pages, and so the later pictures, as drawing it would);
+    /// useUniformColorProgram answers 0, so direct drawing stays undone.
+    void setDiscarding(bool discarding) { discarding_ = discarding; }
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
@@ -150,8 +156,9 @@ private:
     std::vector<const Command*> sorted_;
     std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
+    bool discarding_ = false;
 
-    std::map<std::string, Texture> textures_;
+    std::unordered_map<std::string, Texture> textures_;   // looked up for every quad submitted
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
     std::unique_ptr<Program> spriteProgram_;
     std::unique_ptr<Program> colorProgram_;
