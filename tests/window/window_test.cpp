@@ -54,6 +54,7 @@ const ScreenSize kLandscape{"landscape", 1280, 720};
 bool orange(Rgb c) { return c.r > 200 && c.g > 90 && c.g < 200 && c.b < 100; }
 bool green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 30; }
 bool red(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool yellow(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 bool grey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25 && c.r > 100 && c.r < 230; }
 bool sky(Rgb c) { return c.b > c.r + 40 && c.g > c.r; }
 
@@ -134,6 +135,15 @@ protected:
     }
     bool tradingTable(const Picture& p) const {
         return green(colourAt(p, 384, 544)) && red(colourAt(p, 384, 744));
+    }
+
+    /// The design height of the balance meter's arrow (its topmost yellow row at the meter's left), -1 when unseen.
+    double meterArrowY(const Picture& p) const {
+        const int x = pixelX(16);
+        for (int y = pixelY(800); y <= pixelY(500); ++y) {
+            if (yellow(p.at(x, y))) return kDesignHeight - y * kDesignHeight / place_.height;
+        }
+        return -1;
     }
 
     /// Waits for the hub to settle and take input.
@@ -249,10 +259,18 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     pause(kTableInputSeconds);
     ASSERT_TRUE(waitForStored("gPnlObj_0_0", "3", 5));
 
+    last_ = screen_->grab(window_);
+    const double arrowBefore = meterArrowY(last_);
+    ASSERT_GT(arrowBefore, 0) << "no meter arrow on the table";
     // The first toy card of the panel onto the player's half of the table.
     dragFromTo(76, 199, 384, 579, 0.5);
     EXPECT_TRUE(waitForStored("gPnlObj_0_0", "2", 10)) << "the dragged toy did not lower the stock";
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "1");
+    // The toy lies where it was dropped and the meter's arrow moved down, towards the player's side.
+    EXPECT_TRUE(waitForPicture(
+        [&](const Picture& p) { return !green(colourAt(p, 384, 579)) && meterArrowY(p) < arrowBefore - 10; }, 10))
+        << "no toy on the table, or the meter did not move (its arrow at " << meterArrowY(last_) << ", was "
+        << arrowBefore << ")";
 
     // Closing the window mid-trade leaves the app as leaving the trade does: the toy goes back.
     pause(0.5);
