@@ -204,11 +204,12 @@ protected:
             << "the sound button does not show off";
     }
 
-    /// The one line of a machine without a sound device, and the run went on.
-    void expectOneSoundLine() const {
+    /// The one line of a machine without a sound device (the run went on), and no sanitizer report.
+    void expectCleanLog() const {
         const std::string out = game_->output();
         EXPECT_EQ(countOf(out, "; sound is off"), 1) << out;
         EXPECT_EQ(countOf(out, "ALSA lib"), 0) << "the sound library's own noise reached the log";
+        EXPECT_EQ(countOf(out, "runtime error:") + countOf(out, "Sanitizer"), 0) << out;
     }
 
     std::string dir_;
@@ -239,7 +240,7 @@ TEST_P(GameWindowOn, FitsTheScreenTakesClicksWhereDrawnAndEscapeLeaves) {
     EXPECT_EQ(stored("isSFX"), "false");
     EXPECT_EQ(stored("gCoin"), "500");
     EXPECT_FALSE(fs::exists(dir_ + "/data/settings.plist.tmp"));
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowOn, ::testing::Values(kTaller, kSmaller, kLandscape),
@@ -280,7 +281,7 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "0");
     const std::string out = game_->output();
     EXPECT_EQ(countOf(out, "ombrel: the window closes: the game is in the background"), 1) << out;
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 // --- Background and foreground ---------------------------------------------------
@@ -313,7 +314,7 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     pause(0.5);
     screen_->key(window_, "BackSpace");
     EXPECT_EQ(game_->waitForExit(20), 0) << "Backspace on the hub did not leave the app";
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 }  // namespace
