@@ -4,7 +4,6 @@
 #include "hexasort/HexaSort_PlayArea.h"
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
-#include "woodblock/QEV_Play_Area_New.h"
 
 class PlaceholderTest : public ShellFixture {};
 
@@ -16,7 +15,6 @@ TEST_F(PlaceholderTest, EachNamesItsGameAndReturnsToTheHub) {
         bool clearsPushScene;
     } cases[] = {
         {&HexaSort_PlayArea::createScene, "Hexa sort", 0.5, false},
-        {&QEV_Play_Area_New::createScene, "Wood block", 0.2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
