@@ -1,7 +1,6 @@
 // The stand-ins of the games not built yet: named, input on, back to the hub.
 #include <gtest/gtest.h>
 
-#include "hexasort/HexaSort_PlayArea.h"
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
 #include "tangram/LvlBblTangram.h"
@@ -17,7 +16,6 @@ TEST_F(PlaceholderTest, EachNamesItsGameAndReturnsToTheHub) {
         bool clearsPushScene;
     } cases[] = {
         {&LvlBblTangram::createScene, "Bubble tangram packs", 0.0, true},
-        {&HexaSort_PlayArea::createScene, "Hexa sort", 0.5, false},
         {&QEV_Play_Area_New::createScene, "Wood block", 0.2, false},
     };
     for (const Case& c : cases) {
