@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Folders.h"
 #include "engine/core/image/Image.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
@@ -87,6 +88,13 @@ int Runner::run() {
     if (options_.dataDir.empty()) options_.dataDir = userDataDirectory();
     std::error_code ec;
     fs::create_directories(options_.dataDir, ec);
+    // Said once, first: the game's own file errors follow.
+    if (!options_.assetDir.empty()) {
+        const std::string problem = assetFolderProblem(options_.assetDir);
+        if (!problem.empty()) std::fprintf(stderr, "ombrel: %s\n", problem.c_str());
+    }
+    if (const std::string problem = dataFolderProblem(options_.dataDir); !problem.empty())
+        std::fprintf(stderr, "ombrel: %s\n", problem.c_str());
     if (!options_.scriptFile.empty()) {
         std::ifstream in(options_.scriptFile);
         if (!in) {
@@ -292,6 +300,22 @@ int Runner::runHeadless() {
     return 0;
 }
 
+void Runner::toBackground(const char* why) {
+    game_->enterBackground();
+    logVolumes(why, "the game is in the background");
+}
+
+void Runner::toForeground(const char* why) {
+    game_->enterForeground();
+    logVolumes(why, "the game is back in the foreground");
+}
+
+void Runner::logVolumes(const char* why, const char* what) {
+    const eng::Audio& audio = eng::Audio::getInstance();
+    std::printf("ombrel: %s: %s (music volume %.2f, effects volume %.4f)\n", why, what,
+                double(audio.getBackgroundMusicVolume()), double(audio.getEffectsVolume()));
+}
+
 int Runner::runWindow() {
     auto* window = static_cast<eng::SdlWindowContext*>(context_.get())->window();
     bool fingerDown = false;
@@ -312,7 +336,7 @@ int Runner::runWindow() {
             switch (ev.type) {
             case SDL_QUIT:
                 // Closing the window leaves the app, which first goes to the background.
-                if (!minimized) game_->enterBackground();
+                if (!minimized) toBackground("the window closes");
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -345,11 +369,11 @@ int Runner::runWindow() {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
                     minimized = true;
-                    game_->enterBackground();
+                    toBackground("the window is minimised");
                 } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
                             ev.window.event == SDL_WINDOWEVENT_SHOWN) && minimized) {
                     minimized = false;
-                    game_->enterForeground();
+                    toForeground("the window is restored");
                 }
                 break;
             default:

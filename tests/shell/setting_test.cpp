@@ -205,6 +205,7 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
     for (int icon = 0; icon < 3; ++icon) {
         SCOPED_TRACE(icon);
         newStage();
+        seedWoodBlockStart();
         Setting* s = idleSetting();
         tapOn(s->miniGameIcons[icon]);
         EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
@@ -218,11 +219,13 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
         if (icon == 0) { EXPECT_NE(findLayer<LvlBblTangram>(), nullptr); }
         if (icon == 1) { EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr); }
         if (icon == 2) { EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr); }
-        EXPECT_TRUE(inputOn());
+        // The pack list keeps input off for its opening second.
+        EXPECT_EQ(inputOn(), icon != 0);
     }
 }
 
 TEST_F(SettingTest, TwoShortcutsWithinTheWaitOpenOnlyTheSecond) {
+    seedWoodBlockStart();
     Setting* s = idleSetting();
     tapOn(s->miniGameIcons[1]);
     stage->advance(0.2);
