@@ -2,7 +2,9 @@
 
 namespace eng::physics {
 
-MouseDrag::~MouseDrag() { attach(nullptr); }
+MouseDrag::~MouseDrag() {
+    if (world_) world_->SetDestructionListener(nullptr);
+}
 
 void MouseDrag::attach(b2World* world) {
     if (world_ == world) {

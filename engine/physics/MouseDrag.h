@@ -2,11 +2,12 @@
 // Dragging one Box2D body by a finger: one mouse joint at a time, made on the
 // first body under the finger, whose pointer can never outlive the joint.
 //
-// The drag keeps the pointer of its joint. Box2D destroys a body's joints with
-// the body without telling anybody but the world's destruction listener, so a
-// MouseDrag installs itself as that listener and forgets its joint the moment
-// the world destroys it. A world has one destruction listener: give it to the
-// drag and to nothing else.
+// The drag writes its joint into a pointer slot that its owner keeps (and may
+// clear itself after destroying the joint). Box2D destroys a body's joints
+// with the body without telling anybody but the world's destruction listener,
+// so a MouseDrag installs itself as that listener and clears the slot the
+// moment the world destroys its joint. A world has one destruction listener:
+// give it to the drag and to nothing else.
 
 #include <box2d/box2d.h>
 
@@ -31,12 +32,15 @@ public:
     /// Which bodies may be grabbed (bodies without fixtures never are).
     using BodyFilter = std::function<bool(b2Body*)>;
 
-    MouseDrag() = default;
+    /// slot holds the joint of the drag, or null; the owner keeps it.
+    explicit MouseDrag(b2MouseJoint*& slot) : joint_(slot) {}
+    /// Leaves the world without listener; the joint, if any, stays to the world.
     ~MouseDrag() override;
     MouseDrag(const MouseDrag&) = delete;
     MouseDrag& operator=(const MouseDrag&) = delete;
 
-    /// Becomes the world's destruction listener; a null world detaches.
+    /// Becomes the world's destruction listener; a null world detaches (the
+    /// joint of the old world is destroyed first).
     void attach(b2World* world);
     b2World* world() const { return world_; }
 
@@ -62,7 +66,7 @@ public:
 
 private:
     b2World* world_ = nullptr;
-    b2MouseJoint* joint_ = nullptr;
+    b2MouseJoint*& joint_;
 };
 
 /// The first body in the world's list order with a fixture containing point

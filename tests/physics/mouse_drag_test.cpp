@@ -12,7 +12,8 @@ using eng::physics::MouseDrag;
 struct DragWorld : ::testing::Test {
     b2World world{b2Vec2(0, -25)};
     b2Body* ground = nullptr;
-    MouseDrag drag;
+    b2MouseJoint* slot = nullptr;
+    MouseDrag drag{slot};
     int tagA = 1;
 
     void SetUp() override {
@@ -42,6 +43,7 @@ TEST_F(DragWorld, TwoFixturesUnderTheFingerMakeOneJoint) {
     EXPECT_EQ(drag.grab(ground, b2Vec2(3, 3)), box);
     EXPECT_EQ(world.GetJointCount(), 1);
     EXPECT_EQ(drag.body(), box);
+    EXPECT_EQ(slot, drag.joint());
     EXPECT_TRUE(box->IsFixedRotation());
     // A second grab replaces the joint rather than adding one.
     drag.grab(ground, b2Vec2(3.2f, 3));
@@ -54,6 +56,7 @@ TEST_F(DragWorld, TheJointGoesWithItsBodyAndThePointerWithIt) {
     ASSERT_NE(drag.joint(), nullptr);
     world.DestroyBody(box);
     EXPECT_EQ(drag.joint(), nullptr);
+    EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(world.GetJointCount(), 0);
     drag.moveTo(b2Vec2(5, 5));  // must not touch the destroyed joint
     drag.release();
