@@ -11,6 +11,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
 #include "popit/PAPopIt.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 
@@ -50,7 +51,7 @@ bool LCPopIt::init() {
     lcCoinBox = Sprite::create("earn_coin_box.png");
     lcCoinBox->setScale(0);
     addChild(lcCoinBox, 0);
-    const int won = SettingsStore::getInstance().getIntegerForKey("gCoinWon");
+    const int won = Balance::get("gCoinWon");
     lcEarnedLabel = Label::createWithTTF(format("Earned:   +%d", won), "Jellee-Roman.ttf", 37);
     const Size box = lcCoinBox->getContentSize();
     lcEarnedLabel->setPosition(box.width / 2 - 40, box.height / 2);

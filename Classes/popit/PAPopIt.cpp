@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "popit/LCPopIt.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
@@ -84,7 +85,7 @@ bool PAPopIt::init() {
     coinBtn = Sprite::create("coin_btn.png");
     coinBtn->setScale(sx_, sy_);
     addChild(coinBtn, 0);
-    coinLabel = Label::createWithTTF(format("%d", store().getIntegerForKey("gCoin")), "Jellee-Roman.ttf", 32);
+    coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), "Jellee-Roman.ttf", 32);
     coinLabel->setPosition(57, 30);
     coinBtn->addChild(coinLabel);
 
@@ -238,7 +239,7 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
             pickTab = s;
             pickItem = i;
             // The board of a video already asked for stays the one it unlocks.
-            if (!videoPending_) {
+            if (!video_.pending()) {
                 videoTab = s;
                 videoItem = i;
             }
@@ -361,9 +362,9 @@ void PAPopIt::bonusPayout(int k, bool first) {
     bonus->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(0, 60 * sy_)), FadeOut::create(0.5f),
                                       RemoveSelf::create()));
 
-    store().setIntegerForKey("gCoin", store().getIntegerForKey("gCoin") + 25 * k);
-    store().setIntegerForKey("gCoinWon", first ? 25 * k : store().getIntegerForKey("gCoinWon") + 25 * k);
-    store().flush();
+    Balance::add("gCoin", 25 * k, Balance::Flush::Later);
+    if (first) Balance::set("gCoinWon", 25 * k);
+    else Balance::add("gCoinWon", 25 * k);
 
     const Vec2 counter(coinBtn->getPositionX() + 50 * sx_, coinBtn->getPositionY());
     for (int i = 0; i < kCoinCount; ++i) {
@@ -423,7 +424,7 @@ void PAPopIt::playCoinGoSound() { playEffect("coin go effect.mp3"); }
 
 void PAPopIt::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
 
-void PAPopIt::refreshCoinLabel() { coinLabel->setString(format("%d", store().getIntegerForKey("gCoin"))); }
+void PAPopIt::refreshCoinLabel() { coinLabel->setString(format("%d", Balance::get("gCoin"))); }
 
 void PAPopIt::flipBoard() {
     for (int i = 0; i < bubbleTotal; ++i) bubbles[i]->setTexture(format("%s.png", bubbleKeys[i].c_str()));
@@ -610,28 +611,25 @@ void PAPopIt::buyPanel(int tab, int item) {
     if (priceBtns[tab][item]->getOpacity() != 255) return;
     const int price = prices[tab][item];
     if (price != 0) {
-        const int coins = store().getIntegerForKey("gCoin");
-        if (coins < price) {
+        if (!Balance::spend("gCoin", price, Balance::Flush::Later)) {
             noCoinsLabel->stopAllActions();
             noCoinsLabel->setPosition(384 * sx_, stripY + 50 * sy_);
             noCoinsLabel->runAction(Sequence::create(FadeIn::create(0), MoveBy::create(1.0f, Vec2(0, 80 * sy_)),
                                                      FadeOut::create(0.5f)));
             return;
         }
-        store().setIntegerForKey("gCoin", coins - price);
-        coinLabel->setString(format("%d", store().getIntegerForKey("gCoin")));
+        coinLabel->setString(format("%d", Balance::get("gCoin")));
         showUnlocked(tab, item);
         store().setBoolForKey(unlockKey(tab, item), true);
         store().flush();
         return;
     }
-    if (leaving_ || videoPending_) return;
+    if (leaving_ || video_.pending()) return;
     if (Rewards_Ads_Valable) {
         releaseDrag = true;
         videoTab = tab;
         videoItem = item;
-        videoPending_ = true;
-        NativeAdNetwork::RewardAdShow();
+        video_.start();
         schedule(&PAPopIt::getReward, 0);
     } else {
         releaseDrag = false;
@@ -649,28 +647,23 @@ void PAPopIt::selectPanel(int tab, int item) {
 }
 
 void PAPopIt::getReward() {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
-        log("Reward Complated");
-        ads->rewardStatus = 0;
-        unschedule(&PAPopIt::getReward);
-        videoPending_ = false;
-        showUnlocked(videoTab, videoItem);
-        store().setBoolForKey(unlockKey(videoTab, videoItem), true);
-        store().flush();
-        coinBtn->setOpacity(255);
-        removeBoard();
-        markLoaded(videoTab, videoItem);
-        whichSubLevel = kPopItItemsPerTab * videoTab + videoItem;
-        lvl();
-        releaseDrag = false;
-    } else if (ads->rewardStatus == 2) {
+    const RewardRequest::Answer answer = video_.poll();
+    if (answer == RewardRequest::Answer::None) return;
+    unschedule(&PAPopIt::getReward);
+    releaseDrag = false;
+    if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
-        ads->rewardStatus = 0;
-        unschedule(&PAPopIt::getReward);
-        videoPending_ = false;
-        releaseDrag = false;
+        return;
     }
+    log("Reward Complated");
+    showUnlocked(videoTab, videoItem);
+    store().setBoolForKey(unlockKey(videoTab, videoItem), true);
+    store().flush();
+    coinBtn->setOpacity(255);
+    removeBoard();
+    markLoaded(videoTab, videoItem);
+    whichSubLevel = kPopItItemsPerTab * videoTab + videoItem;
+    lvl();
 }
 
 // --- Strip scroll ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "popit/PopItBoardTable.h"
+#include "shell/RewardRequest.h"
 
 class PAPopIt : public eng::Layer {
 public:
@@ -141,6 +142,6 @@ private:
     bool leaving_ = false;
     /// Set from pop 2N until the overlay is up: no settings overlay meanwhile.
     bool roundEnding_ = false;
-    /// A video request is waiting for its answer.
-    bool videoPending_ = false;
+    /// The video that unlocks a board.
+    RewardRequest video_;
 };

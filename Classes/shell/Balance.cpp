@@ -43,20 +43,22 @@ int get(const std::string& key) {
     return stored;
 }
 
-int set(const std::string& key, long long value) {
+int set(const std::string& key, long long value, Flush flush) {
     const int v = clampToRange(value);
     store().setIntegerForKey(key, v);
-    store().flush();
+    if (flush == Flush::Now) store().flush();
     return v;
 }
 
-int add(const std::string& key, long long delta) { return set(key, saturatingAdd(get(key), delta)); }
+int add(const std::string& key, long long delta, Flush flush) {
+    return set(key, saturatingAdd(get(key), delta), flush);
+}
 
-bool spend(const std::string& key, int price) {
+bool spend(const std::string& key, int price, Flush flush) {
     if (price < 0) return false;
     const int have = get(key);
     if (have < price) return false;
-    set(key, static_cast<long long>(have) - price);
+    set(key, static_cast<long long>(have) - price, flush);
     return true;
 }
 

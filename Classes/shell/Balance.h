@@ -19,17 +19,22 @@ int saturatingAdd(long long a, long long b);
 /// the stored value lies outside).
 int get(const std::string& key);
 
-/// Stores value clamped to [0, kMax] and flushes; returns what was stored.
-int set(const std::string& key, long long value);
+/// Whether a write flushes the store at once, or waits for the caller's one
+/// flush of several writes that belong together.
+enum class Flush { Now, Later };
+
+/// Stores value clamped to [0, kMax] and flushes (unless Later); returns what
+/// was stored.
+int set(const std::string& key, long long value, Flush flush = Flush::Now);
 
 /// Adds delta (negative to take away) to the clamped stored value, saturating
-/// at both ends; flushes; returns the new value.
-int add(const std::string& key, long long delta);
+/// at both ends; flushes (unless Later); returns the new value.
+int add(const std::string& key, long long delta, Flush flush = Flush::Now);
 
 /// Takes price off key when the balance covers it (a balance equal to the
 /// price does); flushes and returns true, or leaves the store alone and
 /// returns false. A negative price is refused.
-bool spend(const std::string& key, int price);
+bool spend(const std::string& key, int price, Flush flush = Flush::Now);
 
 /// Forgets which keys were already reported (tests start fresh).
 void resetReported();

@@ -185,6 +185,7 @@ void rewardAdShowDone() {
 void rewardAdShowFailed(int type) {
     NativeAdNetwork* ads = NativeAdNetwork::getInstance();
     eng::log("Reward Not Completed");
+    ads->rewardFailures += 1;
     if (type != 2) return;
     eng::log("RewardAdNotComplate");
     ads->rewardStatus = 2;

@@ -53,6 +53,10 @@ public:
     /// The current request turned the sound down for a host video; a failure
     /// turns it up again.
     bool soundSilenced = false;
+    /// Failure callbacks of any type so far: a screen that notes it when it
+    /// asks stops waiting when it changes (a type other than 2 leaves the
+    /// status alone).
+    uint64_t rewardFailures = 0;
 
 private:
     NativeAdNetwork() = default;

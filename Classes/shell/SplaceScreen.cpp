@@ -5,6 +5,7 @@
 #include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
@@ -49,16 +50,16 @@ void SplaceScreen::Load_Spine_Data() {
         store.setBoolForKey("isSFX", true);
         store.setBoolForKey("isMUSIC", true);
         store.setBoolForKey("isVIBRATE", true);
-        store.setIntegerForKey("gCoin", 500);
+        Balance::set("gCoin", 500, Balance::Flush::Later);
     }
     if (!store.getBoolForKey("LaunchZELK1")) {
         store.setBoolForKey("LaunchZELK1", true);
-        store.setIntegerForKey("gBTHint", 5);
+        Balance::set("gBTHint", 5, Balance::Flush::Later);
     }
     if (!NativeBridge::GetUserDefaultBool("isGameLaunch3")) {
         NativeBridge::SetUserDefaultInt("Mini_Game_Data", 0);
         NativeBridge::SetUserDefaultBool("isGameLaunch3", true);
-        NativeBridge::SetUserDefaultInt("Coin_Count", 300);
+        Balance::set("Coin_Count", 300);
         NativeBridge::SetUserDefaultInt("QEV_Count_Level", 1);
         NativeBridge::SetUserDefaultInt("QEV_Display_Level", 1);
         NativeBridge::SetUserDefaultInt("QEV_COunt_Level_Data_One", 90);

@@ -15,6 +15,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
@@ -63,7 +64,7 @@ bool LCTrade::init() {
     atCoinBtn = Sprite::create("coin_btn.png");
     atCoinBtn->setScale(0);
     addChild(atCoinBtn, 0);
-    atCoinLabel = Label::createWithTTF(format("%d", store().getIntegerForKey("gCoin")), kFont, 32);
+    atCoinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 32);
     atCoinLabel->setPosition(57, 30);
     atCoinBtn->addChild(atCoinLabel);
 
@@ -80,7 +81,7 @@ bool LCTrade::init() {
     atCoinBox->setScale(0);
     addChild(atCoinBox, 0);
 
-    earnedCoins = store().getIntegerForKey("gCoinWon");
+    earnedCoins = Balance::get("gCoinWon");
     atEarnedLabel = Label::createWithTTF(format("Earned:   +%d", earnedCoins), kFont, 37);
     const Size box = atCoinBox->getContentSize();
     atEarnedLabel->setPosition(box.width / 2 - 27, box.height / 2);
@@ -282,7 +283,7 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isRateUsPopup) return true;
     // Nothing starts while a claim video is pending or the scene is on its way out.
-    if (videoPending_ || leaving_) return true;
+    if (video_.pending() || leaving_) return true;
     const auto hit = [this](Sprite* button) {
         return button->getBoundingBox().containsPoint(location) && button->getOpacity() == 255;
     };
@@ -355,7 +356,7 @@ void LCTrade::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace
 void LCTrade::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup) return;
     // Not while a claim video is pending, nor once the next trade is on its way.
-    if (videoPending_ || leaving_ || paid_) return;
+    if (video_.pending() || leaving_ || paid_) return;
     leaving_ = true;
     setKeypadEnabled(false);
     payBeforeLeaving();
@@ -367,9 +368,8 @@ void LCTrade::onKeyReleased(KeyCode code, Event*) {
 bool LCTrade::pay(int bonus) {
     if (paid_) return false;
     paid_ = true;
-    store().setIntegerForKey("gCoin", store().getIntegerForKey("gCoin") + earnedCoins + bonus);
-    store().setIntegerForKey("gCoinWonUnpaid", 0);
-    store().flush();
+    Balance::add("gCoin", static_cast<long long>(earnedCoins) + bonus, Balance::Flush::Later);
+    Balance::set("gCoinWonUnpaid", 0);
     return true;
 }
 
@@ -403,8 +403,7 @@ void LCTrade::coinFlight() {
 void LCTrade::claimByVideo() {
     if (paid_ || leaving_) return;
     if (Rewards_Ads_Valable) {
-        videoPending_ = true;
-        NativeAdNetwork::RewardAdShow();
+        video_.start();
         schedule(&LCTrade::getReward, 0);
         return;
     }
@@ -424,15 +423,14 @@ void LCTrade::playCoinGoSound() { playEffect("coin go effect.mp3"); }
 
 void LCTrade::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
 
-void LCTrade::refreshCoinLabel() { atCoinLabel->setString(format("%d", store().getIntegerForKey("gCoin"))); }
+void LCTrade::refreshCoinLabel() { atCoinLabel->setString(format("%d", Balance::get("gCoin"))); }
 
 void LCTrade::getReward() {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
+    const RewardRequest::Answer answer = video_.poll();
+    if (answer == RewardRequest::Answer::None) return;
+    unschedule(&LCTrade::getReward);
+    if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
-        ads->rewardStatus = 0;
-        unschedule(&LCTrade::getReward);
-        videoPending_ = false;
         atClaimBtn->stopAllActions();
         atClaimBtn->setOpacity(254);
         atClaimBtn->setTag(100);
@@ -443,16 +441,13 @@ void LCTrade::getReward() {
         coinFlight();
         atNoThanksBtn->runAction(
             Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { startNextTrade(); })));
-    } else if (ads->rewardStatus == 2) {
-        log("Reward UnComplated");
-        ads->rewardStatus = 0;
-        unschedule(&LCTrade::getReward);
-        videoPending_ = false;
-        atArrow->stopAllActions();
-        atMeter->stopAllActions();
-        atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
-        runArrowSweep();
-        runBonusSteps(1.245f, true);
-        atClaimBtn->setOpacity(255);
+        return;
     }
+    log("Reward UnComplated");
+    atArrow->stopAllActions();
+    atMeter->stopAllActions();
+    atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
+    runArrowSweep();
+    runBonusSteps(1.245f, true);
+    atClaimBtn->setOpacity(255);
 }

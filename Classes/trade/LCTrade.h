@@ -16,6 +16,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
+#include "shell/RewardRequest.h"
 
 namespace eng {
 class ParticleSystem;
@@ -81,7 +82,7 @@ public:
 
     /// The earned coins have been paid (once per overlay).
     bool isPaid() const { return paid_; }
-    bool isVideoPending() const { return videoPending_; }
+    bool isVideoPending() const { return video_.pending(); }
 
 private:
     void popIn(eng::Node* node, float delay);
@@ -97,7 +98,7 @@ private:
 
     float sx_ = 1, sy_ = 1;
     bool paid_ = false;
-    bool videoPending_ = false;
+    RewardRequest video_;
     /// A scene change has started: no button or key starts another.
     bool leaving_ = false;
 };

@@ -15,6 +15,7 @@
 #include "engine/platform/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "popit/PAPopIt.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/RateUsPopup.h"
@@ -109,14 +110,11 @@ bool Trade::init() {
     isPushScene = true;
 
     // Coins of an accepted trade the app did not live to pay.
-    const int owed = store().getIntegerForKey("gCoinWonUnpaid");
-    if (owed != 0) {
-        if (owed > 0) {
-            log("paying %d coins won by a trade that was cut short", owed);
-            store().setIntegerForKey("gCoin", store().getIntegerForKey("gCoin") + owed);
-        }
-        store().setIntegerForKey("gCoinWonUnpaid", 0);
-        store().flush();
+    const int owed = Balance::get("gCoinWonUnpaid");
+    if (owed > 0) {
+        log("paying %d coins won by a trade that was cut short", owed);
+        Balance::add("gCoin", owed, Balance::Flush::Later);
+        Balance::set("gCoinWonUnpaid", 0);
     }
 
     background = addSprite("bg_1.png");
@@ -127,7 +125,7 @@ bool Trade::init() {
     settingsButton->setPosition(60, isiPhoneX ? 1200 : 1140);
     coinButton = addSprite("coin_btn.png");
     coinButton->setPosition(678, settingsButton->getPositionY());
-    coinLabel = Label::createWithTTF(format("%d", store().getIntegerForKey("gCoin")), kFont, 32);
+    coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 32);
     coinLabel->setPosition(57, 30);
     coinButton->addChild(coinLabel);
     meterBar = addSprite("progress.png");
@@ -286,7 +284,7 @@ void Trade::buildPanel() {
 void Trade::buildToy(int f, int o) {
     LayerColor* strip = familyStrips[f];
     const float x = 76.0f + 148.0f * static_cast<float>(o);
-    const int coins = store().getIntegerForKey("gCoin");
+    const int coins = Balance::get("gCoin");
 
     Sprite* box = Sprite::create("panel_box.png");
     box->setTag(o);
@@ -440,12 +438,11 @@ void Trade::clickedSound() { Audio::getInstance().playEffect("tap wood level.mp3
 
 void Trade::onExit() {
     if (!tradeDecided) returnTableToys();
-    const int owed = store().getIntegerForKey("gCoinWonUnpaid");
+    const int owed = Balance::get("gCoinWonUnpaid");
     if (tradeAccepted && owed > 0) {
         log("paying the %d coins won before leaving the trade", owed);
-        store().setIntegerForKey("gCoin", store().getIntegerForKey("gCoin") + owed);
-        store().setIntegerForKey("gCoinWonUnpaid", 0);
-        store().flush();
+        Balance::add("gCoin", owed, Balance::Flush::Later);
+        Balance::set("gCoinWonUnpaid", 0);
     }
     Layer::onExit();
 }
@@ -612,8 +609,8 @@ void Trade::accept() {
             objOnTable[f][o] = 0;
         }
     }
-    store().setIntegerForKey("gCoinWon", won);
-    store().setIntegerForKey("gCoinWonUnpaid", won);
+    Balance::set("gCoinWon", won, Balance::Flush::Later);
+    Balance::set("gCoinWonUnpaid", won, Balance::Flush::Later);
     store().flush();
 
     Sprite* yes = aiButtons[2];
@@ -830,25 +827,23 @@ void Trade::buyStep() {
     const int price = objPrice[f][o];
     if (price == 0) {
         toyDrag = false;
-        if (videoPending_) return;
+        if (video_.pending()) return;
         if (Rewards_Ads_Valable) {
-            videoPending_ = true;
-            NativeAdNetwork::RewardAdShow();
+            video_.start();
             unschedule(&Trade::getReward);
             schedule(&Trade::getReward, 0);
         }
         return;
     }
-    const int coins = store().getIntegerForKey("gCoin");
-    if (price > coins) {
+    if (price > Balance::get("gCoin")) {
         noCoinsLabel->stopAllActions();
         noCoinsLabel->setPosition(384, stripY + 50);
         noCoinsLabel->setOpacity(255);
         noCoinsLabel->runAction(Sequence::create(MoveBy::create(1.0f, Vec2(0, 80)), FadeOut::create(0.5f)));
         return;
     }
-    store().setIntegerForKey("gCoin", coins - price);
-    coinLabel->setString(format("%d", coins - price));
+    Balance::spend("gCoin", price, Balance::Flush::Later);
+    coinLabel->setString(format("%d", Balance::get("gCoin")));
     objCount[f][o] += objGetCount[f][o];
     // The saved count gains the bought copies too, so a later reject keeps
     // both them and the copies on the table.
@@ -860,7 +855,7 @@ void Trade::buyStep() {
 }
 
 void Trade::refreshPrices() {
-    const int coins = store().getIntegerForKey("gCoin");
+    const int coins = Balance::get("gCoin");
     for (int f = 0; f < kToyFamilies; ++f) {
         for (int o = 0; o < toyObjTotal[f]; ++o) {
             if (objPrice[f][o] <= 0 || objPrice[f][o] <= coins) continue;
@@ -871,27 +866,22 @@ void Trade::refreshPrices() {
 }
 
 void Trade::getReward() {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
-        log("Reward Complated");
-        ads->rewardStatus = 0;
-        unschedule(&Trade::getReward);
-        videoPending_ = false;
-        const int f = buyFamily, o = buyObject;
-        objCount[f][o] += objGetCount[f][o];
-        objCountSaved[f][o] += objGetCount[f][o];
-        store().setIntegerForKey(stockKey(f, o), objCount[f][o]);
-        store().flush();
-        ownToy(f, o);
-        priceLabel[f][o]->setOpacity(0);
-        toyDrag = false;
-    } else if (ads->rewardStatus == 2) {
+    const RewardRequest::Answer answer = video_.poll();
+    if (answer == RewardRequest::Answer::None) return;
+    unschedule(&Trade::getReward);
+    toyDrag = false;
+    if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
-        ads->rewardStatus = 0;
-        unschedule(&Trade::getReward);
-        videoPending_ = false;
-        toyDrag = false;
+        return;
     }
+    log("Reward Complated");
+    const int f = buyFamily, o = buyObject;
+    objCount[f][o] += objGetCount[f][o];
+    objCountSaved[f][o] += objGetCount[f][o];
+    store().setIntegerForKey(stockKey(f, o), objCount[f][o]);
+    store().flush();
+    ownToy(f, o);
+    priceLabel[f][o]->setOpacity(0);
 }
 
 // --- Dragging a toy and the strip ----------------------------------------------------------
@@ -1041,7 +1031,7 @@ void Trade::placeToy() {
     objOnTable[f][o] += 1;
     countLabel[f][o]->setString(format("%d", objCount[f][o]));
     if (objCount[f][o] < 1) {
-        const int coins = store().getIntegerForKey("gCoin");
+        const int coins = Balance::get("gCoin");
         priceLabel[f][o]->setOpacity(255);
         lockBox[f][o]->setScale(1);
         countBadge[f][o]->setScale(0);

@@ -30,6 +30,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
+#include "shell/RewardRequest.h"
 #include "trade/ToyCatalogue.h"
 
 namespace eng {
@@ -194,8 +195,8 @@ private:
     void ownToy(int f, int o);
 
     float sx_ = 1, sy_ = 1;
-    /// A video for a toy is pending.
-    bool videoPending_ = false;
+    /// The video for a toy.
+    RewardRequest video_;
     /// The pop-it button has started the scene change.
     bool leaving_ = false;
 };

@@ -93,6 +93,8 @@ public:
     virtual uint32_t drawnBatches() const = 0;
     virtual uint32_t drawnVertices() const = 0;
     virtual void resetStats() = 0;
+    /// Counts draw calls made directly on GL (debug drawing) into the statistics.
+    virtual void addDrawStats(uint32_t batches, uint32_t vertices) {}
 
     // Render-to-texture targets. Headless (NullRenderer) they do nothing.
 

@@ -54,6 +54,10 @@ public:
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }
     void resetStats() override { batches_ = 0; vertices_ = 0; }
+    void addDrawStats(uint32_t batches, uint32_t vertices) override {
+        batches_ += batches;
+        vertices_ += vertices;
+    }
 
     uint32_t createRenderTarget(int pixelWidth, int pixelHeight) override;
     void destroyRenderTarget(uint32_t target) override;

@@ -69,4 +69,15 @@ TEST_F(BalanceTest, SetClampsAndFlushes) {
     EXPECT_EQ(reread.getIntegerForKey("gCoinWon"), INT_MAX);
 }
 
+TEST_F(BalanceTest, ALaterWriteWaitsForTheCallersFlush) {
+    store().setIntegerForKey("gCoin", 100);
+    store().flush();
+    Balance::add("gCoin", 50, Balance::Flush::Later);
+    Balance::spend("gCoin", 20, Balance::Flush::Later);
+    EXPECT_EQ(Balance::get("gCoin"), 130);
+    EXPECT_EQ(eng::SettingsStore(store().getDataDirectory()).getIntegerForKey("gCoin"), 100);
+    store().flush();
+    EXPECT_EQ(eng::SettingsStore(store().getDataDirectory()).getIntegerForKey("gCoin"), 130);
+}
+
 }  // namespace

@@ -100,6 +100,31 @@ protected:
     }
     int coins() { return store().getIntegerForKey("gCoin"); }
 
+    /// A new stage over a fresh store holding `coins` in "gCoin", past the guided trade.
+    void freshStage(int coins = 500) {
+        stage = std::make_unique<eng::Stage>(5);
+        resetGlobals();
+        store().setIntegerForKey("gCoin", coins);
+        store().setBoolForKey("isDemo", true);
+        store().flush();
+    }
+    /// The accepted-trade overlay over an empty layer, as after a trade that
+    /// won `won` coins, past its 1.8 s opening.
+    LCTrade* openAccepted(int won) {
+        store().setIntegerForKey("gCoinWon", won);
+        store().setIntegerForKey("gCoinWonUnpaid", won);
+        store().flush();
+        eng::Scene* scene = eng::Scene::create();
+        auto* below = eng::Layer::create();
+        scene->addChild(below);
+        auto* lc = new LCTrade();
+        lc->init();
+        below->addChild(lc, 1000);
+        stage->runScene(scene);
+        stage->step(1);
+        stage->advance(2.0);
+        return lc;
+    }
     /// Runs a new trading scene and waits out its opening second.
     Trade* open() {
         stage->runScene(Trade::createScene());

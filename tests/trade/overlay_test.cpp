@@ -19,19 +19,7 @@ protected:
     /// that won `won` coins, past its 1.8 s opening.
     LCTrade* openLC(int won, int balance) {
         store().setIntegerForKey("gCoin", balance);
-        store().setIntegerForKey("gCoinWon", won);
-        store().setIntegerForKey("gCoinWonUnpaid", won);
-        store().flush();
-        eng::Scene* scene = eng::Scene::create();
-        auto* below = eng::Layer::create();
-        scene->addChild(below);
-        auto* lc = new LCTrade();
-        lc->init();
-        below->addChild(lc, 1000);
-        stage->runScene(scene);
-        stage->step(1);
-        stage->advance(2.0);
-        return lc;
+        return openAccepted(won);
     }
     TradeRejct* openRejct() {
         eng::Scene* scene = eng::Scene::create();
