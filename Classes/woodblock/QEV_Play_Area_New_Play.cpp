@@ -234,7 +234,10 @@ void QEV_Play_Area_New::Start_Drag(int tag, const Vec2& layerPoint, const b2Vec2
         }
         Drag_Touch_Id = touchId;
     }
-    Drag.grab(Wall_Body, metres, [](b2Body* body) { return body->GetUserData().pointer != 0; });
+    b2Body* grabbed = Drag.grab(Wall_Body, metres, [](b2Body* body) { return body->GetUserData().pointer != 0; });
+    // A finger on the picked block's image but off its outline still drags
+    // it, rather than leaving it loose to fall under the world's gravity.
+    if (tag && !grabbed && Body[tag]) Drag.grabBody(Wall_Body, Body[tag], metres);
 }
 
 const Touch* QEV_Play_Area_New::Drag_Touch(const std::vector<Touch*>& touches) const {
@@ -279,8 +282,8 @@ int QEV_Play_Area_New::Check_Grid_Position(int tag) {
     Node* block = getChildByTag(tag);
     if (!block) return 0;
     const Rect box = centredBox(block, 0.8f);
-    for (int c = 1; c <= Total_Square && c < Max_Cells; ++c)
-        if (Cell_Sprite[c] && centredBox(Cell_Sprite[c], 0.8f).intersectsRect(box)) return c;
+    for (int c = 1; c <= Total_Square && c <= Max_Cells; ++c)
+        if (Cell_Sprite[c - 1] && centredBox(Cell_Sprite[c - 1], 0.8f).intersectsRect(box)) return c;
     return 0;
 }
 
@@ -317,9 +320,9 @@ bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
     const int cells = std::min(Machine_Data[gate - 1], Gate_Cells);
     for (int k = 0; k < cells; ++k) {
         const int c = Machine_Connected_Data[gate - 1][k];
-        if (c < 1 || c >= Max_Cells || !Cell_Hit_Box[c]) continue;
+        if (c < 1 || c > Total_Square || c > Max_Cells || !Cell_Hit_Box[c - 1]) continue;
         if (std::find(counted.begin(), counted.end(), c) != counted.end()) continue;
-        if (centredBox(Cell_Hit_Box[c], 1.0f).intersectsRect(blockBox)) counted.push_back(c);
+        if (centredBox(Cell_Hit_Box[c - 1], 1.0f).intersectsRect(blockBox)) counted.push_back(c);
     }
     const int direction = Machine_Direction[gate - 1];
     const int n = tag - 100;
@@ -335,11 +338,11 @@ bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
     }
     int total = 0;
     for (int c : counted) {
-        const Vec2 centre = Cell_Sprite[c]->getPosition();
+        const Vec2 centre = Cell_Sprite[c - 1]->getPosition();
         total = static_cast<int>(static_cast<float>(total) + ((direction == 1 || direction == 3) ? centre.x : centre.y));
     }
     const int mean = total / static_cast<int>(counted.size());
-    const Vec2 anchorCentre = Cell_Sprite[anchor]->getPosition();
+    const Vec2 anchorCentre = Cell_Sprite[anchor - 1]->getPosition();
     const Vec2 exitAt = (direction == 1 || direction == 3) ? Vec2(static_cast<float>(mean), anchorCentre.y)
                                                            : Vec2(anchorCentre.x, static_cast<float>(mean));
     // The drag ends before anything else can rebuild the leaving block.

@@ -34,7 +34,13 @@ b2Body* MouseDrag::grab(b2Body* ground, const b2Vec2& point, const BodyFilter& f
     release();
     if (!world_ || !ground) return nullptr;
     b2Body* body = firstBodyAt(*world_, point, filter);
-    if (!body) return nullptr;
+    if (body) grabBody(ground, body, point, def);
+    return body;
+}
+
+void MouseDrag::grabBody(b2Body* ground, b2Body* body, const b2Vec2& point, const MouseDragDef& def) {
+    release();
+    if (!world_ || !ground || !body) return;
     body->SetFixedRotation(true);
     b2MouseJointDef jd;
     jd.bodyA = ground;
@@ -45,7 +51,6 @@ b2Body* MouseDrag::grab(b2Body* ground, const b2Vec2& point, const BodyFilter& f
     b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, ground, body);
     joint_ = static_cast<b2MouseJoint*>(world_->CreateJoint(&jd));
     body->SetAwake(true);
-    return body;
 }
 
 void MouseDrag::moveTo(const b2Vec2& target) {

@@ -51,6 +51,9 @@ public:
     b2Body* grab(b2Body* ground, const b2Vec2& point, const BodyFilter& filter = {},
                  const MouseDragDef& def = MouseDragDef());
 
+    /// Ends any joint, then joins body to ground at point (metres) as grab does.
+    void grabBody(b2Body* ground, b2Body* body, const b2Vec2& point, const MouseDragDef& def = MouseDragDef());
+
     /// Moves the target of the joint (metres); nothing without a joint.
     void moveTo(const b2Vec2& target);
 

@@ -98,4 +98,14 @@ TEST_F(DragWorld, DetachingLeavesTheWorldWithoutListener) {
     world.DestroyBody(box);
 }
 
+
+TEST_F(DragWorld, AGivenBodyIsJoinedWhereverTheFingerIs) {
+    b2Body* box = twoFixtureBox(3, 3);
+    drag.grabBody(ground, box, b2Vec2(9, 9));
+    EXPECT_EQ(drag.body(), box);
+    EXPECT_EQ(world.GetJointCount(), 1);
+    drag.grabBody(ground, box, b2Vec2(9, 9));
+    EXPECT_EQ(world.GetJointCount(), 1);
+}
+
 }  // namespace
