@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace desktop {
@@ -12,33 +13,36 @@ bool parseSize(const std::string& text, int& w, int& h) {
     const long a = std::strtol(text.c_str(), &end, 10);
     if (end != text.c_str() + x) return false;
     const long b = std::strtol(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
+    if (*end != '\0' || a <= 0 || b <= 0 || a > kMaxFrameSide || b > kMaxFrameSide) return false;
     w = int(a);
     h = int(b);
     return true;
 }
 
-bool parseNumber(const std::string& text, double& out) {
+/// A finite number of seconds from 0 to max.
+bool parseSeconds(const std::string& text, double max, double& out) {
     char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > max) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace
 
 const char* usage() {
     return "usage: ombrel [options]\n"
-           "  --frame WxH         device frame size in pixels (default 1080x1920)\n"
+           "  --frame WxH         device frame in pixels, each side 1 to 16384 (default 1080x1920)\n"
            "  --data-dir DIR      where the settings store and analytics go\n"
            "  --assets DIR        asset folder (default: the build's)\n"
            "  --seed N            seed every random source\n"
            "  --headless          run without a window\n"
-           "  --seconds T         headless: run for T seconds\n"
+           "  --seconds T         headless: run for T seconds (0 to 86400)\n"
            "  --script FILE       headless: timed taps, drags, keys and screenshots\n"
            "  --shots DIR         headless: folder for the screenshots\n"
            "  --video-fails       the rewarded video closes before its end\n"
            "  --no-video          no rewarded video is ever ready\n"
-           "  --video-seconds T   how long the rewarded video plays (default 2)\n"
+           "  --video-seconds T   how long the rewarded video plays (0 to 3600, default 2)\n"
            "  --offline           the connectivity check answers no\n"
            "  --target-below      the target-version test answers no\n";
 }
@@ -54,17 +58,28 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             v = args[++i];
             return true;
         };
+        // A folder or file option with an empty value would quietly mean the
+        // current or the home folder.
+        auto path = [&](std::string& v) {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = a + " wants a path, got an empty value";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--frame") {
             if (!value(v)) return false;
             if (!parseSize(v, out.frameWidth, out.frameHeight)) {
-                error = "--frame wants WIDTHxHEIGHT, got \"" + v + "\"";
+                error = "--frame wants WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxFrameSide) +
+                        " pixels, got \"" + v + "\"";
                 return false;
             }
         } else if (a == "--data-dir") {
-            if (!value(out.dataDir)) return false;
+            if (!path(out.dataDir)) return false;
         } else if (a == "--assets") {
-            if (!value(out.assetDir)) return false;
+            if (!path(out.assetDir)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -79,22 +94,24 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.headless = true;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!parseNumber(v, out.seconds) || out.seconds < 0) {
-                error = "--seconds wants a number of seconds, got \"" + v + "\"";
+            if (!parseSeconds(v, kMaxRunSeconds, out.seconds)) {
+                error = "--seconds wants a number of seconds from 0 to " + std::to_string(int(kMaxRunSeconds)) +
+                        ", got \"" + v + "\"";
                 return false;
             }
         } else if (a == "--script") {
-            if (!value(out.scriptFile)) return false;
+            if (!path(out.scriptFile)) return false;
         } else if (a == "--shots") {
-            if (!value(out.shotsDir)) return false;
+            if (!path(out.shotsDir)) return false;
         } else if (a == "--video-fails") {
             out.videoFails = true;
         } else if (a == "--no-video") {
             out.videoUnavailable = true;
         } else if (a == "--video-seconds") {
             if (!value(v)) return false;
-            if (!parseNumber(v, out.videoSeconds) || out.videoSeconds < 0) {
-                error = "--video-seconds wants a number of seconds, got \"" + v + "\"";
+            if (!parseSeconds(v, kMaxVideoSeconds, out.videoSeconds)) {
+                error = "--video-seconds wants a number of seconds from 0 to " +
+                        std::to_string(int(kMaxVideoSeconds)) + ", got \"" + v + "\"";
                 return false;
             }
         } else if (a == "--offline") {

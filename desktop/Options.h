@@ -7,6 +7,12 @@
 
 namespace desktop {
 
+/// Largest side of a device frame, in pixels.
+constexpr int kMaxFrameSide = 16384;
+/// Longest headless run (a day), and longest desktop video, in seconds.
+constexpr double kMaxRunSeconds = 86400;
+constexpr double kMaxVideoSeconds = 3600;
+
 struct Options {
     int frameWidth = 1080;          // the device frame the game classifies
     int frameHeight = 1920;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Folders.h"
 #include "engine/core/image/Image.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
@@ -87,6 +88,13 @@ int Runner::run() {
     if (options_.dataDir.empty()) options_.dataDir = userDataDirectory();
     std::error_code ec;
     fs::create_directories(options_.dataDir, ec);
+    // Said once, first: the game's own file errors follow.
+    if (!options_.assetDir.empty()) {
+        const std::string problem = assetFolderProblem(options_.assetDir);
+        if (!problem.empty()) std::fprintf(stderr, "ombrel: %s\n", problem.c_str());
+    }
+    if (const std::string problem = dataFolderProblem(options_.dataDir); !problem.empty())
+        std::fprintf(stderr, "ombrel: %s\n", problem.c_str());
     if (!options_.scriptFile.empty()) {
         std::ifstream in(options_.scriptFile);
         if (!in) {

@@ -154,7 +154,7 @@ LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& 
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(Level_File);
     if (path.empty()) return LevelGeometryError::LevelFileMissing;
-    const eng::ValueMap root = files.getValueMapFromFile(path);
+    const eng::ValueMap root = files.getValueMapFromFile(Level_File);
     if (root.empty()) return LevelGeometryError::LevelFileMissing;
 
     const auto found = root.find("Main_Level_" + std::to_string(level));

@@ -100,6 +100,9 @@ public:
     int Check_DynamicBody_Color(const std::string& name) const;
     /// The four overlay refreshes in their order, each when the level has that kind.
     void Refresh_Overlays(bool afterRebuild);
+    /// Clears the overlay slots of a block number; whoever removes a block
+    /// node calls it, so no slot names a freed node.
+    void Forget_Overlays(int block);
 
     // -- overlays of special blocks
     void Create_Up_Down_Obj();

@@ -1,11 +1,6 @@
 #include "engine/platform/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,44 +13,18 @@ namespace {
 
 const char* kFileName = "settings.plist";
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// mkdir -p; true when the folder exists afterwards.
-bool makeDirectories(const std::string& dir) {
-    if (dir.empty()) return false;
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = dir.find('/', pos + 1);
-        partial = dir.substr(0, pos);
-        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+const char* kindName(Value::Kind kind) {
+    switch (kind) {
+        case Value::Kind::Null: return "nothing";
+        case Value::Kind::Bool: return "a switch";
+        case Value::Kind::Int: return "an int";
+        case Value::Kind::Float:
+        case Value::Kind::Double: return "a real";
+        case Value::Kind::String: return "a string";
+        case Value::Kind::Vector: return "an array";
+        case Value::Kind::Map: return "a dictionary";
     }
-    struct stat st {};
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return "?";
 }
 
 }  // namespace
@@ -74,6 +43,10 @@ std::string SettingsStore::defaultDataDirectory() {
 }
 
 SettingsStore::SettingsStore(const std::string& directory) { setDataDirectory(directory); }
+
+SettingsStore::SettingsStore(const std::string& directory, SettingsFiles& files) : files_(&files) {
+    setDataDirectory(directory);
+}
 
 void SettingsStore::setDataDirectory(const std::string& directory) {
     directory_ = directory;
@@ -96,7 +69,7 @@ void SettingsStore::ensureOpen() {
     if (open_) return;
     open_ = true;
     if (directory_.empty()) directory_ = defaultDataDirectory();
-    if (!makeDirectories(directory_))
+    if (!files_->makeDirectories(directory_))
         platform_log::write(platform_log::kError, "settings: cannot create the data folder %s: %s",
                             directory_.c_str(), std::strerror(errno));
     load();
@@ -104,19 +77,14 @@ void SettingsStore::ensureOpen() {
 
 bool SettingsStore::readFileInto(const std::string& path, ValueMap& out, std::string& why) const {
     std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool readError = std::ferror(f);
-    std::fclose(f);
-    if (readError) {
-        why = "read error";
-        return false;
+    switch (files_->readFile(path, kMaxFileBytes, bytes)) {
+        case SettingsFiles::ReadResult::Ok: break;
+        case SettingsFiles::ReadResult::Missing: why = "missing"; return false;
+        case SettingsFiles::ReadResult::NotRegular: why = "not a regular file"; return false;
+        case SettingsFiles::ReadResult::TooLarge:
+            why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+            return false;
+        case SettingsFiles::ReadResult::Failed: why = std::strerror(errno); return false;
     }
     PlistStatus st;
     Value root = readPropertyList(bytes.data(), bytes.size(), path, &st, /*quiet=*/true);
@@ -137,8 +105,8 @@ bool SettingsStore::readFileInto(const std::string& path, ValueMap& out, std::st
 
 void SettingsStore::setAside(const std::string& path) const {
     std::string target = path + ".damaged";
-    for (int i = 1; i < 100 && exists(target); ++i) target = path + ".damaged." + std::to_string(i);
-    if (::rename(path.c_str(), target.c_str()) != 0)
+    for (int i = 1; i < 100 && files_->exists(target); ++i) target = path + ".damaged." + std::to_string(i);
+    if (!files_->rename(path, target))
         platform_log::write(platform_log::kError, "settings: cannot set %s aside: %s", path.c_str(),
                             std::strerror(errno));
 }
@@ -148,23 +116,26 @@ void SettingsStore::load() {
     dirty_ = false;
     const std::string main = directory_ + "/" + kFileName;
     const std::string backup = main + ".bak";
-    ::unlink((main + ".tmp").c_str());   // a flush that never finished
+    reportedKinds_.clear();
+    files_->remove(main + ".tmp");   // a flush that never finished
 
     std::string why;
     mainGood_ = false;
-    if (exists(main)) {
+    if (files_->exists(main)) {
         if (readFileInto(main, values_, why)) {
             mainGood_ = true;
             return;
         }
         setAside(main);
         std::string whyBackup;
-        if (exists(backup) && readFileInto(backup, values_, whyBackup)) {
+        const bool haveBackup = files_->exists(backup);
+        if (haveBackup && readFileInto(backup, values_, whyBackup)) {
             platform_log::write(platform_log::kError,
                                 "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
                                 why.c_str());
         } else {
             values_.clear();
+            if (haveBackup) setAside(backup);
             platform_log::write(platform_log::kError,
                                 "settings: %s is damaged (%s); set aside, no usable backup, starting empty",
                                 main.c_str(), why.c_str());
@@ -172,7 +143,7 @@ void SettingsStore::load() {
         dirty_ = true;
         return;
     }
-    if (exists(backup)) {
+    if (files_->exists(backup)) {
         // A flush was interrupted between keeping the backup and putting the new file in place.
         if (readFileInto(backup, values_, why)) {
             platform_log::write(platform_log::kWarn, "settings: %s missing, using the backup", main.c_str());
@@ -210,24 +181,46 @@ void SettingsStore::set(const std::string& key, Value v) {
     dirty_ = true;
 }
 
+void SettingsStore::reportKind(const std::string& key, const Value& v, Wanted wanted, const char* readAs,
+                               const std::string& result) {
+    const Value::Kind kind = v.getKind();
+    const bool container = kind == Value::Kind::Vector || kind == Value::Kind::Map;
+    const bool foreign = container || (wanted == Wanted::Number && kind == Value::Kind::String);
+    if (!foreign || !reportedKinds_.insert(key).second) return;
+    platform_log::write(platform_log::kWarn, "settings: \"%s\" holds %s, read as %s: %s", key.c_str(),
+                        kindName(kind), readAs, result.c_str());
+}
+
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     const Value* v = find(key);
-    return v ? v->asBool() : defaultValue;
+    if (!v) return defaultValue;
+    const bool r = v->asBool();
+    reportKind(key, *v, Wanted::Number, "a switch", r ? "on" : "off");
+    return r;
 }
 
 int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     const Value* v = find(key);
-    return v ? v->asInt() : defaultValue;
+    if (!v) return defaultValue;
+    const int r = v->asInt();
+    reportKind(key, *v, Wanted::Number, "an int", std::to_string(r));
+    return r;
 }
 
 float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
     const Value* v = find(key);
-    return v ? v->asFloat() : defaultValue;
+    if (!v) return defaultValue;
+    const float r = v->asFloat();
+    reportKind(key, *v, Wanted::Number, "a real", Value(r).asString());
+    return r;
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
     const Value* v = find(key);
-    return v ? v->asString() : defaultValue;
+    if (!v) return defaultValue;
+    std::string r = v->asString();
+    reportKind(key, *v, Wanted::Text, "text", "\"" + r + "\"");
+    return r;
 }
 
 void SettingsStore::setBoolForKey(const std::string& key, bool value) { set(key, Value(value)); }
@@ -238,46 +231,53 @@ void SettingsStore::setStringForKey(const std::string& key, const std::string& v
 bool SettingsStore::flush() {
     ensureOpen();
     const std::string main = directory_ + "/" + kFileName;
-    if (!dirty_ && exists(main)) return true;
+    if (!dirty_ && files_->exists(main)) return true;
     if (!dirty_ && values_.empty()) return true;   // nothing ever stored: no file needed
 
     const std::string tmp = main + ".tmp";
     const std::string backup = main + ".bak";
     const std::string xml = writePropertyList(Value(values_));
 
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = files_->create(tmp);
     if (fd < 0) {
         platform_log::write(platform_log::kError, "settings: cannot write %s: %s", tmp.c_str(),
                             std::strerror(errno));
         return false;
     }
-    const bool written = writeAll(fd, xml.data(), xml.size()) && ::fsync(fd) == 0;
+    // The new file's contents are durable before its name replaces the old one.
+    const bool written = files_->write(fd, xml.data(), xml.size()) && files_->sync(fd);
     const int err = errno;
-    ::close(fd);
+    files_->close(fd);
     if (!written) {
         platform_log::write(platform_log::kError, "settings: cannot write %s: %s", tmp.c_str(), std::strerror(err));
-        ::unlink(tmp.c_str());
+        files_->remove(tmp);
         return false;
     }
 
     // Keep the current good file as the backup. A hard link keeps the store
     // file in place the whole time; where links are refused, move it instead
     // (a load in between finds the backup).
-    if (mainGood_ && exists(main)) {
-        ::unlink(backup.c_str());
-        if (::link(main.c_str(), backup.c_str()) != 0 && ::rename(main.c_str(), backup.c_str()) != 0)
+    if (mainGood_ && files_->exists(main)) {
+        files_->remove(backup);
+        if (!files_->link(main, backup) && !files_->rename(main, backup))
             platform_log::write(platform_log::kWarn, "settings: cannot keep a backup of %s: %s", main.c_str(),
                                 std::strerror(errno));
     }
-    if (::rename(tmp.c_str(), main.c_str()) != 0) {
+    if (!files_->rename(tmp, main)) {
         platform_log::write(platform_log::kError, "settings: cannot replace %s: %s", main.c_str(),
                             std::strerror(errno));
-        ::unlink(tmp.c_str());
+        files_->remove(tmp);
         return false;
     }
-    if (!syncDirectory(directory_))
-        platform_log::write(platform_log::kWarn, "settings: cannot sync the folder %s: %s", directory_.c_str(),
+    mainGood_ = true;
+    // Until the folder is synced, a power cut may bring the old names back:
+    // the flush has not succeeded, and the next one does it all again. A
+    // file system that cannot sync folders (EINVAL) gives no more than this.
+    if (!files_->syncDirectory(directory_) && errno != EINVAL) {
+        platform_log::write(platform_log::kError, "settings: cannot sync the folder %s: %s", directory_.c_str(),
                             std::strerror(errno));
+        return false;
+    }
     dirty_ = false;
     mainGood_ = true;
     return true;
@@ -286,12 +286,13 @@ bool SettingsStore::flush() {
 void SettingsStore::reset() {
     ensureOpen();
     values_.clear();
+    reportedKinds_.clear();
     dirty_ = false;
     mainGood_ = false;
     const std::string main = directory_ + "/" + kFileName;
-    ::unlink(main.c_str());
-    ::unlink((main + ".bak").c_str());
-    ::unlink((main + ".tmp").c_str());
+    files_->remove(main);
+    files_->remove(main + ".bak");
+    files_->remove(main + ".tmp");
 }
 
 }  // namespace eng

@@ -7,10 +7,20 @@
 //
 // Files in the data folder: "settings.plist" (the store), "settings.plist.bak"
 // (the previous flush), "settings.plist.tmp" (a flush in progress) and
-// "settings.plist.damaged[.N]" (files that could not be read).
+// "settings.plist.damaged[.N]" (files that could not be read). Only a regular
+// file of at most kMaxFileBytes is read; anything else at the path (a folder,
+// a device, a larger file) is damaged as well.
+//
+// A getter reads a value of another kind by the Value rules (a string's
+// leading number, an array as 0 or off); a string, array or dictionary read as
+// a number or a switch, or an array or dictionary read as text, is logged
+// once per key.
 
+#include <cstddef>
+#include <set>
 #include <string>
 
+#include "engine/platform/SettingsFiles.h"
 #include "engine/platform/Value.h"
 
 namespace eng {
@@ -28,6 +38,11 @@ public:
     SettingsStore() = default;
     /// A store on the given folder, loaded at once.
     explicit SettingsStore(const std::string& directory);
+    /// As above, on files of the caller's (which must outlive the store).
+    SettingsStore(const std::string& directory, SettingsFiles& files);
+
+    /// Far above any real store (a few hundred keys take some kilobytes).
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     /// Switches to a folder (created when missing) and loads its file;
     /// values in memory that were not flushed are dropped.
@@ -57,18 +72,25 @@ public:
     const ValueMap& values();
 
 private:
+    enum class Wanted { Number, Text };
+
     void ensureOpen();
     void load();
     bool readFileInto(const std::string& path, ValueMap& out, std::string& why) const;
     void setAside(const std::string& path) const;
     void set(const std::string& key, Value v);
     const Value* find(const std::string& key);
+    /// Logs, once per key, a value of a kind the getter cannot really read.
+    void reportKind(const std::string& key, const Value& v, Wanted wanted, const char* readAs,
+                    const std::string& result);
 
+    SettingsFiles* files_ = &SettingsFiles::system();
     std::string directory_;
     bool open_ = false;
     bool dirty_ = false;
     bool mainGood_ = false;   // the store file on disk is one we read or wrote (fit to be the backup)
     ValueMap values_;
+    std::set<std::string> reportedKinds_;   // keys whose kind was logged
 };
 
 }  // namespace eng

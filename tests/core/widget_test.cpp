@@ -11,6 +11,7 @@
 #include "engine/core/Button.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Label.h"
+#include "engine/core/Log.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MotionStreak.h"
@@ -184,7 +185,8 @@ TEST_F(WidgetTest, LabelStateAndMissingFont) {
     layer->addChild(l);
     EXPECT_EQ(l->getString(), "LVL : 1");
     EXPECT_EQ(l->getOutlineWidth(), 3);
-    EXPECT_EQ(l->getContentSize(), Size(0, 0));
+    // Another font of the assets stands in, so the text still shows.
+    EXPECT_GT(l->getContentSize().width, 0);
     l->setString("LVL : 2");
     EXPECT_EQ(l->getString(), "LVL : 2");
     stage.step();
@@ -199,9 +201,13 @@ TEST_F(WidgetTest, LabelMeasuresWithTheGameFont) {
     EXPECT_GT(a->getContentSize().width, plain.width);   // the outline widens the box
     a->setString("LVL : 1\nTwo lines");
     EXPECT_GT(a->getContentSize().height, plain.height * 1.5f);
-    // Case matters on this file system.
-    auto* wrongCase = Label::createWithTTF("x", "lilitaone-regqev.ttf", 40);
-    EXPECT_EQ(wrongCase->getContentSize(), Size(0, 0));
+    // Case matters on this file system: another font stands in for the name.
+    eng::clearLogLines();
+    Label::createWithTTF("x", "lilitaone-regqev.ttf", 40);
+    bool missing = false;
+    for (const eng::LogLine& line : eng::logLines())
+        missing = missing || line.text.find("missing font \"lilitaone-regqev.ttf\"") != std::string::npos;
+    EXPECT_TRUE(missing);
 }
 
 TEST_F(WidgetTest, MotionStreakFollowsAndFades) {

@@ -1,6 +1,11 @@
 // Command line and headless scripts of the desktop runner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/TempDir.h"
+#include "Folders.h"
 #include "Options.h"
 #include "Script.h"
 
@@ -101,4 +106,61 @@ TEST(RunnerScript, BadLinesNameTheirLine) {
         EXPECT_FALSE(desktop::parseScript(c.text, s, error));
         EXPECT_NE(error.find(c.where), std::string::npos) << error;
     }
+}
+
+TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithTheLimit) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--data-dir", ""}, "--data-dir wants a path, got an empty value"},
+        {{"--assets", ""}, "--assets wants a path, got an empty value"},
+        {{"--script", ""}, "--script wants a path, got an empty value"},
+        {{"--shots", ""}, "--shots wants a path, got an empty value"},
+        {{"--seconds", "nan"}, "from 0 to 86400"},
+        {{"--seconds", "inf"}, "from 0 to 86400"},
+        {{"--seconds", "-inf"}, "from 0 to 86400"},
+        {{"--seconds", "1e300"}, "from 0 to 86400"},
+        {{"--video-seconds", "nan"}, "from 0 to 3600"},
+        {{"--video-seconds", "inf"}, "from 0 to 3600"},
+        {{"--frame", "1x100000"}, "each from 1 to 16384 pixels, got \"1x100000\""},
+        {{"--frame", "16385x10"}, "each from 1 to 16384 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Options o;
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+    // Both ends of each limit are taken.
+    Options o;
+    std::string error;
+    EXPECT_TRUE(desktop::parseOptions({"--frame", "16384x1", "--seconds", "86400", "--video-seconds", "3600"}, o, error))
+        << error;
+    EXPECT_TRUE(desktop::parseOptions({"--seconds", "0", "--video-seconds", "0"}, o, error)) << error;
+}
+
+TEST(RunnerFolders, AnAssetSetIsAFolderWithOneOfItsFiles) {
+    TempDir dir;
+    EXPECT_NE(desktop::assetFolderProblem(dir.file("missing")).find("(it does not exist)"), std::string::npos);
+    EXPECT_NE(desktop::assetFolderProblem(dir.path()).find("(it is empty)"), std::string::npos);
+    { std::ofstream(dir.file("notes.txt")) << "x"; }
+    const std::string wrong = desktop::assetFolderProblem(dir.path());
+    EXPECT_NE(wrong.find("\"" + dir.path() + "\" holds no asset set (it has none of its files)"), std::string::npos)
+        << wrong;
+    EXPECT_NE(desktop::assetFolderProblem(dir.file("notes.txt")).find("(it is not a folder)"), std::string::npos);
+    for (const char* marker : desktop::kAssetSetMarkers) {
+        TempDir set;
+        { std::ofstream(set.file(marker)) << "x"; }
+        EXPECT_EQ(desktop::assetFolderProblem(set.path()), "") << marker;
+    }
+}
+
+TEST(RunnerFolders, AFolderThatCannotBeWrittenIsSaid) {
+    TempDir dir;
+    EXPECT_EQ(desktop::dataFolderProblem(dir.path()), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the probe leaves nothing behind";
+    { std::ofstream(dir.file("plain")) << "x"; }
+    EXPECT_NE(desktop::dataFolderProblem(dir.file("plain") + "/data").find("cannot be written"), std::string::npos);
 }

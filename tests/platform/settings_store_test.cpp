@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/platform/SettingsStore.h"
 #include "TempDir.h"
@@ -12,6 +16,33 @@ using eng::SettingsStore;
 namespace {
 
 int countLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// The real files, in a folder where a damaged file cannot be moved aside.
+class NoSettingAside final : public eng::SettingsFiles {
+public:
+    ReadResult readFile(const std::string& p, size_t max, std::string& bytes) override {
+        return real_.readFile(p, max, bytes);
+    }
+    bool exists(const std::string& p) override { return real_.exists(p); }
+    bool makeDirectories(const std::string& d) override { return real_.makeDirectories(d); }
+    int create(const std::string& p) override { return real_.create(p); }
+    bool write(int h, const char* data, size_t size) override { return real_.write(h, data, size); }
+    bool sync(int h) override { return real_.sync(h); }
+    void close(int h) override { real_.close(h); }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (to.find(".damaged") != std::string::npos) {
+            errno = EACCES;
+            return false;
+        }
+        return real_.rename(from, to);
+    }
+    bool link(const std::string& from, const std::string& to) override { return real_.link(from, to); }
+    bool remove(const std::string& p) override { return real_.remove(p); }
+    bool syncDirectory(const std::string& d) override { return real_.syncDirectory(d); }
+
+private:
+    eng::SettingsFiles& real_ = eng::SettingsFiles::system();
+};
 
 class SettingsStoreTest : public testing::Test {
 protected:
@@ -235,4 +266,161 @@ TEST_F(SettingsStoreTest, DataFolderFollowsXdgDataHome) {
 
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}
+
+TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
+    // Something that is not a store file at "settings.plist" is damaged: set
+    // aside, the backup used, one line logged, and the start does not hang
+    // (a link to /dev/zero would otherwise be read for ever).
+    {
+        SettingsStore store(dir_.path());
+        store.setIntegerForKey("gCoin", 1);
+        store.flush();
+    }
+    const std::string goodBackup = readText(mainFile());
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>pad</key><string>";
+    const std::string tail = "</string><key>gCoin</key><integer>7</integer></dict></plist>";
+    auto storeOfSize = [&](size_t size) { return head + std::string(size - head.size() - tail.size(), 'x') + tail; };
+    const size_t limit = SettingsStore::kMaxFileBytes;
+
+    struct Case {
+        const char* label;
+        std::string make;   // shell command run in the folder
+        int expectCoin;
+        const char* logged;   // nullptr: read without a word
+    } cases[] = {
+        {"link to /dev/zero", "ln -s /dev/zero settings.plist", 1, "not a regular file"},
+        {"named pipe", "mkfifo settings.plist", 1, "not a regular file"},
+        {"folder", "mkdir settings.plist", 1, "not a regular file"},
+        {"dangling link", "ln -s nowhere settings.plist", 1, "using the backup"},
+        {"one byte over the limit", "truncate -s " + std::to_string(limit + 1) + " settings.plist", 1, "larger than 4 MB"},
+        {"a store of exactly the limit", "", 7, nullptr},
+        {"link to a good store", "mv settings.plist real.plist && ln -s real.plist settings.plist", 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::system(("cd '" + dir_.path() + "' && rm -rf settings.plist* real.plist").c_str());
+        writeText(backupFile(), goodBackup);
+        if (c.logged) {
+            ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
+        } else {
+            writeText(mainFile(), storeOfSize(limit));
+            if (!c.make.empty()) ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
+        }
+
+        testing::internal::CaptureStderr();
+        SettingsStore store(dir_.path());
+        EXPECT_EQ(store.getIntegerForKey("gCoin"), c.expectCoin);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged) {
+            EXPECT_EQ(countLines(log), 1) << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_NE(log.find("set aside, using the backup"), std::string::npos) << log;
+            EXPECT_TRUE(store.values().count("gCoin"));
+            struct stat st {};
+            EXPECT_EQ(::lstat(dir_.file("settings.plist.damaged").c_str(), &st), 0) << "kept aside";
+            // The next flush puts a good store file in place.
+            ASSERT_TRUE(store.flush());
+            EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 1);
+        } else {
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(store.getStringForKey("pad").size(), limit - head.size() - tail.size());
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, AValueOfAnotherKindIsLoggedOncePerKey) {
+    writeText(mainFile(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+              "<key>gCoin</key><string>lots</string>"
+              "<key>gBTHint</key><string>12</string>"
+              "<key>isMUSIC</key><array><true/></array>"
+              "<key>RewardAd_0</key><dict><key>x</key><integer>1</integer></dict>"
+              "<key>AdScale</key><array/>"
+              "<key>Coin_Count</key><integer>300</integer>"
+              "<key>isSFX</key><integer>1</integer>"
+              "<key>RewardAd_1</key><integer>2</integer>"
+              "</dict></plist>");
+    SettingsStore store(dir_.path());
+    struct Case {
+        const char* key;
+        std::function<std::string()> read;   // what the game gets, as text
+        const char* value;
+        const char* logged;   // nullptr: no line
+    } cases[] = {
+        {"gCoin", [&] { return std::to_string(store.getIntegerForKey("gCoin")); }, "0",
+         "\"gCoin\" holds a string, read as an int: 0"},
+        {"gBTHint", [&] { return std::to_string(store.getIntegerForKey("gBTHint")); }, "12",
+         "\"gBTHint\" holds a string, read as an int: 12"},
+        {"isMUSIC", [&] { return std::string(store.getBoolForKey("isMUSIC") ? "on" : "off"); }, "off",
+         "\"isMUSIC\" holds an array, read as a switch: off"},
+        {"RewardAd_0", [&] { return store.getStringForKey("RewardAd_0"); }, "",
+         "\"RewardAd_0\" holds a dictionary, read as text: \"\""},
+        {"AdScale", [&] { return eng::Value(store.getFloatForKey("AdScale")).asString(); }, "0",
+         "\"AdScale\" holds an array, read as a real: 0"},
+        // Numbers and switches read as one another, and numbers read as text, are no fault.
+        {"Coin_Count", [&] { return std::string(store.getBoolForKey("Coin_Count") ? "on" : "off"); }, "on", nullptr},
+        {"isSFX", [&] { return std::to_string(store.getIntegerForKey("isSFX")); }, "1", nullptr},
+        {"RewardAd_1", [&] { return store.getStringForKey("RewardAd_1"); }, "2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(), c.value);
+        EXPECT_EQ(c.read(), c.value);
+        store.getStringForKey(c.key);   // another getter of the same key: still one line
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged) {
+            EXPECT_EQ(countLines(log), 1) << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+    // A value written by the game replaces the foreign one and reads silently.
+    store.setIntegerForKey("gCoin", 5);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.getIntegerForKey("gCoin"), 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {
+    // gCoin 1 in the backup; the store file is damaged, missing or not a file.
+    {
+        SettingsStore store(dir_.path());
+        store.setIntegerForKey("gCoin", 1);
+        store.flush();
+    }
+    const std::string goodBackup = readText(mainFile());
+    NoSettingAside noAside;
+    struct Case {
+        const char* label;
+        const char* make;
+        eng::SettingsFiles& files;
+    } cases[] = {
+        {"damaged", "printf 'half a plist' > settings.plist", eng::SettingsFiles::system()},
+        {"missing", "true", eng::SettingsFiles::system()},
+        {"a link to /dev/zero", "ln -s /dev/zero settings.plist", eng::SettingsFiles::system()},
+        {"damaged and cannot be moved aside", "printf 'half a plist' > settings.plist", noAside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::system(("cd '" + dir_.path() + "' && rm -rf settings.plist*").c_str());
+        writeText(backupFile(), goodBackup);
+        ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
+        testing::internal::CaptureStderr();
+        {
+            SettingsStore store(dir_.path(), c.files);
+            ASSERT_EQ(store.getIntegerForKey("gCoin"), 1);
+            store.setIntegerForKey("gCoin", 1);   // the same value: nothing changes in memory
+            ASSERT_TRUE(store.flush());
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readText(mainFile()), goodBackup) << "the store file holds the backup's values again";
+        EXPECT_EQ(readText(backupFile()), goodBackup) << "the backup is kept";
+        // The start after that reads the store file without a word.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }

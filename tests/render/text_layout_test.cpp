@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/text/TextLayout.h"
+#include "engine/platform/FileUtils.h"
+#include "../platform/TempDir.h"
 
 namespace {
 
@@ -111,6 +114,47 @@ TEST(TextLayout, MissingFontAndEmptyTextMeasureNothing) {
     EXPECT_EQ(eng::measureText(run("")), eng::Size(0, 0));
     eng::GlyphBitmap bm;
     EXPECT_FALSE(eng::rasterizeGlyph("no-such-font.ttf", 20, 'A', 0, bm));
+}
+
+TEST(TextLayout, AMissingOrBrokenFontFallsBackToAnotherFontOfTheAssets) {
+    TempDir assets;
+    std::system(("cp " + std::string(kFont) + " '" + assets.file("Stand-In.ttf") + "'").c_str());
+    { std::ofstream(assets.file("Broken.ttf")) << "not a font"; }
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> before = files.getSearchPaths();
+    files.setSearchPaths({assets.path()});
+    eng::clearFontCache();
+    const float expected = eng::measureText(run("1234")).width;
+    struct Case {
+        const char* font;
+        const char* logged;
+    } cases[] = {{"Broken.ttf", "text: broken font \"Broken.ttf\"; \"Stand-In.ttf\" stands in for it"},
+                 {"Missing.ttf", "text: missing font \"Missing.ttf\"; \"Stand-In.ttf\" stands in for it"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        eng::clearLogLines();
+        eng::TextRun r = run("1234");
+        r.fontFile = c.font;
+        EXPECT_TRUE(eng::layoutText(r).ok);
+        EXPECT_FLOAT_EQ(eng::measureText(r).width, expected);
+        eng::GlyphBitmap bm;
+        EXPECT_TRUE(eng::rasterizeGlyph(c.font, 20, '1', 0, bm));
+        int lines = 0;
+        for (const eng::LogLine& l : eng::logLines()) {
+            if (l.text.find("font") == std::string::npos) continue;
+            ++lines;
+            EXPECT_EQ(l.text, c.logged);
+        }
+        EXPECT_EQ(lines, 1);
+    }
+    // Without another font in the assets, nothing stands in.
+    std::system(("rm '" + assets.file("Stand-In.ttf") + "'").c_str());
+    eng::clearFontCache();
+    eng::TextRun r = run("1234");
+    r.fontFile = "Broken.ttf";
+    EXPECT_FALSE(eng::layoutText(r).ok);
+    files.setSearchPaths(before);
+    eng::clearFontCache();
 }
 
 TEST(TextLayout, OutlineBitmapIsTheFillGrownByTheWidth) {

@@ -71,6 +71,12 @@ protected:
         eng::PlatformRecorders::restartSettings();
         NativeAdNetwork::purgeInstanceForTesting();
     }
+    /// The wood-block level counters as the first launch leaves them, so that
+    /// the wood-block game can build its first level.
+    void seedWoodBlockStart() const {
+        store().setIntegerForKey("QEV_Count_Level", 1);
+        store().setIntegerForKey("QEV_Display_Level", 1);
+    }
     eng::Director* director() const { return eng::Director::getInstance(); }
     bool inputOn() const { return director()->getEventDispatcher()->isEnabled(); }
 

@@ -277,6 +277,7 @@ TEST_F(HubTest, TilesOpenTheMiniGamesThroughBlack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         newStage();
+        seedWoodBlockStart();
         MainScreen* hub = idleHub();
         eng::Sprite* tile = c.game == kTangram ? hub->tangramTile : c.game == kHexa ? hub->hexaTile : hub->woodTile;
         stage->tap(centre(tile));
@@ -296,6 +297,7 @@ TEST_F(HubTest, TilesOpenTheMiniGamesThroughBlack) {
 }
 
 TEST_F(HubTest, TheLastTilePressedWins) {
+    seedWoodBlockStart();
     MainScreen* hub = idleHub();
     stage->tap(centre(hub->hexaTile));
     stage->advance(0.1);

@@ -5,7 +5,6 @@
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
 #include "tangram/LvlBblTangram.h"
-#include "woodblock/QEV_Play_Area_New.h"
 
 class PlaceholderTest : public ShellFixture {};
 
@@ -18,7 +17,6 @@ TEST_F(PlaceholderTest, EachNamesItsGameAndReturnsToTheHub) {
     } cases[] = {
         {&LvlBblTangram::createScene, "Bubble tangram packs", 0.0, true},
         {&HexaSort_PlayArea::createScene, "Hexa sort", 0.5, false},
-        {&QEV_Play_Area_New::createScene, "Wood block", 0.2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -205,6 +205,7 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
     for (int icon = 0; icon < 3; ++icon) {
         SCOPED_TRACE(icon);
         newStage();
+        seedWoodBlockStart();
         Setting* s = idleSetting();
         tapOn(s->miniGameIcons[icon]);
         EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
@@ -223,6 +224,7 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
 }
 
 TEST_F(SettingTest, TwoShortcutsWithinTheWaitOpenOnlyTheSecond) {
+    seedWoodBlockStart();
     Setting* s = idleSetting();
     tapOn(s->miniGameIcons[1]);
     stage->advance(0.2);

@@ -262,6 +262,8 @@ TEST_F(OverlayTest, MiniGameRotation) {
         stage = std::make_unique<eng::Stage>(8);
         resetGlobals();
         store().setIntegerForKey("Mini_Game_Data", c.stored);
+        store().setIntegerForKey("QEV_Count_Level", 1);   // the wood-block game's first level
+        store().setIntegerForKey("QEV_Display_Level", 1);
         LCTrade* lc = openLC(100, 500);
         EXPECT_EQ(lc->atMiniGameBtn->getTextureFile(), c.texture);
         EXPECT_EQ(lc->miniGameChoice, c.choice);

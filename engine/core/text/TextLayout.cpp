@@ -6,7 +6,9 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -14,6 +16,7 @@
 #include "engine/core/image/Image.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace {
@@ -42,6 +45,7 @@ public:
         byName_.clear();
         sizes_.clear();
         reported_.clear();
+        failed_.clear();
         if (library_) FT_Done_FreeType(library_);
         library_ = nullptr;
     }
@@ -55,24 +59,63 @@ private:
             return nullptr;
         }
         const std::string path = resolveAssetPath(name);
-        if (path.empty()) {
-            if (reported_.insert(name).second) logPriority(kLogError, "ombrel", "text: missing font \"%s\"", name.c_str());
-            return nullptr;
-        }
-        FT_Face f = nullptr;
-        auto known = byPath_.find(path);
-        if (known != byPath_.end()) {
-            f = known->second;
-        } else {
-            if (FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
-                if (reported_.insert(name).second) logPriority(kLogError, "ombrel", "text: broken font \"%s\"", path.c_str());
-                return nullptr;
+        FT_Face f = path.empty() ? nullptr : openPath(path);
+        if (!f) {
+            // A missing or broken font would blank every text in it: another
+            // font of the asset set stands in, said once.
+            std::string standIn;
+            f = openStandIn(path, standIn);
+            if (reported_.insert(name).second) {
+                const char* what = path.empty() ? "missing" : "broken";
+                if (f)
+                    logPriority(kLogError, "ombrel", "text: %s font \"%s\"; \"%s\" stands in for it", what,
+                                name.c_str(), standIn.c_str());
+                else
+                    logPriority(kLogError, "ombrel", "text: %s font \"%s\" and no other font to stand in", what,
+                                name.c_str());
             }
-            FT_Select_Charmap(f, FT_ENCODING_UNICODE);
-            byPath_[path] = f;
+            if (!f) return nullptr;
         }
         byName_[name] = f;
         return f;
+    }
+
+    /// The face of a font file, opened once; null when FreeType cannot read it.
+    FT_Face openPath(const std::string& path) {
+        auto known = byPath_.find(path);
+        if (known != byPath_.end()) return known->second;
+        if (failed_.count(path)) return nullptr;
+        FT_Face f = nullptr;
+        if (FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
+            failed_.insert(path);
+            return nullptr;
+        }
+        FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+        byPath_[path] = f;
+        return f;
+    }
+
+    /// The first font file of the asset folders, by name, that opens (not
+    /// `exclude`); its file name in `name`.
+    FT_Face openStandIn(const std::string& exclude, std::string& name) {
+        std::vector<std::filesystem::path> fonts;
+        for (const std::string& dir : FileUtils::getInstance().getSearchPaths()) {
+            std::error_code ec;
+            for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string ext = it->path().extension().string();
+                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                if ((ext == ".ttf" || ext == ".otf") && it->is_regular_file(ec)) fonts.push_back(it->path());
+            }
+        }
+        std::sort(fonts.begin(), fonts.end());
+        for (const std::filesystem::path& font : fonts) {
+            if (font.string() == exclude) continue;
+            if (FT_Face f = openPath(font.string())) {
+                name = font.filename().string();
+                return f;
+            }
+        }
+        return nullptr;
     }
 
     FT_Library library_ = nullptr;
@@ -80,6 +123,7 @@ private:
     std::map<std::string, FT_Face> byName_;
     std::map<FT_Face, FT_F26Dot6> sizes_;
     std::set<std::string> reported_;
+    std::set<std::string> failed_;
 };
 
 FontCache& fontCache() {

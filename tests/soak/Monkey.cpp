@@ -1,0 +1,512 @@
+#include "soak/Monkey.h"
+
+#include <cxxabi.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/Value.h"
+#include "engine/testing/Recorders.h"
+#include "engine/testing/Stage.h"
+#include "shell/AppDelegate.h"
+#include "shell/Globals.h"
+#include "shell/NativeAdNetwork.h"
+#include "shell/NativeBridge.h"
+
+namespace soak {
+
+namespace {
+
+// Every screen and overlay class of the game, by the name a player would
+// give the place they are at.
+const char* const kScreens[] = {
+    "SplaceScreen", "MainScreen",     "Setting",      "RateUsPopup",   "Trade",
+    "LCTrade",      "TradeRejct",     "PAPopIt",      "LCPopIt",       "LvlBblTangram",
+    "BubbleJigsaw", "LCBblTangram",   "HexaSort_PlayArea", "QEV_Play_Area_New",
+};
+
+// Balances and counters that may never go below 0.
+bool isBalanceKey(const std::string& key) {
+    static const char* const kKeys[] = {"gCoin", "gCoinWon", "gCoinWonUnpaid", "gBTHint", "Coin_Count"};
+    for (const char* k : kKeys)
+        if (key == k) return true;
+    // Tool and hint counts of the mini-games, and the toy stock.
+    return key.find("Hint") != std::string::npos || key.find("Tool") != std::string::npos ||
+           key.find("Hammer") != std::string::npos || key.find("Swap") != std::string::npos ||
+           key.find("Refresh") != std::string::npos || key.find("Magnet") != std::string::npos ||
+           key.find("Freeze") != std::string::npos || key.rfind("gPnlObj_", 0) == 0;
+}
+
+const std::string& className(const eng::Node* node) {
+    static std::map<const std::type_info*, std::string> names;
+    const std::type_info* type = &typeid(*node);
+    auto it = names.find(type);
+    if (it != names.end()) return it->second;
+    int status = 0;
+    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type->name();
+    std::free(name);
+    return names.emplace(type, out).first->second;
+}
+
+bool isScreenClass(const std::string& name) {
+    for (const char* s : kScreens)
+        if (name == s) return true;
+    return false;
+}
+
+// Visible on screen: the node and all its ancestors are visible.
+bool shownOnScreen(const eng::Node* node) {
+    for (const eng::Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+void collectScreens(const eng::Node* node, std::set<std::string>& out) {
+    if (!node || !node->isVisible()) return;
+    const std::string& name = className(node);
+    if (isScreenClass(name)) out.insert(name);
+    for (const eng::Node* c : node->getChildren()) collectScreens(c, out);
+}
+
+std::string makeTempDir() {
+    char tmpl[] = "/tmp/ombrel-soak-XXXXXX";
+    return mkdtemp(tmpl) ? tmpl : "";
+}
+
+std::string fileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    std::ostringstream s;
+    s << st.st_size << ':' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ':' << st.st_ino;
+    return s.str();
+}
+
+// The shared globals as a fresh process has them (the store is kept).
+void resetGlobals() {
+    isAndroid = false;
+    isIphone = false;
+    isiPhoneX = false;
+    Scale_XY = 0.0f;
+    Is_Target_Above = false;
+    MUSIC = SFX = VIBRATE = false;
+    whichLevel = whichSubLevel = whichBblLevel = 0;
+    for (int& n : maxLvl) n = 0;
+    isPushScene = false;
+    isRateUsPopup = false;
+    location = eng::Vec2(0, 0);
+    isAppOpenAdsTrue = false;
+    Rewards_Ads_Valable = false;
+    Check_Which_Ads_Banner_Globle = 0;
+    Check_Which_Ads_Interstitial_Globle = 0;
+    NativeAdNetwork::purgeInstanceForTesting();
+}
+
+}  // namespace
+
+Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed) {
+    if (options_.frame.width <= 0 || options_.frame.height <= 0)
+        options_.frame = (options_.seed % 2) ? eng::Size(1125, 2436) : eng::Size(1080, 1920);
+    dataDir_ = makeTempDir();
+}
+
+Monkey::~Monkey() {
+    stage_.reset();
+    if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The game and its host
+
+void Monkey::launch() {
+    stage_.reset();
+    resetGlobals();
+    stage_ = std::make_unique<eng::Stage>(options_.seed * 1000003ULL + result_.launches, options_.assetDir);
+    // The stage starts an empty store elsewhere; the player's own comes back.
+    eng::SettingsStore::getInstance().setDataDirectory(dataDir_);
+    installHost();
+    exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
+    inputOffFor_ = 0;
+    stage_->launch<AppDelegate>(options_.frame);
+    ++result_.launches;
+}
+
+void Monkey::installHost() {
+    using eng::Value;
+    auto reg = [](const std::string& name, const std::string& sig, eng::jni::HostMethod fn) {
+        eng::jni::registerHostMethod(AppActivityPath, name, sig, fn);
+        if (AppActivityPath1 != AppActivityPath) eng::jni::registerHostMethod(AppActivityPath1, name, sig, fn);
+    };
+    auto nothing = [](const std::vector<Value>&) { return Value(); };
+    reg("initReward", "()V", nothing);
+    reg("showAdIfAvailable", "()V", nothing);
+    reg("addAnalyticsData1", "(Ljava/lang/String;)V", nothing);
+    reg("TargetVersion", "()Z", [this](const std::vector<Value>&) { return Value(rng_() % 2 == 0); });
+    reg("internetConnected", "()Z", [this](const std::vector<Value>&) { return Value(rng_() % 5 != 0); });
+    auto startVideo = [this] {
+        // The host's video takes the app away, then answers in one of the
+        // ways a real network does (or never, now and then).
+        videoShowing_ = true;
+        videoEndsIn_ = 0.5 + (rng_() % 400) / 100.0;
+        videoOutcome_ = static_cast<int>(rng_() % 10);
+        if (videoOutcome_ > 5) videoOutcome_ = 0;
+    };
+    reg("showRewardAd", "()Z", [this, startVideo](const std::vector<Value>&) {
+        if (rng_() % 4 == 0) return Value(false);   // this network has nothing to show
+        startVideo();
+        return Value(true);
+    });
+    reg("ShowrewardUnityAds", "()V", [startVideo](const std::vector<Value>&) {
+        startVideo();
+        return Value();
+    });
+    reg("startReviewFlow", "()V", [this](const std::vector<Value>&) {
+        reviewRunning_ = true;
+        reviewEndsIn_ = 0.5 + (rng_() % 200) / 100.0;
+        return Value();
+    });
+    reg("exitGame", "()V", [this](const std::vector<Value>&) {
+        exitRequested_ = true;
+        return Value();
+    });
+}
+
+void Monkey::deliverHostEvents(double dt) {
+    if (videoShowing_) {
+        videoEndsIn_ -= dt;
+        if (videoEndsIn_ <= 0) {
+            videoShowing_ = false;
+            switch (videoOutcome_) {
+                case 0: TavloActivity::rewardAdShowDone(); break;
+                case 1: case 2: case 3: case 4: TavloActivity::rewardAdShowFailed(videoOutcome_ - 1); break;
+                default: break;   // the host never calls back
+            }
+        }
+    }
+    if (reviewRunning_) {
+        reviewEndsIn_ -= dt;
+        if (reviewEndsIn_ <= 0) {
+            reviewRunning_ = false;
+            AppActivity::IsReviewDone(rng_() % 2 == 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void Monkey::advance(double seconds) {
+    const int frames = std::max(1, static_cast<int>(seconds * 60.0 + 0.5));
+    eng::Director* director = eng::Director::getInstance();
+    for (int i = 0; i < frames && !exitRequested_; ++i) {
+        stage_->step(1);
+        deliverHostEvents(eng::Stage::kFrame);
+        const bool off = !director->getEventDispatcher()->isEnabled();
+        const bool excused = director->isInTransition() || videoShowing_ || reviewRunning_ || inBackground_;
+        inputOffFor_ = (off && !excused) ? inputOffFor_ + eng::Stage::kFrame : 0;
+    }
+}
+
+std::vector<eng::Node*> Monkey::touchTargets() const {
+    const eng::Rect screen(0, 0, 768, 1024);
+    return stage_->findAll([&](eng::Node* n) {
+        if (n->getChildrenCount() > 0 && n->getContentSize().width >= 760 && n->getContentSize().height >= 1000)
+            return false;   // full-screen layers and backdrops
+        if (n->getOpacity() == 0 || n->getContentSize().width < 4 || n->getContentSize().height < 4) return false;
+        if (!shownOnScreen(n)) return false;
+        const eng::Vec2 c = n->convertToWorldSpace(
+            eng::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+        return screen.containsPoint(c);
+    });
+}
+
+eng::Vec2 Monkey::randomPoint() {
+    return eng::Vec2(static_cast<float>(rng_() % 768), static_cast<float>(rng_() % 1024));
+}
+
+eng::Vec2 Monkey::pickPoint() {
+    if (rng_() % 5 == 0) return randomPoint();
+    const auto targets = touchTargets();
+    if (targets.empty()) return randomPoint();
+    if (touchedScene_ != stage_->runningScene()) {
+        touched_.clear();
+        touchedScene_ = stage_->runningScene();
+    }
+    // Of three candidates, the one touched least: a board gets cleared, a
+    // popup's every button gets pressed.
+    const eng::Node* n = targets[rng_() % targets.size()];
+    for (int k = 0; k < 2; ++k) {
+        const eng::Node* other = targets[rng_() % targets.size()];
+        if (touched_[other] < touched_[n]) n = other;
+    }
+    ++touched_[n];
+    const eng::Size s = n->getContentSize();
+    // Somewhere on the node, mostly near its middle.
+    const float fx = 0.5f + (static_cast<int>(rng_() % 61) - 30) / 100.0f;
+    const float fy = 0.5f + (static_cast<int>(rng_() % 61) - 30) / 100.0f;
+    return n->convertToWorldSpace(eng::Vec2(s.width * fx, s.height * fy));
+}
+
+void Monkey::randomEvent() {
+    // Now and then a run of plain play: taps and drags only, so that a board
+    // gets cleared or a trade gets made before the next back key.
+    if (burst_ == 0 && rng_() % 12 == 0) burst_ = 10 + static_cast<int>(rng_() % 40);
+    int roll = static_cast<int>(rng_() % 100);
+    if (burst_ > 0) {
+        --burst_;
+        roll = static_cast<int>(rng_() % 62);
+        if (burst_ % 8 == 0) roll = 95;   // a pause for the screen's own timeline
+    }
+    std::ostringstream what;
+    if (roll < 45) {
+        const eng::Vec2 p = pickPoint();
+        what << "tap " << p.x << ' ' << p.y;
+        lastEvent_ = what.str();
+        stage_->tap(p, 1 + static_cast<int>(rng_() % 6));
+    } else if (roll < 62) {
+        const eng::Vec2 a = pickPoint();
+        // Toys and pieces go to the middle of the screen more often than not.
+        const int to = static_cast<int>(rng_() % 3);
+        const eng::Vec2 b = to == 0 ? pickPoint()
+                          : to == 1 ? randomPoint()
+                                    : eng::Vec2(234.0f + static_cast<float>(rng_() % 300),
+                                                420.0f + static_cast<float>(rng_() % 300));
+        const int steps = 2 + static_cast<int>(rng_() % 30);
+        what << "drag " << a.x << ' ' << a.y << " -> " << b.x << ' ' << b.y << " in " << steps;
+        lastEvent_ = what.str();
+        stage_->drag(a, b, steps);
+    } else if (roll < 67) {
+        const eng::Vec2 a = pickPoint(), b = pickPoint();
+        what << "two fingers " << a.x << ' ' << a.y << " / " << b.x << ' ' << b.y;
+        lastEvent_ = what.str();
+        stage_->touchesDown({{0, a}});
+        advance(eng::Stage::kFrame);
+        stage_->touchesDown({{1, b}});
+        advance(eng::Stage::kFrame * (1 + rng_() % 10));
+        const eng::Vec2 a2 = a + eng::Vec2(static_cast<float>(static_cast<int>(rng_() % 81) - 40),
+                                             static_cast<float>(static_cast<int>(rng_() % 81) - 40));
+        stage_->touchesMove({{0, a2}, {1, b}});
+        advance(eng::Stage::kFrame);
+        // Either finger may lift first.
+        if (rng_() % 2) {
+            stage_->touchesUp({{1, b}});
+            advance(eng::Stage::kFrame);
+            stage_->touchesUp({{0, a2}});
+        } else {
+            stage_->touchesUp({{0, a2}});
+            advance(eng::Stage::kFrame);
+            stage_->touchesUp({{1, b}});
+        }
+    } else if (roll < 75 && (!onHub() || rng_() % 4 == 0)) {
+        lastEvent_ = "back";
+        stage_->pressBack();
+    } else if (roll < 79) {
+        lastEvent_ = "background, foreground";
+        inBackground_ = true;
+        stage_->enterBackground();
+        advance(eng::Stage::kFrame * (1 + rng_() % 120));
+        inBackground_ = false;
+        stage_->enterForeground();
+    } else if (roll < 90) {
+        // A host callback out of turn.
+        switch (rng_() % 6) {
+            case 0: lastEvent_ = "host: video done"; TavloActivity::rewardAdShowDone(); break;
+            case 1: {
+                const int type = static_cast<int>(rng_() % 4);
+                lastEvent_ = "host: video failed " + std::to_string(type);
+                TavloActivity::rewardAdShowFailed(type);
+                break;
+            }
+            case 2: lastEvent_ = "host: video available"; TavloActivity::ISRewardAdsAvalable(true); break;
+            case 3: lastEvent_ = "host: no video"; TavloActivity::ISRewardAdsAvalable(false); break;
+            case 4: lastEvent_ = "host: review done"; AppActivity::IsReviewDone(rng_() % 2 == 0); break;
+            default: lastEvent_ = "host: app-open ad closed"; TavloActivity::openadCloseAnroid(); break;
+        }
+    } else {
+        const double t = (rng_() % 300) / 100.0;
+        what << "wait " << t;
+        lastEvent_ = what.str();
+        advance(t);
+    }
+    advance((rng_() % 40) / 60.0);
+}
+
+// ---------------------------------------------------------------------------
+// Checks
+
+void Monkey::noteScreens() {
+    std::set<std::string> here;
+    collectScreens(stage_->runningScene(), here);
+    for (const auto& s : here) ++result_.screens[s];
+}
+
+bool Monkey::checkInvariants(std::string& why) {
+    std::map<std::string, int> held, total;
+    for (const auto& [key, value] : eng::SettingsStore::getInstance().values()) {
+        if (value.getKind() != eng::Value::Kind::Int) continue;
+        if (isBalanceKey(key) && value.asInt() < 0) {
+            why = "balance " + key + " = " + std::to_string(value.asInt());
+            return false;
+        }
+        if (key.rfind("gPnlObjTable_", 0) == 0) {
+            total[key.substr(13)] += value.asInt();
+        } else if (key.rfind("gPnlObj_", 0) == 0) {
+            held[key.substr(8)] += value.asInt();
+            total[key.substr(8)] += value.asInt();
+        }
+    }
+    // A toy leaves the player only from the table, by a trade: what the
+    // player held before is never lost, wherever it went.
+    for (const auto& [toy, before] : toysHeld_) {
+        const auto it = total.find(toy);
+        const int now = it == total.end() ? 0 : it->second;
+        if (now < before) {
+            why = "toy " + toy + ": held " + std::to_string(before) + ", now " + std::to_string(now) +
+                  " in stock and on the table";
+            return false;
+        }
+    }
+    toysHeld_ = std::move(held);
+    if (inputOffFor_ > 12.0) {
+        why = "input dispatching off for more than 12 s outside a transition or a video";
+        return false;
+    }
+    const std::string path = eng::SettingsStore::getInstance().getFilePath();
+    const std::string stamp = fileStamp(path);
+    if (!stamp.empty() && stamp != storeStamp_) {
+        storeStamp_ = stamp;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        eng::PlistStatus status;
+        const eng::Value root = eng::readPropertyList(bytes.data(), bytes.size(), path, &status, true);
+        if (root.getKind() != eng::Value::Kind::Map) {
+            why = "the store file " + path + " does not read back";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Monkey::onHub() const {
+    std::set<std::string> here;
+    collectScreens(stage_->runningScene(), here);
+    return here.count("MainScreen") && here.size() == 1 && !eng::Director::getInstance()->isInTransition();
+}
+
+// In a forked copy of the run: presses and back keys, with the host
+// answering whatever is pending, until the hub shows. The parent goes on
+// untouched, so the check changes nothing in the run it checks.
+bool Monkey::escapeToHub(std::string& why) {
+    ++result_.escapeChecks;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return true;   // no check this time
+    if (pid == 0) {
+        // The child saves into a copy of the store folder.
+        const std::string copy = dataDir_ + "-escape";
+        std::system(("rm -rf '" + copy + "' && cp -r '" + dataDir_ + "' '" + copy + "'").c_str());
+        eng::SettingsStore::getInstance().setDataDirectory(copy);
+        bool reached = false;
+        for (int step = 0; step < 400 && !reached; ++step) {
+            if (exitRequested_) { reached = true; break; }   // only the hub leaves the app
+            if (onHub()) { reached = true; break; }
+            if (step % 3 != 0) {
+                stage_->tap(pickPoint());
+            } else {
+                stage_->pressBack();
+            }
+            advance(0.8);
+            if (videoShowing_ && step % 5 == 4) advance(5.0);
+        }
+        std::system(("rm -rf '" + copy + "'").c_str());
+        if (!reached)
+            std::printf("soak: escape ended on %s: input %s, isPushScene %d, isRateUsPopup %d, "
+                        "video pending %d, in transition %d\n",
+                        describe().c_str(),
+                        eng::Director::getInstance()->getEventDispatcher()->isEnabled() ? "on" : "off",
+                        isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus == 0,
+                        eng::Director::getInstance()->isInTransition());
+        std::fflush(stdout);
+        _exit(reached ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    std::ostringstream s;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        s << "stuck: the hub cannot be reached by presses and back keys from " << describe();
+    else
+        s << "the escape check crashed (status " << status << ") from " << describe();
+    why = s.str();
+    return false;
+}
+
+std::string Monkey::describe() const {
+    std::set<std::string> here;
+    if (stage_) collectScreens(stage_->runningScene(), here);
+    std::string out;
+    for (const auto& s : here) out += (out.empty() ? "" : "+") + s;
+    return out.empty() ? "(no screen)" : out;
+}
+
+void Monkey::fail(const std::string& why) {
+    result_.ok = false;
+    result_.failedAt = result_.events;
+    result_.failure = why;
+}
+
+MonkeyResult Monkey::run() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (dataDir_.empty()) {
+        fail("no temporary folder");
+        return result_;
+    }
+    launch();
+    const double limit = options_.minutes * 60.0;
+    double simulated = 0;
+    while (simulated < limit) {
+        const double before = stage_->elapsed();
+        randomEvent();
+        if (options_.verboseFrom >= 0 && result_.events >= options_.verboseFrom)
+            std::printf("soak: event %ld on %s: %s\n", result_.events, describe().c_str(), lastEvent_.c_str());
+        noteScreens();
+        std::string why;
+        if (!checkInvariants(why)) {
+            fail(why + " after '" + lastEvent_ + "' on " + describe());
+            break;
+        }
+        if (options_.escapeEvery > 0 && result_.events % options_.escapeEvery == options_.escapeEvery - 1 &&
+            !escapeToHub(why)) {
+            fail(why);
+            break;
+        }
+        simulated += stage_->elapsed() - before;
+        if (exitRequested_) launch();   // the player starts the app again
+        if (result_.events % 256 == 0) {
+            eng::PlatformRecorders::audio().clear();
+            eng::PlatformRecorders::clearHostCalls();
+        }
+        ++result_.events;
+    }
+    result_.simulatedSeconds = simulated;
+    result_.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    stage_.reset();
+    return result_;
+}
+
+}  // namespace soak

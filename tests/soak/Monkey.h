@@ -1,0 +1,109 @@
+#pragma once
+// The monkey: plays the whole game headless from the splash with a seeded
+// random stream of taps, drags, multi-finger touches, back keys, background
+// and foreground switches and host callbacks, and checks after every event
+// that no balance went below 0, that input is never off for long outside a
+// transition or a video wait, that the store file stays readable and, from
+// time to time, that the hub can still be reached from wherever it is.
+//
+// Everything runs on the headless stage, so the same seed replays the same
+// run event by event.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+class Node;
+class Stage;
+}  // namespace eng
+
+namespace soak {
+
+struct MonkeyOptions {
+    uint64_t seed = 1;
+    double minutes = 1.0;            // simulated minutes
+    eng::Size frame{1080, 1920};     // device frame; 0 x 0 picks one of the two classes by seed
+    int escapeEvery = 400;           // events between two "can it reach the hub" checks (0: never)
+    long verboseFrom = -1;           // print every event from this index on
+    std::string assetDir;
+};
+
+struct MonkeyResult {
+    bool ok = true;
+    long events = 0;
+    long failedAt = -1;              // event index of the first failure
+    std::string failure;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    int launches = 0;
+    int escapeChecks = 0;
+    std::map<std::string, long> screens;   // screen name -> events seen on it
+};
+
+class Monkey {
+public:
+    explicit Monkey(MonkeyOptions options);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    MonkeyResult run();
+
+private:
+    // The game and its host
+    void launch();
+    void installHost();
+    void deliverHostEvents(double dt);
+
+    // One random event
+    void randomEvent();
+    std::vector<eng::Node*> touchTargets() const;
+    eng::Vec2 pickPoint();
+    eng::Vec2 randomPoint();
+    void advance(double seconds);
+
+    // Checks
+    void noteScreens();
+    bool checkInvariants(std::string& why);
+    bool escapeToHub(std::string& why);
+    bool onHub() const;
+
+    std::string describe() const;
+    void fail(const std::string& why);
+
+    MonkeyOptions options_;
+    MonkeyResult result_;
+    std::mt19937_64 rng_;
+    std::unique_ptr<eng::Stage> stage_;
+    std::string dataDir_;
+
+    // Host state
+    bool exitRequested_ = false;
+    bool videoShowing_ = false;       // the host is playing a rewarded video
+    double videoEndsIn_ = 0;
+    int videoOutcome_ = 0;            // 0 done, 1..4 failure type 0..3, 5 never answers
+    bool reviewRunning_ = false;
+    double reviewEndsIn_ = 0;
+    bool inBackground_ = false;
+
+    int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
+
+    // Novelty: how often each node of the running scene was touched
+    std::map<const eng::Node*, int> touched_;
+    const void* touchedScene_ = nullptr;
+
+    // Invariant state
+    double inputOffFor_ = 0;
+    std::map<std::string, int> toysHeld_;     // "F_O" -> copies in the stock
+    std::string storeStamp_;
+    std::string lastEvent_;
+};
+
+}  // namespace soak
