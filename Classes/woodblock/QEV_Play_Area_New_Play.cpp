@@ -363,6 +363,7 @@ bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
     if (block) {
         block->setPosition(farPosition());
         block->removeFromParentAndCleanup(true);
+        Forget_Overlays(n);
     }
     if (Body[tag]) World->DestroyBody(Body[tag]);
     Body[tag] = nullptr;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +155,18 @@ protected:
             for (int f = 1; f <= framesPerCell; ++f) {
                 stage->touchMove(from + (to - from) * (static_cast<float>(f) / framesPerCell), id);
                 stage->step();
+            }
+            // As a finger would, wait on each cell until the block is there.
+            const Vec2 there = gridPoint(g, path[k].column, path[k].row) - Point_Diff[shape - 1];
+            for (int f = 0; f < 60; ++f) {
+                const eng::Node* b = play->getChildByTag(100 + n);
+                if (!b || b->getPosition().distance(there) < 1.0f) break;
+                stage->step();
+            }
+            if (std::getenv("WOOD_TRACE") && play->getChildByTag(100 + n)) {
+                const eng::Node* b = play->getChildByTag(100 + n);
+                std::printf("  cell %zu target %.0f,%.0f block %.1f,%.1f joint %d\n", k, play->convertToNodeSpace(to).x,
+                            play->convertToNodeSpace(to).y, b->getPositionX(), b->getPositionY(), play->Mouse_Joint != nullptr);
             }
         }
         // Let the block settle on its last cell (or leave through its gate).

@@ -2,6 +2,9 @@
 // block dragged cell by cell along the level-file solver's solution, through
 // the real touch handlers and the real physics, within the level's time.
 
+#include <cstdlib>
+#include <cstring>
+
 #include "PlayFixture.h"
 
 using namespace wood_test;
@@ -63,7 +66,10 @@ protected:
 
 TEST_F(WoodPlayThrough, EveryDataLevelIsPlayedToItsLevelCompletePopupInTime) {
     int done = 0;
-    for (int level = 1; level <= 250; ++level) {
+    const char* only = std::getenv("WOOD_LEVELS");
+    const int first = only ? std::atoi(only) : 1;
+    const int last = only && std::strchr(only, '-') ? std::atoi(std::strchr(only, '-') + 1) : (only ? first : 250);
+    for (int level = first; level <= last; ++level) {
         SCOPED_TRACE(level);
         const woodblock::LevelRecord r = woodblock_test::record(level);
         const Outcome o = playLevel(level);
@@ -76,7 +82,7 @@ TEST_F(WoodPlayThrough, EveryDataLevelIsPlayedToItsLevelCompletePopupInTime) {
         TearDown();
         SetUp();
     }
-    EXPECT_EQ(done, 250);
+    EXPECT_EQ(done, last - first + 1);
 }
 
 }  // namespace
