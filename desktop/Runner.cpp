@@ -300,6 +300,22 @@ int Runner::runHeadless() {
     return 0;
 }
 
+void Runner::toBackground(const char* why) {
+    game_->enterBackground();
+    logVolumes(why, "the game is in the background");
+}
+
+void Runner::toForeground(const char* why) {
+    game_->enterForeground();
+    logVolumes(why, "the game is back in the foreground");
+}
+
+void Runner::logVolumes(const char* why, const char* what) {
+    const eng::Audio& audio = eng::Audio::getInstance();
+    std::printf("ombrel: %s: %s (music volume %.2f, effects volume %.4f)\n", why, what,
+                double(audio.getBackgroundMusicVolume()), double(audio.getEffectsVolume()));
+}
+
 int Runner::runWindow() {
     auto* window = static_cast<eng::SdlWindowContext*>(context_.get())->window();
     bool fingerDown = false;
@@ -320,7 +336,7 @@ int Runner::runWindow() {
             switch (ev.type) {
             case SDL_QUIT:
                 // Closing the window leaves the app, which first goes to the background.
-                if (!minimized) game_->enterBackground();
+                if (!minimized) toBackground("the window closes");
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -353,11 +369,11 @@ int Runner::runWindow() {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
                     minimized = true;
-                    game_->enterBackground();
+                    toBackground("the window is minimised");
                 } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
                             ev.window.event == SDL_WINDOWEVENT_SHOWN) && minimized) {
                     minimized = false;
-                    game_->enterForeground();
+                    toForeground("the window is restored");
                 }
                 break;
             default:

@@ -37,6 +37,10 @@ private:
     void playEvent(const ScriptEvent& e);
     void installPlatform();
     void drawHostOverlay();
+    /// The window's trips to the background and back, logged with the volumes they leave.
+    void toBackground(const char* why);
+    void toForeground(const char* why);
+    void logVolumes(const char* why, const char* what);
 
     Options options_;
     Script script_;

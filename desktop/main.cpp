@@ -7,6 +7,8 @@
 #include "Runner.h"
 
 int main(int argc, char** argv) {
+    // Whole lines even when the output goes to a file, in order with the log on stderr.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> args(argv + 1, argv + argc);
     desktop::Options options;
     std::string error;

@@ -13,6 +13,7 @@ PACKAGES=(
   libplist-dev clang-14 libclang-rt-14-dev
   fonts-comfortaa fonts-dosis fonts-league-spartan
   xdg-utils
+  xvfb libx11-dev libxtst-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,21 @@ ChunkPtr pitchedCopy(const Mix_Chunk& src, float pitch, int frameBytes, int chan
     return ChunkPtr(chunk);
 }
 
+void quietAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+/// ALSA prints lines of its own on stderr when it finds no device (SDL loads it
+/// later under the same name); the one log line of ensureOpen says it all.
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;   // no ALSA, no noise; kept loaded for the handler's sake
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&quietAlsaLine);
+}
+
 }  // namespace
 
 struct SdlMixerAudio::State {
@@ -89,6 +105,7 @@ struct SdlMixerAudio::State {
     bool ensureOpen() {
         if (triedOpen) return open;
         triedOpen = true;
+        quietAlsa();
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 platform_log::write(platform_log::kError, "audio: no audio device (%s); sound is off",
