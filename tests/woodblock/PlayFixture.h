@@ -144,7 +144,8 @@ protected:
     /// move per few frames to each next cell, a short hold, and the release
     /// (unless the block has left by then). framesPerCell sets the pace.
     void dragAlong(const woodblock::LevelGeometry& g, int n, const std::vector<woodblock::GridCell>& path,
-                   int framesPerCell = 6, int id = 0) {
+                   int framesPerCell = 6, int id = 0, bool lift = true, int gate = 0) {
+        exitedAt = -1;
         const int shape = play->Box_Shape[n - 1];
         const woodblock::GridCell d = drawnCell(shape);
         auto fingerAt = [&](const woodblock::GridCell& p) { return world(gridPoint(g, p.column + d.column, p.row + d.row)); };
@@ -154,14 +155,14 @@ protected:
             const Vec2 from = fingerAt(path[k - 1]), to = fingerAt(path[k]);
             for (int f = 1; f <= framesPerCell; ++f) {
                 stage->touchMove(from + (to - from) * (static_cast<float>(f) / framesPerCell), id);
-                stage->step();
+                stepWatching(n);
             }
             // As a finger would, wait on each cell until the block is there.
             const Vec2 there = gridPoint(g, path[k].column, path[k].row) - Point_Diff[shape - 1];
             for (int f = 0; f < 60; ++f) {
                 const eng::Node* b = play->getChildByTag(100 + n);
                 if (!b || b->getPosition().distance(there) < 1.0f) break;
-                stage->step();
+                stepWatching(n);
             }
             if (std::getenv("WOOD_TRACE") && play->getChildByTag(100 + n)) {
                 const eng::Node* b = play->getChildByTag(100 + n);
@@ -169,19 +170,65 @@ protected:
                             play->convertToNodeSpace(to).y, b->getPositionX(), b->getPositionY(), play->Mouse_Joint != nullptr);
             }
         }
+        // Into the gate, as a player pushes a block out: half a cell on.
+        if (gate && play->getChildByTag(100 + n)) {
+            static const Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+            const int dir = play->Machine_Direction[gate - 1];
+            const Vec2 last = fingerAt(path.back());
+            const Vec2 beyond = world(play->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
+            for (int f = 1; f <= framesPerCell && play->getChildByTag(100 + n); ++f) {
+                stage->touchMove(last + (beyond - last) * (static_cast<float>(f) / framesPerCell), id);
+                stepWatching(n);
+            }
+        }
         // Let the block settle on its last cell (or leave through its gate).
-        for (int f = 0; f < 12 && play->getChildByTag(100 + n); ++f) stage->step();
+        for (int f = 0; f < 12 && play->getChildByTag(100 + n); ++f) stepWatching(n);
+        if (!lift) return;
         stage->touchUp(fingerAt(path.back()), id);
         stage->step();
     }
+    /// One frame; notes when block n left the board.
+    void stepWatching(int n) {
+        stage->step();
+        if (exitedAt < 0 && !play->getChildByTag(100 + n)) exitedAt = stage->elapsed();
+    }
+    double exitedAt = -1;   ///< stage time of the frame the dragged block left, -1 when it did not
 
     /// Waits until the touch listener is on again (at most seconds).
     void waitForTouches(double seconds = 4.0) {
         for (int f = 0; f < seconds * 60 && !touchOn(); ++f) stage->step();
     }
 
+    /// Plays the moves [from, to) of the level's solution, each after the
+    /// touches are back.
+    void playMoves(int level, size_t from, size_t to) {
+        const woodblock::SolveResult s =
+            woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level)).solve(1);
+        for (size_t i = from; i < to && i < s.steps.size(); ++i) {
+            waitForTouches();
+            dragAlong(woodblock_test::geometry(level), s.steps[i].block, s.steps[i].path, 6, 0, true, s.steps[i].gate);
+        }
+    }
+    static woodblock::SolveResult solution(int level) {
+        return woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level)).solve(1);
+    }
+    int moveCount(int level) const {
+        return int(woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level)).solve(1).steps.size());
+    }
+    /// Frames until pred holds (at most seconds), -1 when it never does.
+    template <class P>
+    int framesUntil(P pred, double seconds) {
+        for (int f = 0; f <= seconds * 60; ++f) {
+            if (pred()) return f;
+            stage->step();
+        }
+        return -1;
+    }
+    int played(const std::string& effect) const { return eng::PlatformRecorders::audio().countEffect(effect); }
+
     std::unique_ptr<eng::Stage> stage;
     QEV_Play_Area_New* play = nullptr;
 };
 
 }  // namespace wood_test
+

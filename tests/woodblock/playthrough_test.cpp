@@ -41,7 +41,7 @@ protected:
                 out.why = "block " + std::to_string(m.block) + " left before its move";
                 return out;
             }
-            dragAlong(g, m.block, m.path);
+            dragAlong(g, m.block, m.path, 6, 0, true, m.gate);
             const bool gone = play->getChildByTag(100 + m.block) == nullptr;
             if (m.gate && !gone) {
                 out.why = "block " + std::to_string(m.block) + " did not leave by gate " + std::to_string(m.gate);
