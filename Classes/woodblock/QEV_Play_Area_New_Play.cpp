@@ -25,10 +25,7 @@
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
-#if __has_include("woodblock/PixelCollision.h")
 #include "woodblock/PixelCollision.h"
-#define HAVE_PIXEL_COLLISION 1
-#endif
 
 using namespace eng;
 
@@ -193,11 +190,7 @@ int QEV_Play_Area_New::Pick_Block(const Vec2& layerPoint) {
         if (!block || block->getNumberOfRunningActions() > 0) continue;
         const int shape = Box_Shape[tag - 101];
         if (shape >= 1 && shape <= 6 && block->getBoundingBox().containsPoint(layerPoint)) return tag;
-#ifdef HAVE_PIXEL_COLLISION
         if (PixelCollision::getInstance()->collidesWithPoint(block, layerPoint)) return tag;
-#else
-        if (block->getBoundingBox().containsPoint(layerPoint)) return tag;
-#endif
     }
     return 0;
 }

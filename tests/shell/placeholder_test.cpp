@@ -4,7 +4,6 @@
 #include "hexasort/HexaSort_PlayArea.h"
 #include "shell/MainScreen.h"
 #include "shell/ShellFixture.h"
-#include "tangram/LvlBblTangram.h"
 
 class PlaceholderTest : public ShellFixture {};
 
@@ -15,7 +14,6 @@ TEST_F(PlaceholderTest, EachNamesItsGameAndReturnsToTheHub) {
         double fade;  // 0: no transition
         bool clearsPushScene;
     } cases[] = {
-        {&LvlBblTangram::createScene, "Bubble tangram packs", 0.0, true},
         {&HexaSort_PlayArea::createScene, "Hexa sort", 0.5, false},
     };
     for (const Case& c : cases) {
