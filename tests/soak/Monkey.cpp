@@ -15,6 +15,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PropertyList.h"
@@ -74,6 +75,18 @@ bool shownOnScreen(const eng::Node* node) {
     for (const eng::Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
+}
+
+// Where a node stands: its class and tag, and the child index of it and of
+// each ancestor.
+std::string treePlace(const eng::Node* node) {
+    std::string out = className(node) + "#" + std::to_string(node->getTag());
+    for (const eng::Node* n = node; n->getParent(); n = n->getParent()) {
+        const auto& siblings = n->getParent()->getChildren();
+        const auto it = std::find(siblings.begin(), siblings.end(), n);
+        out += "/" + std::to_string(it - siblings.begin());
+    }
+    return out;
 }
 
 void collectScreens(const eng::Node* node, std::set<std::string>& out) {
@@ -249,11 +262,16 @@ eng::Vec2 Monkey::pickPoint() {
     // Of three candidates, the one touched least: a board gets cleared, a
     // popup's every button gets pressed.
     const eng::Node* n = targets[rng_() % targets.size()];
+    std::string key = treePlace(n);
     for (int k = 0; k < 2; ++k) {
         const eng::Node* other = targets[rng_() % targets.size()];
-        if (touched_[other] < touched_[n]) n = other;
+        std::string otherKey = treePlace(other);
+        if (touched_[otherKey] < touched_[key]) {
+            n = other;
+            key = std::move(otherKey);
+        }
     }
-    ++touched_[n];
+    ++touched_[key];
     const eng::Size s = n->getContentSize();
     // Somewhere on the node, mostly near its middle.
     const float fx = 0.5f + (static_cast<int>(rng_() % 61) - 30) / 100.0f;
@@ -382,7 +400,9 @@ bool Monkey::checkInvariants(std::string& why) {
     }
     toysHeld_ = std::move(held);
     if (inputOffFor_ > 12.0) {
-        why = "input dispatching off for more than 12 s outside a transition or a video";
+        why = eng::format("input dispatching off for more than 12 s outside a transition or a video "
+                          "(isPushScene %d, isRateUsPopup %d, reward status %d)",
+                          isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus);
         return false;
     }
     const std::string path = eng::SettingsStore::getInstance().getFilePath();
