@@ -1,10 +1,190 @@
 #include "tangram/LvlBblTangram.h"
 
-eng::Scene* LvlBblTangram::createScene() {
-    eng::Scene* scene = eng::Scene::create();
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/SettingsStore.h"
+#include "shell/Globals.h"
+#include "shell/MainScreen.h"
+#include "tangram/BubbleJigsaw.h"
+#include "tangram/BubbleProgress.h"
+
+using namespace eng;
+
+namespace {
+
+void tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+SettingsStore& store() { return SettingsStore::getInstance(); }
+
+std::string unlockKey(int pack) { return format("gIsBblTan_%d", pack); }
+
+FiniteTimeAction* pressPulse() { return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f)); }
+
+}  // namespace
+
+Scene* LvlBblTangram::createScene()
+{
+    Scene* scene = Scene::create();
     auto* layer = new LvlBblTangram();
     if (layer->init()) scene->addChild(layer);
     return scene;
 }
 
-bool LvlBblTangram::init() { return initPlaceholder("Bubble tangram packs", 0.0f, true); }
+bool LvlBblTangram::init()
+{
+    if (!Layer::init()) return false;
+    isPushScene = true;
+
+    listBackground = Sprite::create("bg_pa.png");
+    listBackground->setPosition(384, 512);
+    addChild(listBackground, 0);
+    headerPanel = Sprite::create("b_ui_panel.png");
+    headerPanel->setScale(1.43f, 1.0f);
+    addChild(headerPanel, 0);
+    backButton = Sprite::create("back_btn.png");
+    addChild(backButton, 0);
+    headerTag = Sprite::create("mode_tag.png");
+    addChild(headerTag, 0);
+
+    // A pack opens on the count of the pack before it, in increasing order.
+    for (int p = 3; p <= 5; ++p) {
+        if (!store().getBoolForKey(unlockKey(p)) && store().getIntegerForKey(bubblePackProgressKey(p - 1)) >= maxLvl[p - 1]) {
+            store().setBoolForKey(unlockKey(p), true);
+            store().flush();
+        }
+    }
+
+    packScroll = ScrollView::create();
+    packScroll->setDirection(ScrollView::Direction::Vertical);
+    packScroll->setScrollBarOpacity(30);
+    packScroll->setAnchorPoint(Vec2(0.5f, 0.5f));
+    packScroll->setTouchEnabled(false);
+    addChild(packScroll);
+
+    for (int p = 0; p < 6; ++p) {
+        packLevels[p] = store().getIntegerForKey(bubblePackProgressKey(p));
+        packOpen[p] = store().getBoolForKey(unlockKey(p));
+        log("isLvlOpen[%d]=%d  crntLvl[%d]=%d", p, packOpen[p], p, packLevels[p]);
+
+        packButtons[p] = Button::create(format("mode_btn_%d.png", p + 1));
+        packButtons[p]->setEnabled(true);
+        packButtons[p]->addTouchEventListener([this](Node* sender, Button::TouchEventType type) { onButtonClick(sender, type); });
+        packScroll->addChild(packButtons[p], 0, p);
+        packButtons[p]->setPosition(384, 1110.0f - 200.0f * p);
+        packButtons[p]->setOpacity(0);
+
+        const bool open = p < 3 || packOpen[p];
+        packFaces[p] = Sprite::create(open ? format("mode_btn_%d.png", p + 1) : format("mode_btn_%d_lock.png", p + 1));
+        const Size button = packButtons[p]->getContentSize();
+        packFaces[p]->setPosition(button.width / 2, button.height / 2);
+        packButtons[p]->addChild(packFaces[p]);
+
+        packCountLabels[p] = Label::createWithTTF(format("%d/%d", packLevels[p], maxLvl[p]), "Jellee-Roman.ttf", 33);
+        packCountLabels[p]->setPosition(577, 98);
+        packFaces[p]->addChild(packCountLabels[p]);
+    }
+
+    headerTag->setPosition(384, isiPhoneX ? 1210 : 1120);
+    backButton->setPosition(isiPhoneX ? 70 : 55, headerTag->getPositionY());
+    headerPanel->setPosition(384, headerTag->getPositionY() + 25);
+    packScroll->setContentSize(isiPhoneX ? Size(768, 1220) : Size(768, 1070));
+    packScroll->setPosition(384, isiPhoneX ? 510 : 520);
+
+    packScroll->setInnerContainerSize(Size(768, packButtons[0]->getContentSize().height * 6.8f));
+    packScroll->jumpToBottom();
+
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { packScroll->scrollToTop(0.5f, false); }),
+                               DelayTime::create(0.5f), CallFunc::create([this] { openingDone(); })));
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    isPushScene = true;
+    setKeypadEnabled(false);
+    getEventDispatcher()->setEnabled(false);
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
+                                   setKeypadEnabled(true);
+                                   isPushScene = false;
+                                   getEventDispatcher()->setEnabled(true);
+                               })));
+
+    if (isIphone) {
+        setScale(1.0f, 0.76f);
+        listBackground->setScale(1.0f, 1.02f);
+    }
+    if (isiPhoneX) {
+        setScale(1.0f, 0.63f);
+        listBackground->setScale(1.0f, 1.23f);
+    }
+    return true;
+}
+
+void LvlBblTangram::openingDone()
+{
+    isPushScene = false;
+    getEventDispatcher()->setEnabled(true);
+    packScroll->setTouchEnabled(true);
+    setKeypadEnabled(true);
+}
+
+void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
+{
+    if (isPushScene || type != Button::TouchEventType::Ended) return;
+    const int p = sender->getTag();
+    if (p < 0 || p >= 6) return;
+    if (p < 3 || packOpen[p]) {
+        packFaces[p]->runAction(Sequence::create(FadeTo::create(0, 254), pressPulse(), DelayTime::create(2.0f)));
+        tapSound();
+        getEventDispatcher()->setEnabled(false);
+        setKeypadEnabled(false);
+        int level = 0;
+        if (store().getBoolForKey("isBblTanDemo")) {
+            whichBblLevel = p;
+            level = packLevels[p];
+        } else {
+            whichBblLevel = 0;
+        }
+        whichSubLevel = level >= 0 && level < maxLvl[whichBblLevel] ? level : 0;
+        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, BubbleJigsaw::createScene()));
+        return;
+    }
+    if (packFaces[p]->getNumberOfRunningActions() == 0) {
+        tapSound();
+        packFaces[p]->runAction(Sequence::create(pressPulse(), DelayTime::create(1.0f)));
+    }
+}
+
+bool LvlBblTangram::onTouchBegan(Touch* touch, Event*)
+{
+    location = convertToNodeSpace(touch->getLocation());
+    if (!isPushScene && backButton->getBoundingBox().containsPoint(location) && backButton->getNumberOfRunningActions() == 0) {
+        tapSound();
+        backButton->runAction(Sequence::create(pressPulse(), CallFunc::create([this] {
+                                                   getEventDispatcher()->setEnabled(false);
+                                                   setKeypadEnabled(false);
+                                                   Director::getInstance()->replaceScene(
+                                                       TransitionFade::create(1.0f, MainScreen::createScene()));
+                                               }),
+                                               DelayTime::create(1.0f)));
+    }
+    return true;
+}
+
+void LvlBblTangram::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LvlBblTangram::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LvlBblTangram::onKeyReleased(KeyCode code, Event*)
+{
+    if (code != KeyCode::Back || isPushScene) return;
+    Director::getInstance()->replaceScene(MainScreen::createScene());
+}

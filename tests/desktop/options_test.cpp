@@ -43,6 +43,30 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     EXPECT_DOUBLE_EQ(all.videoSeconds, 0.5);
 }
 
+TEST(RunnerOptions, ARunLengthAScriptOrAShotFolderForceTheHeadlessMode) {
+    const struct {
+        std::vector<std::string> args;
+        bool headless;
+    } cases[] = {
+        {{}, false},
+        {{"--frame", "1125x2436"}, false},
+        {{"--seconds", "0"}, true},   // a run of no time at all is still a headless run
+        {{"--seconds", "2.5"}, true},
+        {{"--script", "s.txt"}, true},
+        {{"--shots", "out"}, true},
+        {{"--headless"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        Options o;
+        std::string error;
+        ASSERT_TRUE(desktop::parseOptions(c.args, o, error)) << error;
+        EXPECT_EQ(o.headless, c.headless);
+    }
+}
+
 TEST(RunnerOptions, MalformedOptionsAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frame", "1080"}, {"--frame", "0x5"}, {"--frame", "10x"}, {"--frame"},

@@ -219,7 +219,8 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
         if (icon == 0) { EXPECT_NE(findLayer<LvlBblTangram>(), nullptr); }
         if (icon == 1) { EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr); }
         if (icon == 2) { EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr); }
-        EXPECT_TRUE(inputOn());
+        // The pack list keeps input off for its opening second.
+        EXPECT_EQ(inputOn(), icon != 0);
     }
 }
 

@@ -157,3 +157,26 @@ TEST_F(SplashTest, FadesToTheHubAfterFiveAndAHalfSeconds) {
     EXPECT_EQ(fade(), nullptr);
     EXPECT_NE(findLayer<MainScreen>(), nullptr);
 }
+
+TEST_F(SplashTest, TheFadeStartsAtTheFrameThatEndsFiveAndAHalfSeconds) {
+    // 5.5 s of 1/60 s frames end with frame 330: the splash's timer fires in
+    // it (the app-open ad is asked for and the fade requested), the fade is
+    // drawn from the next frame on for 60 frames, and the hub runs alone
+    // from frame 390.
+    hostMethod("showAdIfAvailable", "()V");
+    launchSplash();
+    int askedAt = 0, fadeFrom = 0, fadeTo = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        stage->step(1);
+        if (!askedAt && hostCalls("showAdIfAvailable") == 1) askedAt = frame;
+        if (fade()) {
+            if (!fadeFrom) fadeFrom = frame;
+            fadeTo = frame;
+        }
+    }
+    EXPECT_EQ(askedAt, 330);
+    EXPECT_EQ(hostCalls("showAdIfAvailable"), 1);
+    EXPECT_EQ(fadeFrom, 331);
+    EXPECT_EQ(fadeTo, 389);
+    EXPECT_NE(findLayer<MainScreen>(), nullptr);
+}

@@ -278,6 +278,42 @@ TEST_F(TradeStockTest, BuyingWithCoins) {
     EXPECT_NEAR(t->noCoinsLabel->getPositionY(), 50, 6.0f);  // just on its way up
 }
 
+TEST_F(TradeStockTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
+    // Toy (0, 4) costs 300 coins and gives 4 copies; toy (0, 9) costs 400.
+    ASSERT_EQ(kObjPrice[0][4], 300);
+    ASSERT_EQ(kObjPrice[0][9], 400);
+    const eng::Color4B green(0, 176, 0, 255), grey(135, 135, 135, 255);
+    struct Case {
+        int coins;
+        bool bought;
+        int coinsAfter;
+        eng::Color4B colourBefore;   // (0, 4)'s price before the press
+        eng::Color4B colourAfter;    // (0, 9)'s price after it
+    } cases[] = {
+        {300, true, 0, green, grey},
+        {299, false, 299, grey, grey},
+        {700, true, 400, green, green},   // what is left pays exactly for (0, 9)
+        {699, true, 399, green, grey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        freshStage(c.coins);
+        Trade* t = open();
+        showFamily(t, 0);
+        EXPECT_EQ(t->priceLabel[0][4]->getTextColor(), c.colourBefore);
+        tapNode(t->buyHit[0][4]);
+        stage->advance(0.45);
+        EXPECT_EQ(coins(), c.coinsAfter);
+        EXPECT_EQ(t->coinLabel->getString(), std::to_string(c.coinsAfter));
+        EXPECT_EQ(t->objCount[0][4], c.bought ? 4 : 0);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_4"), c.bought ? 4 : 0);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoin"), c.coinsAfter);
+        EXPECT_EQ(t->buyButton[0][4]->getOpacity(), c.bought ? 0 : 255);
+        EXPECT_EQ(t->noCoinsLabel->getPositionX() == 384, !c.bought) << "the not-enough-coins notice";
+        EXPECT_EQ(t->priceLabel[0][9]->getTextColor(), c.colourAfter);
+    }
+}
+
 TEST_F(TradeStockTest, BuyingByVideo) {
     struct Case {
         bool ready;

@@ -66,8 +66,9 @@ void addPlayScreen(JobList& jobs) {
         addImage(jobs, name, kBubble, kBubble, [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), false); });
         addImage(jobs, "s_" + name, kBubble, kBubble, [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), true); });
     }
-    // The top bar is shown 1.43 times wider than drawn.
-    addImage(jobs, "b_ui_panel.png", 540, 130, [](cairo_t* cr, int w, int h) {
+    // The top bar is shown 1.43 times wider than drawn. It stands 25 above the
+    // buttons' line and holds the level label 25 below that line.
+    addImage(jobs, "b_ui_panel.png", 540, 180, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 2, 0, w - 4, h - 4, 30);
         fillVertical(cr, 0, h, hex(0x5d7ee8), hex(0x3b55b8), true);
         stroke(cr, hex(0xb8c8ff), 4);

@@ -4,6 +4,9 @@
 
 #include <jni.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/platform/Jni.h"
 #include "support/TestJavaVm.h"
 #include "jni_test_natives.h"
@@ -141,4 +144,50 @@ TEST_F(JvmTest, ManyCallsKeepNoLocalReferences) {
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(jni::callStaticVoidMethod(host_, "record", "(Ljava/lang/String;)V", {Value("x")}));
     env_->PopLocalFrame(nullptr);
+}
+
+TEST_F(JvmTest, NoExceptionIsPendingRightAfterEachFailedLookup) {
+    // With JNI checks on (as on a phone in debug), any JNI call made while an
+    // exception is pending aborts: a failed lookup must clear its own before
+    // it returns, not leave it to the next call.
+    const struct {
+        const char* label;
+        std::string cls;
+        const char* name;
+        const char* sig;
+    } lookups[] = {
+        {"no such method", host_, "exitGame", "()V"},
+        {"wrong signature", host_, "isOnline", "(I)Z"},
+        {"no such class", jni::hostClassPath("NoSuchActivity"), "isOnline", "()Z"},
+        {"malformed class path", "com..broken/", "isOnline", "()Z"},
+    };
+    const struct {
+        const char* label;
+        std::function<bool(const std::string&, const char*, const char*)> call;
+    } forms[] = {
+        {"boolean call", [](const std::string& c, const char* n, const char* s) {
+             return jni::callStaticBooleanMethod(c, n, s);
+         }},
+        {"void call", [](const std::string& c, const char* n, const char* s) {
+             return jni::callStaticVoidMethod(c, n, s);
+         }},
+        {"lookup alone", [](const std::string& c, const char* n, const char* s) {
+             eng::JniMethodInfo info;
+             return jni::getStaticMethodInfo(info, c, n, s);
+         }},
+    };
+    for (const auto& form : forms) {
+        for (const auto& l : lookups) {
+            SCOPED_TRACE(std::string(form.label) + ", " + l.label);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(form.call(l.cls, l.name, l.sig));
+            testing::internal::GetCapturedStderr();
+            const bool pending = env_->ExceptionCheck();
+            EXPECT_FALSE(pending) << "left pending by this one call";
+            if (pending) env_->ExceptionClear();   // so the next case starts clean
+            // A valid call right after works.
+            EXPECT_TRUE(jni::callStaticBooleanMethod(host_, "isOnline", "()Z"));
+            EXPECT_FALSE(env_->ExceptionCheck());
+        }
+    }
 }

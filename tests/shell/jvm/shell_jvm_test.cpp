@@ -205,3 +205,13 @@ TEST_F(ShellJvmTest, AnalyticsAndReviewFlowReachJava) {
     EXPECT_TRUE(NativeBridge::InternetConnected());
     EXPECT_TRUE(NativeAdNetwork::Is_Network_Connected());
 }
+
+TEST_F(ShellJvmTest, AHostMethodTheHostLacksLeavesNoExceptionForTheNextCall) {
+    // This host has no exitGame: the call is skipped, and nothing is left
+    // pending for the next host call to trip over.
+    NativeBridge::ExitGame();
+    EXPECT_FALSE(env_->ExceptionCheck()) << "left pending by ExitGame";
+    if (env_->ExceptionCheck()) env_->ExceptionClear();
+    EXPECT_TRUE(NativeBridge::InternetConnected());
+    EXPECT_FALSE(env_->ExceptionCheck());
+}

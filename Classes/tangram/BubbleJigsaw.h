@@ -1,0 +1,157 @@
+#pragma once
+// The bubble-tangram play scene: one level of one pack. The level's pieces
+// wait in the tray at 40 % size; the player drags them onto the dark
+// silhouette on a staggered lattice of 48 cells (8 columns, 6 rows), and once
+// every piece lies on the board pops every bubble. Hints make one piece's
+// targets blink; a skip moves on for a rewarded video.
+//
+// State lives in node properties: the phase in phaseNode's opacity (255
+// placing, 254 popping), a cell's role and a bubble's state in their
+// opacities (see the tables beside the members).
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+#include "tangram/BubbleLevelRecord.h"
+
+class BubbleJigsaw : public eng::Layer, public BubbleLevelRecord {
+public:
+    /// A new scene holding a new, built play layer for whichBblLevel and
+    /// whichSubLevel; the caller replaces the running scene with it.
+    static eng::Scene* createScene();
+    bool init() override;
+
+    /// 1.0 s after the set-up: isPushScene clear, input and the back key on.
+    /// A level the table does not hold goes back to the pack list instead.
+    void setTouchOn();
+    /// Draws colourOrder, a random permutation of 0..7.
+    void generateRand();
+    /// "tap wood level.mp3", the sound of every button of the scene.
+    void clickedSound();
+    /// Fills the level data for the current pack and level.
+    void lvl();
+    /// Solved positions of every bubble (targetPos) and the six edge flags.
+    void funHintPoint();
+    /// Pops bubble popIndex of selectedPiece.
+    void logic();
+
+    /// Hints and the free-hint popup.
+    void funHintPopup();
+    void ResumeBtnClicked();
+    void cancleBtnClicked();
+    void reward(float dt);
+    /// The skip popup.
+    void funSkipPopup();
+    void ResumeSkipClicked();
+    void cancleSkipClicked();
+    void rewardSkip(float dt);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
+
+    /// One of the two popups drawn inside the layer.
+    struct Popup {
+        /// Full-screen button without an action that takes every touch.
+        eng::MenuItemImage* backdrop = nullptr;
+        eng::Menu* backdropMenu = nullptr;
+        eng::Sprite* panel = nullptr;
+        eng::MenuItemImage* watchButton = nullptr;
+        eng::MenuItemImage* closeButton = nullptr;
+        eng::Menu* buttonsMenu = nullptr;
+        /// A rewarded video was asked for and has not answered yet.
+        bool videoPending = false;
+    };
+
+    // Solution
+    eng::Vec2 targetPos[10][10];
+    bool isPointOdd = false;    ///< no target in column 7
+    bool isPointOdd1 = false;   ///< none in column 6
+    bool isPointEven = false;   ///< none in column 0
+    bool isPointEven1 = false;  ///< none in column 1
+    bool isPointDown = false;   ///< none in row 5 (the bottom row)
+    bool isPointUp = false;     ///< none in row 0 (the top row)
+    /// Vertical distance of two lattice rows (104), the unit of the centring.
+    int rowStep = 0;
+
+    // Board and pieces
+    eng::Vec2 boardCellPos[48];
+    /// Opacity 255 not in the silhouette (scale 0), 100 free, 101 under the
+    /// dragged or last dropped piece; colour black dark, white preview.
+    eng::Sprite* boardCell[48] = {};
+    /// Opacity 255 normal, 254 locked or poppable, 253 popped; z 2 dragged.
+    eng::Sprite* pieceBubble[10][10] = {};
+    /// Transparent copies at the solved places; a hint makes them blink.
+    eng::Sprite* targetSprite[10][10] = {};
+    /// Black, dimmed marks of the tray places.
+    eng::Sprite* traySlotSprite[10][10] = {};
+    int colourOrder[8] = {};
+
+    // Play state
+    int selectedPiece = -1;
+    int popIndex = 0;
+    int poppedCount = 0;
+
+    // Top bar and the rest of the scene
+    eng::Sprite* background = nullptr;
+    eng::Sprite* topBar = nullptr;
+    eng::Sprite* trayPanel = nullptr;
+    eng::Sprite* settingsButton = nullptr;
+    eng::Sprite* hintButton = nullptr;
+    eng::Sprite* hintBadge = nullptr;
+    eng::Label* hintCountLabel = nullptr;
+    eng::Label* hintPlusLabel = nullptr;
+    /// Opacity 100 nothing on the board, 255 a piece on the board.
+    eng::Sprite* replayButton = nullptr;
+    /// Opacity 255 usable, 100 a skip video was watched.
+    eng::Sprite* skipButton = nullptr;
+    /// Never visible (width 0); its opacity is the phase: 255 placing, 254 popping.
+    eng::Sprite* phaseNode = nullptr;
+    eng::Label* coinLabel = nullptr;
+    eng::Label* levelLabel = nullptr;
+    eng::Label* packLabel = nullptr;
+    std::string packNames[6];
+    eng::Sprite* handSprite = nullptr;
+    eng::Sprite* popBanner = nullptr;
+    eng::Label* popBannerLabel = nullptr;
+    /// The free-hint popup's icon; after a watched video it flies to the hint button.
+    eng::Sprite* popupIcon = nullptr;
+
+    Popup hintPopup;
+    Popup skipPopup;
+
+private:
+    bool placing() const { return phaseNode->getOpacity() == 255; }
+    /// The bubble, or null past the level's pieces and bubbles.
+    eng::Sprite* bubbleAt(int piece, int bubble) const;
+    void settingsAction();
+    void centreBoard();
+    void startTutorialHand(eng::Sprite* from, eng::Sprite* to);
+    bool pickPiece();
+    bool popAt(const eng::Vec2& point);
+    void dropOnBoard();
+    void returnToTray();
+    void enterPopPhase();
+    void replayReset();
+    void levelClear();
+    void addLevelComplete();
+
+    int findHintCandidate() const;
+    void hintPress();
+    void blinkHint();
+    void showHintCount(int hints);
+
+    void openPopup(Popup& popup, const char* panelImage, const char* watchImage, eng::Vec2 watchAt,
+                   eng::Vec2 closeAt, void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
+    void closeByButton(Popup& popup, bool withIcon);
+    void removePopup(Popup& popup);
+    bool hintPopupBusy() const;
+    bool skipPopupBusy() const;
+};

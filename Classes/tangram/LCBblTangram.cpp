@@ -1,0 +1,342 @@
+#include "tangram/LCBblTangram.h"
+
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/Audio.h"
+#include "popit/PAPopIt.h"
+#include "shell/Balance.h"
+#include "shell/Globals.h"
+#include "shell/MainScreen.h"
+#include "shell/NativeAdNetwork.h"
+#include "tangram/BubbleProgress.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kFont = "Jellee-Roman.ttf";
+const char* const kGiftKey = "gBblTanPro";
+/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
+constexpr unsigned kEndless = 0xFFFFFFFFu;
+/// Cleared levels per hint gift.
+constexpr int kGiftEvery = 8;
+
+void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+/// Waits, then jumps to scale 3 and shrinks to 1 in 0.1 s.
+FiniteTimeAction* stampIn(float delay, float sx = 1.0f, float sy = 1.0f)
+{
+    return Sequence::create(DelayTime::create(delay), ScaleTo::create(0, 3.0f), ScaleTo::create(0.1f, sx, sy));
+}
+
+FiniteTimeAction* growIn(float delay) { return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.0f)); }
+
+FiniteTimeAction* pressPulse()
+{
+    return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f), DelayTime::create(0.1f));
+}
+
+}  // namespace
+
+bool LCBblTangram::init()
+{
+    if (!Layer::init()) return false;
+    isPushScene = true;
+    setKeypadEnabled(false);
+    getEventDispatcher()->setEnabled(false);
+    scheduleOnce(&LCBblTangram::keyBackStart, 1.0f);
+
+    shadeFull = Sprite::create("bg_blank.png");
+    shadeFull->setPosition(384, 512);
+    shadeFull->setScale(2);
+    addChild(shadeFull, 0);
+    shadeLight = Sprite::create("bg_blank.png");
+    shadeLight->setPosition(384, 512);
+    shadeLight->setScale(2);
+    shadeLight->setOpacity(100);
+    addChild(shadeLight, 0);
+
+    resultPanel = Sprite::create("lc_panel.png");
+    resultPanel->setScale(0);
+    addChild(resultPanel, 0);
+    resultCard = Sprite::create(format("tex_%d.png", static_cast<int>(random32() & 3u) + 1));
+    resultCard->setScale(0);
+    addChild(resultCard, 0);
+    const Size card = resultCard->getContentSize();
+    resultLevelLabel = Label::createWithTTF(format("LEVEL %d", whichSubLevel + 1), kFont, 42);
+    resultLevelLabel->setPosition(card.width / 2, card.height - 220);
+    resultLevelLabel->setScale(0);
+    resultCard->addChild(resultLevelLabel);
+    keepPlayingLabel = Label::createWithTTF("KEEP PLAYING!", kFont, 42);
+    keepPlayingLabel->setPosition(card.width / 2, resultLevelLabel->getPositionY() - 100);
+    keepPlayingLabel->setScale(0);
+    resultCard->addChild(keepPlayingLabel);
+
+    progressFrame = Sprite::create("l_progress_bar.png");
+    progressFrame->setScale(0);
+    addChild(progressFrame, 0);
+    const Size frame = progressFrame->getContentSize();
+    progressFill = ProgressTimer::create(Sprite::create("l_progress.png"));
+    progressFill->setType(ProgressTimer::Type::Bar);
+    progressFill->setMidpoint(Vec2(0, 0));
+    progressFill->setBarChangeRate(Vec2(1, 0));
+    progressFill->setPosition(frame.width / 2, frame.height / 2);
+    progressFill->setPercentage(0);
+    progressFrame->addChild(progressFill);
+    giftIcon = Sprite::create("gift_box.png");
+    giftIcon->setScale(0);
+    giftIcon->setPosition(frame.width + 50, frame.height / 2);
+    progressFrame->addChild(giftIcon);
+
+    int toward = Balance::get(kGiftKey);
+    if (toward >= kGiftEvery) toward = Balance::set(kGiftKey, 0);
+    const float fromPercent = toward * 12.5f;
+    progressFill->setPercentage(fromPercent);
+    const int now = Balance::set(kGiftKey, toward + 1);
+    percentLabel = Label::createWithTTF(format("%.0f %%", now * 12.5f), kFont, 28);
+    const Size fill = progressFill->getContentSize();
+    percentLabel->setPosition(fill.width / 2, fill.height / 2);
+    percentLabel->setScale(0);
+    progressFill->addChild(percentLabel);
+
+    nextButton = Sprite::create("tr_next_level_btn.png");
+    nextButton->setScale(0);
+    addChild(nextButton, 0);
+    popItButton = Sprite::create("play_game_1.png");
+    popItButton->setScale(0);
+    popItButton->setAnchorPoint(Vec2(1, 0.5f));
+    addChild(popItButton, 0);
+
+    popItButton->setPosition(768, 620);
+    resultPanel->setPosition(384, 900);
+    resultCard->setPosition(384, resultPanel->getPositionY());
+    progressFrame->setPosition(334, 450);
+    nextButton->setPosition(384, 250);
+
+    const bool giftDue = now == kGiftEvery;
+    resultPanel->runAction(stampIn(0.3f, 1.3f, 1.0f));
+    resultCard->runAction(stampIn(0.3f));
+    resultLevelLabel->runAction(growIn(0.4f));
+    keepPlayingLabel->runAction(growIn(0.5f));
+    progressFrame->runAction(stampIn(0.6f));
+    progressFill->runAction(
+        Sequence::create(DelayTime::create(0.6f), ProgressFromTo::create(0.3f, fromPercent, fromPercent + 12.5f)));
+    giftIcon->runAction(growIn(0.9f));
+    percentLabel->runAction(growIn(1.0f));
+    popItButton->runAction(stampIn(1.1f));
+    if (!giftDue) nextButton->runAction(stampIn(1.3f));
+
+    playEffect("level_complete.mp3");
+    markBubbleLevelDone(whichBblLevel, whichSubLevel);
+    if (giftDue) runAction(Sequence::create(DelayTime::create(1.3f), CallFunc::create([this] { funHintPopup(); })));
+
+    celebration = ParticleSystem::create("full_particle.plist");
+    celebration->setPosition(384, 512);
+    celebration->setScale(1);
+    addChild(celebration, 1000);
+    celebration->resetSystem();
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void LCBblTangram::keyBackStart()
+{
+    setKeypadEnabled(true);
+    getEventDispatcher()->setEnabled(true);
+}
+
+bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
+{
+    location = convertToNodeSpace(touch->getLocation());
+    if (!getEventDispatcher()->isEnabled()) return true;
+    if (nextButton->getBoundingBox().containsPoint(location) && nextButton->getNumberOfRunningActions() == 0) {
+        playEffect("button_common.mp3");
+        nextButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f),
+                                               DelayTime::create(3.0f)));
+        getEventDispatcher()->setEnabled(false);
+        setKeypadEnabled(false);
+        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, nextBubbleLevelScene()));
+        return true;
+    }
+    if (popItButton->getBoundingBox().containsPoint(location) && popItButton->getOpacity() == 255) {
+        playEffect("button_common.mp3");
+        popItButton->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f),
+                                                ScaleTo::create(0.2f, 1.0f), DelayTime::create(1.0f)));
+        getEventDispatcher()->setEnabled(false);
+        setKeypadEnabled(false);
+        whichLevel = 1;
+        whichSubLevel = 0;
+        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+    }
+    return true;
+}
+
+void LCBblTangram::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LCBblTangram::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
+
+void LCBblTangram::onKeyReleased(KeyCode code, Event*)
+{
+    if (code != KeyCode::Back) return;
+    setKeypadEnabled(false);
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, MainScreen::createScene()));
+}
+
+// --- Hint gift -----------------------------------------------------------------------
+
+void LCBblTangram::funHintPopup()
+{
+    playEffect("pop open 2.mp3");
+    giftBlocker = MenuItemImage::create("bg_blank.png", "bg_blank.png");
+    giftBlocker->setPosition(384, 512);
+    giftBlocker->setScale(2);
+    giftBlockerMenu = Menu::create(giftBlocker, nullptr);
+    giftBlockerMenu->setPosition(0, 0);
+    addChild(giftBlockerMenu, 150);
+
+    giftShade = Sprite::create("bg_blank.png");
+    giftShade->setPosition(384, 512);
+    giftShade->setScale(2);
+    addChild(giftShade, 150);
+
+    giftPanel = Sprite::create("bg_glow.png");
+    giftPanel->setScale(1);
+    giftPanel->setPosition(384, isiPhoneX ? 660 : 760);
+    addChild(giftPanel, 150);
+    const Size panel = giftPanel->getContentSize();
+    giftRays = Sprite::create("round_ani.png");
+    giftRays->setPosition(panel.width / 2, panel.height / 2 - 50);
+    giftRays->runAction(RepeatForever::create(RotateBy::create(5.0f, 360.0f)));
+    giftPanel->addChild(giftRays);
+    giftBox = Sprite::create("h_box_close.png");
+    giftBox->setPosition(panel.width / 2, panel.height / 2);
+    giftPanel->addChild(giftBox);
+    giftTitle = Label::createWithTTF("GET REWARD", kFont, 40);
+    giftTitle->setPosition(panel.width / 2, panel.height - 150);
+    giftPanel->addChild(giftTitle);
+    giftText = Label::createWithTTF("GET 1 HINT", kFont, 32);
+    giftText->setTextColor(Color4B(255, 255, 0, 255));
+    giftText->setPosition(panel.width / 2, panel.height / 2 - 230);
+    giftPanel->addChild(giftText);
+    giftHintIcon = Sprite::create("m_hint_+1_icon.png");
+    const Size box = giftBox->getContentSize();
+    giftHintIcon->setPosition(box.width / 2, box.height / 2);
+    giftHintIcon->setScale(0);
+    giftBox->addChild(giftHintIcon);
+
+    doubleButton = MenuItemImage::create("double_btn.png", "double_btn.png", [this](Node*) { ResumeBtnClicked1(); });
+    doubleButton->setPosition(384, giftPanel->getPositionY() - 400);
+    doubleButton->setScale(0);
+    collectButton = MenuItemImage::create("collect_btn.png", "collect_btn.png", [this](Node*) { cancleBtnClicked1(); });
+    collectButton->setPosition(384, doubleButton->getPositionY() - 190);
+    collectButton->setScale(0);
+    giftButtonsMenu = Menu::create(doubleButton, collectButton, nullptr);
+    giftButtonsMenu->setPosition(0, 0);
+    addChild(giftButtonsMenu, 150);
+
+    const auto settle = [] {
+        return Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.2f, 1.0f));
+    };
+    giftPanel->runAction(settle());
+    collectButton->runAction(settle());
+    doubleButton->runAction(Sequence::create(
+        settle(),
+        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 1.1f), ScaleTo::create(1.0f, 1.0f)), kEndless)));
+    setKeypadEnabled(false);
+}
+
+void LCBblTangram::ResumeBtnClicked1()
+{
+    if (doubleButton->getOpacity() == 254 || collectButton->getNumberOfRunningActions() > 0) return;
+    playEffect("button_common.mp3");
+    // Pending from the press on: the collect button waits for the answer.
+    doubleButton->setOpacity(254);
+    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
+                                   if (Rewards_Ads_Valable) {
+                                       doubleButton->runAction(pressPulse());
+                                       NativeAdNetwork::getInstance();
+                                       NativeAdNetwork::RewardAdShow();
+                                       schedule(&LCBblTangram::getReward1, 0);
+                                   } else {
+                                       doubleButton->setOpacity(255);
+                                       cancleBtnClicked1();
+                                   }
+                               })));
+}
+
+void LCBblTangram::cancleBtnClicked1()
+{
+    if (doubleButton->getOpacity() == 254 || collectButton->getNumberOfRunningActions() > 0 ||
+        collectButton->getOpacity() == 254)
+        return;
+    giftBox->setTexture("h_box_open.png");
+    doubleButton->stopAllActions();
+    collectButton->runAction(pressPulse());
+    Balance::add("gBTHint", 1);
+    playEffect("button_common.mp3");
+    closeGiftAfterGrant(1.9f, false);
+}
+
+void LCBblTangram::getReward1(float)
+{
+    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
+    if (ads->rewardStatus == 1) {
+        log("Reward Complated");
+        ads->rewardStatus = 0;
+        unschedule(&LCBblTangram::getReward1);
+        collectButton->setOpacity(254);
+        doubleButton->stopAllActions();
+        giftBox->setTexture("h_box_open.png");
+        giftHintIcon->setTexture("m_hint_+2_icon.png");
+        giftText->setString("GET 2 HINTS");
+        Balance::add("gBTHint", 2);
+        closeGiftAfterGrant(2.0f, true);
+    } else if (ads->rewardStatus == 2) {
+        log("Reward UnComplated");
+        ads->rewardStatus = 0;
+        unschedule(&LCBblTangram::getReward1);
+        Balance::add("gBTHint", 1);
+        giftBox->setTexture("box_ani_6.png");
+        collectButton->setOpacity(254);
+        doubleButton->stopAllActions();
+        doubleButton->setOpacity(255);
+        closeGiftAfterGrant(1.9f, false);
+    }
+}
+
+void LCBblTangram::closeGiftAfterGrant(float iconHold, bool iconJumps)
+{
+    for (Node* n : {static_cast<Node*>(doubleButton), static_cast<Node*>(collectButton),
+                    static_cast<Node*>(giftPanel), static_cast<Node*>(giftShade)})
+        n->runAction(Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.2f, 0.0f)));
+    FiniteTimeAction* iconIn = iconJumps ? static_cast<FiniteTimeAction*>(ScaleTo::create(0, 1.1f))
+                                         : static_cast<FiniteTimeAction*>(ScaleTo::create(0.1f, 1.1f));
+    giftHintIcon->runAction(Sequence::create(iconIn, ScaleTo::create(0.1f, 1.0f), DelayTime::create(iconHold),
+                                             ScaleTo::create(0.1f, 0.0f)));
+    runAction(Sequence::create(DelayTime::create(1.9f), CallFunc::create([] { playEffect("pop back.mp3"); }),
+                               DelayTime::create(0.5f), CallFunc::create([this] { closeGiftPopup(); })));
+}
+
+void LCBblTangram::closeGiftPopup()
+{
+    for (Node* n : {static_cast<Node*>(giftBlockerMenu), static_cast<Node*>(giftButtonsMenu),
+                    static_cast<Node*>(giftPanel), static_cast<Node*>(giftShade)})
+        if (n) n->removeFromParent();
+    giftBlockerMenu = giftButtonsMenu = nullptr;
+    giftBlocker = doubleButton = collectButton = nullptr;
+    giftPanel = giftShade = giftBox = giftHintIcon = giftRays = nullptr;
+    giftTitle = giftText = nullptr;
+    nextButton->runAction(stampIn(0.5f));
+    setKeypadEnabled(true);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The bubble-tangram level-complete overlay: added over the play layer at
+// z-order 1000 when a level is cleared. It counts the level toward the pack's
+// progress and toward the hint gift that comes with every eighth cleared
+// level, and leads to the next level (the pack list after the last pack) or
+// to the pop-it game. The gift popup grants one hint, two after a watched
+// video.
+
+#include "engine/core/Event.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/ProgressTimer.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/ParticleSystem.h"
+
+class LCBblTangram : public eng::Layer {
+public:
+    bool init() override;
+    void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    /// 1.0 s after the set-up: the back key and input on.
+    void keyBackStart();
+    /// Builds and opens the gift popup.
+    void funHintPopup();
+    /// The double button: two hints for a watched video.
+    void ResumeBtnClicked1();
+    /// The collect button: one hint.
+    void cancleBtnClicked1();
+    /// Every frame while a gift video is pending.
+    void getReward1(float dt);
+
+    eng::Sprite* shadeFull = nullptr;
+    eng::Sprite* shadeLight = nullptr;
+    eng::Sprite* nextButton = nullptr;
+    eng::Sprite* progressFrame = nullptr;
+    eng::Sprite* resultPanel = nullptr;
+    eng::Sprite* resultCard = nullptr;
+    eng::Sprite* giftIcon = nullptr;
+    /// Opacity 255 ready, 254 pressed.
+    eng::Sprite* popItButton = nullptr;
+    eng::Label* resultLevelLabel = nullptr;
+    eng::Label* percentLabel = nullptr;
+    eng::Label* keepPlayingLabel = nullptr;
+    eng::ProgressTimer* progressFill = nullptr;
+    eng::ParticleSystem* celebration = nullptr;
+    // Gift popup, empty until it opens.
+    eng::Sprite* giftRays = nullptr;
+    eng::Sprite* giftPanel = nullptr;
+    eng::Sprite* giftBox = nullptr;
+    eng::Sprite* giftHintIcon = nullptr;
+    eng::Sprite* giftShade = nullptr;
+    eng::Label* giftTitle = nullptr;
+    eng::Label* giftText = nullptr;
+    eng::MenuItemImage* giftBlocker = nullptr;
+    /// Opacity 254 while its video is pending.
+    eng::MenuItemImage* doubleButton = nullptr;
+    /// Opacity 254 once the grant after a video has begun.
+    eng::MenuItemImage* collectButton = nullptr;
+    eng::Menu* giftButtonsMenu = nullptr;
+    eng::Menu* giftBlockerMenu = nullptr;
+
+private:
+    void closeGiftAfterGrant(float iconHold, bool iconJumps);
+    void closeGiftPopup();
+};
