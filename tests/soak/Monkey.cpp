@@ -23,7 +23,10 @@
 #include "engine/platform/Value.h"
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
+#include "hexasort/HexaSort_PlayArea.h"
 #include "shell/AppDelegate.h"
+#include "tangram/BubbleJigsaw.h"
+#include "woodblock/QEV_Play_Area_New.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -89,10 +92,41 @@ std::string treePlace(const eng::Node* node) {
     return out;
 }
 
+bool popupShown(const eng::Node* popup) {
+    return popup && popup->getParent() && shownOnScreen(popup) && popup->getScaleX() > 0.01f;
+}
+
+// The popups the three puzzle games draw inside their own play layer.
+void collectPopups(const eng::Node* node, std::set<std::string>& out) {
+    if (auto* jig = dynamic_cast<const BubbleJigsaw*>(node)) {
+        if (popupShown(jig->hintPopup.panel)) out.insert("BubbleJigsaw: free-hint popup");
+        if (popupShown(jig->skipPopup.panel)) out.insert("BubbleJigsaw: skip popup");
+    } else if (auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(node)) {
+        const std::pair<const eng::Node*, const char*> popups[] = {
+            {hexa->winBack, "level-complete popup"}, {hexa->failedPopup, "failed popup"},
+            {hexa->settingsPopup, "settings popup"},  {hexa->boostPopup, "boost popup"},
+            {hexa->unlockPopup, "unlock popup"},      {hexa->toolInfoPopup, "tool-info popup"},
+            {hexa->noNetworkPopup, "no-network popup"},
+        };
+        for (const auto& [popup, name] : popups)
+            if (popupShown(popup)) out.insert(std::string("HexaSort_PlayArea: ") + name);
+    } else if (dynamic_cast<const QEV_Play_Area_New*>(node)) {
+        const std::pair<int, const char*> popups[] = {
+            {6471, "level-complete popup"}, {6472, "level-failed popup"}, {6473, "video-error popup"},
+            {6474, "free-coins popup"},     {6476, "settings panel"},     {6480, "out-of-time popup"},
+        };
+        for (const auto& [tag, name] : popups)
+            if (node->getChildByTag(tag)) out.insert(std::string("QEV_Play_Area_New: ") + name);
+    }
+}
+
 void collectScreens(const eng::Node* node, std::set<std::string>& out) {
     if (!node || !node->isVisible()) return;
     const std::string& name = className(node);
-    if (isScreenClass(name)) out.insert(name);
+    if (isScreenClass(name)) {
+        out.insert(name);
+        collectPopups(node, out);
+    }
     for (const eng::Node* c : node->getChildren()) collectScreens(c, out);
 }
 
