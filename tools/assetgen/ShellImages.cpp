@@ -7,6 +7,10 @@
 namespace assetgen {
 namespace {
 
+/// The hub board's toy shelf: top row of the toys and their size (drawn 1/0.76 taller).
+constexpr double kHubToyRowTop = 84;
+constexpr double kHubToySize = 78;
+
 // A soft sky gradient sprinkled with translucent bubbles and stars.
 void playfulBackground(cairo_t* cr, int w, int h, const Rgba& top, const Rgba& bottom, const std::string& seed) {
     cairo_rectangle(cr, 0, 0, w, h);
@@ -44,12 +48,14 @@ void addSplashAndHub(JobList& jobs) {
         roundedRect(cr, 40, 50, w - 80, h - 110, 40);
         stroke(cr, hex(0xe0b36a, 0.8), 6);
         // A shelf of toys in the band between the title and the game tiles.
-        // The hub shows the board at 0.76 of its height, so they are drawn taller.
+        // The hub shows the board at 0.76 of its height (0.63 on tall phones,
+        // where it also stands 50 lower): the band that stays clear of both on
+        // both is 82..190 from the top, so they are drawn taller and small.
         for (int i = 0; i < 5; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, 90 + i * 120, 130);
+            cairo_translate(cr, 100 + i * 120, kHubToyRowTop);
             cairo_scale(cr, 1.0, 1.0 / 0.76);
-            toy(cr, 0, 0, 96, i % 4, (i * 5 + 2) % 20);
+            toy(cr, 0, 0, kHubToySize, i % 4, (i * 5 + 2) % 20);
             cairo_restore(cr);
         }
     });
@@ -58,7 +64,7 @@ void addSplashAndHub(JobList& jobs) {
         fillVertical(cr, 30, h - 30, hex(0xff6fa8), hex(0xd13f86));
         roundedRect(cr, 20, 30, w - 40, h - 60, 50);
         stroke(cr, pal::kWhite, 6);
-        word(cr, "TRADE & POP", w / 2.0, h / 2.0, 78, w * 0.85, pal::kWhite, hex(0x7a1a4a));
+        word(cr, "OMBREL", w / 2.0, h / 2.0, 84, w * 0.85, pal::kWhite, hex(0x7a1a4a));
         for (int side = -1; side <= 1; side += 2) iconStar(cr, w / 2.0 + side * (w / 2.0 - 30), 40, 56, pal::kYellow);
     });
     addImage(jobs, "m_play_btn.png", 320, 140, [](cairo_t* cr, int w, int h) {
@@ -66,10 +72,16 @@ void addSplashAndHub(JobList& jobs) {
         word(cr, "PLAY", w / 2.0, h * 0.40, 64, w * 0.7, pal::kWhite, hex(0x1d6b25));
         word(cr, "TOY TRADE", w / 2.0, h * 0.74, 24, w * 0.6, hex(0xfff6a0), hex(0x1d6b25));
     });
-    addImage(jobs, "play_game_1.png", 220, 200, [](cairo_t* cr, int w, int h) {
-        panel(cr, 4, 4, w - 8, h - 8, 40, pal::kPurple, 5);
-        miniPopIt(cr, w / 2.0, h * 0.42, w * 0.74, h * 0.5);
-        word(cr, "POP IT", w / 2.0, h * 0.82, 40, w * 0.8, pal::kWhite, hex(0x3f1a73));
+    // The pop-it entry stands with its right edge on the screen's (hub, trading
+    // table, accepted trade): the card is drawn short of it and narrow, so it
+    // stays on the hub's board, right of the wood-block tile, and right of the
+    // trading table. The picture reaches further left, clear, so that its hit
+    // area still meets the wood-block tile's, where the entry is tested first.
+    addImage(jobs, "play_game_1.png", 200, 150, [](cairo_t* cr, int w, int h) {
+        const double left = 54, right = w - 44, cw = right - left, cx = (left + right) / 2.0;
+        panel(cr, left, 4, cw, h - 8, 30, pal::kPurple, 5);
+        miniPopIt(cr, cx, h * 0.40, cw * 0.76, h * 0.46);
+        word(cr, "POP IT", cx, h * 0.80, 30, cw * 0.86, pal::kWhite, hex(0x3f1a73));
     });
     struct Toggle { const char* name; bool sound; bool on; };
     for (Toggle t : {Toggle{"ms_sound_on_button.png", true, true}, Toggle{"ms_sound_off_button.png", true, false},
@@ -93,9 +105,10 @@ void addSplashAndHub(JobList& jobs) {
     static const char* kMiniNames[3] = {"TANGRAM", "HEXA SORT", "WOOD BLOCK"};
     static const uint32_t kMiniColours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
     for (int g = 1; g <= 3; ++g) {
-        addImage(jobs, "MS_Minigame" + std::to_string(g) + ".png", 170, 170, [g](cairo_t* cr, int w, int h) {
+        // 144 wide: the tangram tile at x 100 stays on the board.
+        addImage(jobs, "MS_Minigame" + std::to_string(g) + ".png", 144, 170, [g](cairo_t* cr, int w, int h) {
             panel(cr, 4, 4, w - 8, h - 8, 34, hex(kMiniColours[g - 1]), 5);
-            roundedRect(cr, 20, 16, w - 40, h * 0.6, 20);
+            roundedRect(cr, 16, 16, w - 32, h * 0.6, 20);
             fill(cr, hex(0xffffff, 0.85));
             miniGameIcon(cr, g, w / 2.0, 16 + h * 0.3, h * 0.5);
             word(cr, kMiniNames[g - 1], w / 2.0, h * 0.82, 24, w * 0.84, pal::kWhite, shade(hex(kMiniColours[g - 1]), -0.6));
@@ -165,7 +178,7 @@ void addSettings(JobList& jobs) {
     for (int g = 1; g <= 3; ++g) {
         addImage(jobs, "PA_Setting_MiniGame" + std::to_string(g) + ".png", 140, 140, [g](cairo_t* cr, int w, int h) {
             static const uint32_t colours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
-            static const char* names[3] = {"TANGRAM", "HEXA", "BLOCKS"};
+            static const char* names[3] = {"TANGRAM", "HEXA SORT", "WOOD BLOCK"};
             panel(cr, 3, 3, w - 6, h - 6, 28, hex(colours[g - 1]), 4);
             roundedRect(cr, 14, 12, w - 28, h * 0.58, 16);
             fill(cr, hex(0xffffff, 0.85));

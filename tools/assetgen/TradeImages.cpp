@@ -8,6 +8,9 @@
 namespace assetgen {
 namespace {
 
+/// Width of the table drawn in the 620-wide "board.png", from its left edge.
+constexpr double kTradeTableWidth = 542;
+
 const int kToysPerFamily[4] = {20, 20, 20, 14};
 
 void speechBubble(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text) {
@@ -53,18 +56,22 @@ void priceButton(cairo_t* cr, int w, int h, const Rgba& body, bool video) {
 }
 
 void addTable(JobList& jobs) {
-    addImage(jobs, "board.png", 620, 600, [](cairo_t* cr, int w, int h) {
-        panel(cr, 4, 4, w - 8, h - 8, 50, pal::kWood, 10);
+    // The table ends short of the picture's right edge: the pop-it entry
+    // stands beside it. The player's half names its side just below the
+    // dashed line, clear of the decision captions along its bottom.
+    addImage(jobs, "board.png", 620, 600, [](cairo_t* cr, int, int h) {
+        const double tw = kTradeTableWidth;
+        panel(cr, 4, 4, tw - 8, h - 8, 50, pal::kWood, 10);
         // Two felt halves: the trader's above, the player's below.
-        roundedRect(cr, 30, 30, w - 60, h / 2.0 - 40, 34);
+        roundedRect(cr, 30, 30, tw - 60, h / 2.0 - 40, 34);
         fill(cr, hex(0xe76f6f));
-        roundedRect(cr, 30, h / 2.0 + 4, w - 60, h / 2.0 - 44, 34);
+        roundedRect(cr, 30, h / 2.0 + 4, tw - 60, h / 2.0 - 44, 34);
         fill(cr, hex(0x58b86a));
-        word(cr, "TRADER", w / 2.0, 62, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
-        word(cr, "YOU", w / 2.0, h - 66, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
+        word(cr, "TRADER", tw / 2.0, 62, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
+        word(cr, "YOU", tw / 2.0, h / 2.0 + 30, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
         cairo_new_path(cr);
         cairo_move_to(cr, 40, h / 2.0 - 6);
-        cairo_line_to(cr, w - 40, h / 2.0 - 6);
+        cairo_line_to(cr, tw - 40, h / 2.0 - 6);
         const double dash[2] = {14, 10};
         cairo_set_dash(cr, dash, 2, 0);
         stroke(cr, hex(0xfff4dc, 0.9), 5);
@@ -137,7 +144,13 @@ void addTable(JobList& jobs) {
         circle(cr, w / 2.0, h / 2.0, w / 2.0 - 10);
         stroke(cr, pal::kWhite, 7);
     });
-    addImage(jobs, "hand.png", 90, 120, [](cairo_t* cr, int w, int h) { handUp(cr, 4, 2, w - 8, h - 4); });
+    // The helping hands are anchored 0.6 (0.4 flipped) up the picture, at the
+    // point that taps: the fingertip is drawn just past that point and nothing
+    // on the other side, so a hand waiting just off the screen edge shows nothing.
+    addImage(jobs, "hand.png", 90, 240, [](cairo_t* cr, int w, int h) {
+        const double tip = h * 0.4 + 10;
+        handUp(cr, 4, tip, w - 8, h - tip - 2);
+    });
     // The tutorial hand is anchored at its top-left corner, so the fingertip is drawn there.
     addImage(jobs, "hand1.png", 100, 110, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
@@ -263,7 +276,7 @@ void addOverlays(JobList& jobs) {
         word(cr, "No, thanks", w / 2.0, h / 2.0, 40, w - 16, pal::kWhite, hex(0x333333, 0.8));
     });
     // Same size as the mini-game tiles: the accepted-trade overlay swaps it for one of them.
-    addImage(jobs, "lc_mini_game_icon.png", 170, 170, [](cairo_t* cr, int w, int h) {
+    addImage(jobs, "lc_mini_game_icon.png", 144, 170, [](cairo_t* cr, int w, int h) {
         panel(cr, 3, 3, w - 6, h - 6, 30, pal::kTeal, 5);
         roundedRect(cr, 16, 14, w - 32, h * 0.58, 18);
         fill(cr, hex(0xffffff, 0.85));
