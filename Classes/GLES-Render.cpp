@@ -8,9 +8,23 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 
-GLESDebugDraw::GLESDebugDraw() : worldToPointRatio(1.0f) { initShader(); }
+namespace {
+int live = 0;
+}
 
-GLESDebugDraw::GLESDebugDraw(float ratio) : worldToPointRatio(ratio) { initShader(); }
+GLESDebugDraw::GLESDebugDraw() : worldToPointRatio(1.0f) {
+    ++live;
+    initShader();
+}
+
+GLESDebugDraw::GLESDebugDraw(float ratio) : worldToPointRatio(ratio) {
+    ++live;
+    initShader();
+}
+
+GLESDebugDraw::~GLESDebugDraw() { --live; }
+
+int GLESDebugDraw::liveCount() { return live; }
 
 void GLESDebugDraw::initShader() {
     eng::Director* director = eng::Director::instanceIfExists();

@@ -16,6 +16,9 @@ public:
     GLESDebugDraw();
     /// ratio: drawing units per Box2D metre (the play scene passes 32).
     explicit GLESDebugDraw(float ratio);
+    ~GLESDebugDraw() override;
+    /// Drawers alive now (each play layer owns one and frees it with its world).
+    static int liveCount();
 
     void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
     void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
