@@ -54,6 +54,7 @@ const ScreenSize kLandscape{"landscape", 1280, 720};
 bool orange(Rgb c) { return c.r > 200 && c.g > 90 && c.g < 200 && c.b < 100; }
 bool green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 30; }
 bool red(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool yellow(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 bool grey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25 && c.r > 100 && c.r < 230; }
 bool sky(Rgb c) { return c.b > c.r + 40 && c.g > c.r; }
 
@@ -136,6 +137,15 @@ protected:
         return green(colourAt(p, 384, 544)) && red(colourAt(p, 384, 744));
     }
 
+    /// The design height of the balance meter's arrow (its topmost yellow row at the meter's left), -1 when unseen.
+    double meterArrowY(const Picture& p) const {
+        const int x = pixelX(16);
+        for (int y = pixelY(800); y <= pixelY(500); ++y) {
+            if (yellow(p.at(x, y))) return kDesignHeight - y * kDesignHeight / place_.height;
+        }
+        return -1;
+    }
+
     /// Waits for the hub to settle and take input.
     void waitForHub() {
         // The sound button is on (orange) on a fresh start.
@@ -194,11 +204,12 @@ protected:
             << "the sound button does not show off";
     }
 
-    /// The one line of a machine without a sound device, and the run went on.
-    void expectOneSoundLine() const {
+    /// The one line of a machine without a sound device (the run went on), and no sanitizer report.
+    void expectCleanLog() const {
         const std::string out = game_->output();
         EXPECT_EQ(countOf(out, "; sound is off"), 1) << out;
         EXPECT_EQ(countOf(out, "ALSA lib"), 0) << "the sound library's own noise reached the log";
+        EXPECT_EQ(countOf(out, "runtime error:") + countOf(out, "Sanitizer"), 0) << out;
     }
 
     std::string dir_;
@@ -229,7 +240,7 @@ TEST_P(GameWindowOn, FitsTheScreenTakesClicksWhereDrawnAndEscapeLeaves) {
     EXPECT_EQ(stored("isSFX"), "false");
     EXPECT_EQ(stored("gCoin"), "500");
     EXPECT_FALSE(fs::exists(dir_ + "/data/settings.plist.tmp"));
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowOn, ::testing::Values(kTaller, kSmaller, kLandscape),
@@ -249,10 +260,18 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     pause(kTableInputSeconds);
     ASSERT_TRUE(waitForStored("gPnlObj_0_0", "3", 5));
 
+    last_ = screen_->grab(window_);
+    const double arrowBefore = meterArrowY(last_);
+    ASSERT_GT(arrowBefore, 0) << "no meter arrow on the table";
     // The first toy card of the panel onto the player's half of the table.
     dragFromTo(76, 199, 384, 579, 0.5);
     EXPECT_TRUE(waitForStored("gPnlObj_0_0", "2", 10)) << "the dragged toy did not lower the stock";
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "1");
+    // The toy lies where it was dropped and the meter's arrow moved down, towards the player's side.
+    EXPECT_TRUE(waitForPicture(
+        [&](const Picture& p) { return !green(colourAt(p, 384, 579)) && meterArrowY(p) < arrowBefore - 10; }, 10))
+        << "no toy on the table, or the meter did not move (its arrow at " << meterArrowY(last_) << ", was "
+        << arrowBefore << ")";
 
     // Closing the window mid-trade leaves the app as leaving the trade does: the toy goes back.
     pause(0.5);
@@ -262,7 +281,7 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "0");
     const std::string out = game_->output();
     EXPECT_EQ(countOf(out, "ombrel: the window closes: the game is in the background"), 1) << out;
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 // --- Background and foreground ---------------------------------------------------
@@ -295,7 +314,7 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     pause(0.5);
     screen_->key(window_, "BackSpace");
     EXPECT_EQ(game_->waitForExit(20), 0) << "Backspace on the hub did not leave the app";
-    expectOneSoundLine();
+    expectCleanLog();
 }
 
 }  // namespace
