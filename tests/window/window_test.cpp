@@ -81,17 +81,16 @@ class GameWindow : public ::testing::Test {
 protected:
     /// A virtual screen of that size, the game in a window on it.
     void open(const ScreenSize& size) {
-        char tmpl[] = "/tmp/ombrel-window-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "ombrel-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         fs::create_directories(dir_ + "/data");
         screen_ = std::make_unique<VirtualScreen>(size.width, size.height);
         ASSERT_TRUE(screen_->ok()) << screen_->error();
         // No sound device, as on a build machine: ALSA without the device it is told to open.
-        game_ = std::make_unique<GameProcess>(
-            OMBREL_RUNNER, std::vector<std::string>{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1"},
-            screen_->name(), std::vector<std::string>{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"},
-            dir_ + "/game.log");
+        const std::vector<std::string> args{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1"};
+        const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
+        game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
         window_ = screen_->waitForWindow("Ombrel", 60);
         ASSERT_NE(window_, 0u) << "no window on " << screen_->name() << "\n" << game_->output();
@@ -190,16 +189,25 @@ protected:
     /// Clicks round the sound button's edges: only the one inside switches the sound off (and stores it).
     void expectClicksLandWhereDrawn() {
         ASSERT_EQ(stored("isSFX"), "true");
+        std::string outside, inside;
+        auto describe = [this](const Probe& p) {
+            return std::string(p.where) + " (design " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                   "; pixel " + std::to_string(pixelX(p.x)) + ", " + std::to_string(pixelY(p.y)) + ")\n";
+        };
         for (const Probe& p : kSoundProbes) {
             if (p.presses) continue;
             clickAt(p.x, p.y);
+            outside += describe(p);
         }
         pause(1.0);   // a press would have switched the sound within 0.4 s
-        ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it";
+        ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it:\n" << outside;
         for (const Probe& p : kSoundProbes) {
-            if (p.presses) clickAt(p.x, p.y);
+            if (!p.presses) continue;
+            clickAt(p.x, p.y);
+            inside += describe(p);
         }
-        EXPECT_TRUE(waitForStored("isSFX", "false", 10)) << "a click just inside the sound button did not press it";
+        EXPECT_TRUE(waitForStored("isSFX", "false", 10)) << "a click inside the sound button did not press it:\n"
+                                                          << inside;
         EXPECT_TRUE(waitForPicture([this](const Picture& p) { return grey(colourAt(p, 540, 200)); }, 10))
             << "the sound button does not show off";
     }
