@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Renders a screenshot of every screen that exists into docs/screens/: the
 # headless runner plays each script of scripts/screens/ on a fresh data folder
-# (seeded with the script's own settings.plist when a NAME.plist stands beside it).
+# (seeded with the script's own settings.plist when a NAME.plist stands beside it),
+# on the device frame a "# frame WxH" line of the script names (default 1080x1920).
+# Every picture it writes is committed and shown in the README, so a run
+# leaves the checkout as it was.
 # Usage: scripts/screenshots.sh [build-dir]   (default: build/release, built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +22,9 @@ for script in scripts/screens/*.script; do
   # A script may come with the store it starts from.
   seed="${script%.script}.plist"
   if [ -f "$seed" ]; then cp "$seed" "$data/settings.plist"; fi
-  echo "== $script"
-  "$runner" --headless --seed 1 --data-dir "$data" --assets "$build/assets" \
+  frame="$(sed -n 's/^# frame \([0-9]*x[0-9]*\).*/\1/p' "$script" | head -n 1)"
+  echo "== $script (${frame:-1080x1920})"
+  "$runner" --headless --seed 1 --frame "${frame:-1080x1920}" --data-dir "$data" --assets "$build/assets" \
     --script "$script" --shots docs/screens | grep '^ombrel:' || true
   rm -rf "$data"
 done

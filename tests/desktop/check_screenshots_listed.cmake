@@ -1,0 +1,22 @@
+# Every picture a screenshot script writes is committed under docs/screens/
+# and shown in the README, so scripts/screenshots.sh leaves the checkout as
+# it was.   SOURCE: the checkout
+file(GLOB scripts "${SOURCE}/scripts/screens/*.script")
+file(READ "${SOURCE}/README.md" readme)
+set(problems "")
+foreach(script ${scripts})
+  file(STRINGS "${script}" lines REGEX "^[ \t]*[0-9.]+[ \t]+shot[ \t]+")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*[0-9.]+[ \t]+shot[ \t]+([^ \t]+).*$" "\\1" name "${line}")
+    if(NOT EXISTS "${SOURCE}/docs/screens/${name}")
+      string(APPEND problems "${script}: docs/screens/${name} is not in the checkout\n")
+    endif()
+    string(FIND "${readme}" "(docs/screens/${name})" at)
+    if(at EQUAL -1)
+      string(APPEND problems "${script}: the README does not show docs/screens/${name}\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()

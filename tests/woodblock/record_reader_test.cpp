@@ -1,0 +1,141 @@
+// The game's level-record reader: the reading rules of the level file and
+// the refusal of a record that the scene's tables cannot hold.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LevelFileSupport.h"
+#include "woodblock/LevelRecordReader.h"
+
+namespace {
+
+using woodblock::LevelFileRecord;
+
+/// Data level 40 (a bomb) as the file holds it, changed by edit.
+eng::ValueMap rootWith(const std::function<void(eng::ValueMap&)>& edit, int level = 40) {
+    eng::ValueMap record = woodblock_test::levelFile().at("Main_Level_" + std::to_string(level)).asValueMap();
+    edit(record);
+    eng::ValueMap root;
+    root["Main_Level_" + std::to_string(level)] = eng::Value(std::move(record));
+    return root;
+}
+
+eng::ValueMap& sub(eng::ValueMap& m, const char* key) { return m[key].asValueMap(); }
+
+std::string readError(const eng::ValueMap& root, int level, LevelFileRecord* out = nullptr) {
+    LevelFileRecord r;
+    const std::string error = woodblock::readLevelRecord(root, level, r);
+    if (out) *out = r;
+    return error;
+}
+
+}  // namespace
+
+TEST(WoodBlockRecordReader, ReadsValuesByTheFilesRules) {
+    LevelFileRecord r;
+    // Numbered keys in any order, numbers as strings, booleans as strings.
+    const eng::ValueMap root = rootWith([](eng::ValueMap& m) {
+        m["Total_Time"] = eng::Value("90");
+        m["IS_This_Scale"] = eng::Value("false");
+        eng::ValueMap shapes;
+        shapes["Shape_3"] = eng::Value(22);
+        shapes["Shape_1"] = eng::Value(3);
+        shapes["Shape_2"] = eng::Value(1);
+        m["Box_Shape"] = eng::Value(shapes);
+        eng::ValueMap colours;
+        for (int i = 1; i <= 3; ++i) colours["Color_" + std::to_string(i)] = eng::Value(i);
+        m["Box_Color"] = eng::Value(colours);
+        eng::ValueMap connected;
+        for (int i = 1; i <= 3; ++i) connected["Box_" + std::to_string(i)] = eng::Value(eng::ValueMap{{"Data_1", eng::Value(1)}});
+        m["Box_Connected_Data"] = eng::Value(connected);
+        m["Total_Box"] = eng::Value(3);
+        // Two bombs: both blocks listed, the seconds of the last.
+        eng::ValueMap bombs;
+        bombs["Grid_1"] = eng::Value(eng::ValueMap{{"Image", eng::Value(1)}, {"Seconds", eng::Value(30)}});
+        bombs["Grid_2"] = eng::Value(eng::ValueMap{{"Image", eng::Value(3)}, {"Seconds", eng::Value(45)}});
+        m["Box_Bomb_Grid"] = eng::Value(bombs);
+        // A gate record without cells.
+        sub(sub(m, "Machine_Connected_Data"), "Machine_1")["Machine_Data"] = eng::Value(eng::ValueMap());
+        // Keys not read while the level has no chains.
+        m["Is_Lock_View"] = eng::Value(false);
+        m["Box_Key_Grid"] = eng::Value(eng::ValueMap{{"Key_Grid_1", eng::Value(99)}});
+    });
+    ASSERT_EQ(readError(root, 40, &r), "");
+    EXPECT_EQ(r.totalTime, 90);
+    EXPECT_FALSE(r.isThisScale);
+    EXPECT_EQ(r.boxShape, (std::vector<int>{3, 1, 22}));
+    EXPECT_EQ(r.bombBlocks, (std::vector<int>{1, 3}));
+    EXPECT_EQ(r.bombSeconds, 45);
+    EXPECT_TRUE(r.machineCells[0].empty());
+    EXPECT_TRUE(r.keyBlocks.empty());
+}
+
+TEST(WoodBlockRecordReader, AbsentOptionalListsReadWhenTheirFlagsAreOff) {
+    const eng::ValueMap root = rootWith([](eng::ValueMap& m) {
+        for (const char* flag : {"Is_Up_Down", "Is_Frozen", "IS_Bomb", "Is_Lock_View"}) m[flag] = eng::Value(false);
+        m.erase("Box_Bomb_Grid");
+        m.erase("Box_Up_Down");
+        m.erase("Box_Ice_Grid");
+        m["Box_Key_Grid"] = eng::Value(eng::ValueMap());
+        m["Box_Chain_Grid"] = eng::Value(eng::ValueMap());
+    });
+    LevelFileRecord r;
+    ASSERT_EQ(readError(root, 40, &r), "");
+    EXPECT_TRUE(r.bombBlocks.empty());
+    EXPECT_TRUE(r.keyBlocks.empty());
+}
+
+TEST(WoodBlockRecordReader, RefusesARecordThatIsIncompleteOrDoesNotFit) {
+    struct Case {
+        const char* what;
+        std::function<void(eng::ValueMap&)> edit;
+        const char* error;   // a part of the message
+    } cases[] = {
+        {"no Point_Diff_Box_Data", [](eng::ValueMap& m) { m.erase("Point_Diff_Box_Data"); }, "missing \"Point_Diff_Box_Data\""},
+        {"a gap in a numbered list", [](eng::ValueMap& m) { sub(m, "Box_Shape").erase("Shape_2"); }, "lacks \"Shape_"},
+        {"a stranger key", [](eng::ValueMap& m) { sub(m, "Box_Color")["Colour_9"] = eng::Value(1); }, "lacks \"Color_"},
+        {"a bomb level without a bomb", [](eng::ValueMap& m) { m["Box_Bomb_Grid"] = eng::Value(eng::ValueMap()); },
+         "lists no bomb"},
+        {"a bomb of 0 seconds",
+         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Seconds"] = eng::Value(0); }, "\"Seconds\" is not positive"},
+        {"no time", [](eng::ValueMap& m) { m["Total_Time"] = eng::Value(0); }, "\"Total_Time\""},
+        {"a bomb on no block",
+         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Image"] = eng::Value(60); }, "a bomb names no block"},
+        {"a block count beside the list", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(3); }, "\"Total_Box\" differs"},
+        {"more than 100 cells", [](eng::ValueMap& m) { m["Total_Square"] = eng::Value(101); }, "\"Total_Square\" 101"},
+        {"a shape of 23", [](eng::ValueMap& m) { sub(m, "Box_Shape")["Shape_1"] = eng::Value(23); }, "shape is not 1..22"},
+        {"a colour of 0", [](eng::ValueMap& m) { sub(m, "Box_Color")["Color_1"] = eng::Value(0); }, "colour is not 1..10"},
+        {"eleven values for a block",
+         [](eng::ValueMap& m) {
+             eng::ValueMap& box = sub(sub(m, "Box_Connected_Data"), "Box_1");
+             for (int k = 1; k <= 11; ++k) box["Data_" + std::to_string(k)] = eng::Value(1);
+         },
+         "more than 10 values"},
+        {"31 cells before a gate",
+         [](eng::ValueMap& m) {
+             eng::ValueMap& cells = sub(sub(sub(m, "Machine_Connected_Data"), "Machine_1"), "Machine_Data");
+             for (int k = 1; k <= 31; ++k) cells["Data_" + std::to_string(k)] = eng::Value(1);
+         },
+         "more than 30 cells"},
+        {"a gate cell off the board",
+         [](eng::ValueMap& m) { sub(sub(sub(m, "Machine_Connected_Data"), "Machine_1"), "Machine_Data")["Data_1"] = eng::Value(500); },
+         "cell off the board"},
+        {"a border list of another length", [](eng::ValueMap& m) { sub(m, "Border_Grid")["Grid_99"] = eng::Value(1); },
+         "lacks \"Grid_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = readError(rootWith(c.edit), 40);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("Main_Level_40: ", 0), 0u) << error;
+    }
+    EXPECT_NE(readError(rootWith([](eng::ValueMap&) {}), 41).find("no record \"Main_Level_41\""), std::string::npos);
+}
+
+TEST(WoodBlockRecordReader, EveryGeneratedRecordReads) {
+    for (int level = 1; level <= 250; ++level) {
+        LevelFileRecord r;
+        EXPECT_EQ(woodblock::readLevelRecord(woodblock_test::levelFile(), level, r), "") << level;
+    }
+}
