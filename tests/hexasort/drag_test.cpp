@@ -178,3 +178,37 @@ TEST_F(DragTest, TheTouchInputSwitchComesBackAfterTheLatestDelay) {
     stage->advance(0.02);
     EXPECT_TRUE(a->touchListener->isEnabled());
 }
+
+// The colour ceiling of a deal by level and cleared count; past the target it
+// stops at the last entry of the colour table instead of running off it.
+TEST_F(DragTest, TheDealsColourCeilingGrowsWithTheClearedShare) {
+    struct Case {
+        int level, cleared, ceiling;
+    } cases[] = {
+        {5, 44, 2},   {5, 45, 3},   {12, 44, 2},  {12, 45, 3},   {12, 179, 5}, {12, 180, 6},
+        {30, 59, 2},  {30, 60, 3},  {100, 70, 2}, {100, 71, 3},  {3, 0, 2},
+        {100, 5000, 10},  // far past the target: clamped
+        {30, 3000, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " cleared " << c.cleared);
+        HexaSort_PlayArea* a = openReady(c.level);
+        a->trayStacks.clear();
+        a->clearedCount = c.cleared;
+        std::vector<std::pair<int, int>> asked;
+        eng::setRandomIntSource([&asked](int lo, int hi) {
+            asked.push_back({lo, hi});
+            return hi;
+        });
+        a->GenerateNumber();
+        eng::setRandomIntSource(nullptr);
+        ASSERT_EQ(a->trayStacks.size(), 3u);
+        // Heights first (2..6, or 3..6 from 200 cleared), then a colour for every other tile.
+        const std::pair<int, int> height = c.cleared >= 200 ? std::make_pair(3, 6) : std::make_pair(2, 6);
+        EXPECT_EQ(asked.front(), height);
+        for (const auto& q : asked)
+            if (q != height) EXPECT_EQ(q, std::make_pair(0, c.ceiling));
+        for (const auto& s : a->trayStacks)
+            for (const eng::Sprite* t : s) EXPECT_EQ(t->getTag(), a->colourPermutation[c.ceiling]);
+    }
+}
