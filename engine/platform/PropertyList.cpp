@@ -188,7 +188,7 @@ private:
                 while (q + 1 < end_ && !(q[0] == '?' && q[1] == '>')) ++q;
                 if (q + 1 >= end_) return;
                 p_ = q + 2;
-            } else if (startsWith("<!DOCTYPE")) {
+            } else if (startsWith("<!DOCTYPE") && p_ + 9 < end_ && isSpace(p_[9])) {
                 const char* q = p_ + 9;
                 while (q < end_ && *q != '>') {
                     if (*q == '[' || *q == '<') return;   // an internal subset: the general reader's
@@ -207,23 +207,30 @@ private:
         }
     }
 
-    // Attributes of the root element up to its '>' (a self-closed root has no value).
+    // Attributes of the root element up to its '>', each a blank, a name of
+    // letters, '=' and a quoted value without markup (a self-closed root has
+    // no value; any other form is the general reader's).
     bool skipAttributes() {
-        while (p_ < end_ && *p_ != '>') {
-            if (*p_ == '/' || *p_ == '<' || *p_ == '\0') return false;
-            if (*p_ == '"' || *p_ == '\'') {
-                const char quote = *p_++;
-                while (p_ < end_ && *p_ != quote) {
-                    if (*p_ == '&' || *p_ == '<' || *p_ == '\0') return false;
-                    ++p_;
-                }
-                if (p_ >= end_) return false;
+        for (;;) {
+            const char* before = p_;
+            skipSpace();
+            if (p_ < end_ && *p_ == '>') {
+                ++p_;
+                return true;
             }
+            if (p_ == before) return false;
+            const char* nameStart = p_;
+            while (p_ < end_ && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z'))) ++p_;
+            if (p_ == nameStart || p_ + 1 >= end_ || *p_ != '=' || (p_[1] != '"' && p_[1] != '\'')) return false;
+            const char quote = p_[1];
+            p_ += 2;
+            while (p_ < end_ && *p_ != quote) {
+                if (*p_ == '&' || *p_ == '<' || *p_ == '\0') return false;
+                ++p_;
+            }
+            if (p_ >= end_) return false;
             ++p_;
         }
-        if (p_ >= end_) return false;
-        ++p_;
-        return true;
     }
 
     // Text up to the next '<': [from, p_). False when it holds what the
@@ -478,8 +485,9 @@ void writeValue(std::string& out, const Value& v, int indent) {
 
 Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
                        bool quiet) {
+    // The general parser ends the text at a NUL byte: such bytes are its to read.
     Value direct;
-    if (data && DirectReader(data, size).read(direct)) {
+    if (data && !std::memchr(data, '\0', size) && DirectReader(data, size).read(direct)) {
         if (status) *status = PlistStatus{};
         return direct;
     }

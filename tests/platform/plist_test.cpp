@@ -255,6 +255,10 @@ TEST(PlistReader, OnePassReadGivesTheGeneralParsersTree) {
         {"truncated", std::string(kLevelLike).substr(0, 400)},
         {"no root value", "<plist version=\"1.0\"></plist>"},
         {"self-closed plist", "<plist/>"},
+        {"root attributes", "<plist version='1.0' x=\"a>b\"><integer>1</integer></plist>"},
+        {"a broken root attribute", "<?xml version=\"1.8\"?>\n<plist versio10\"n=.\">\n<dict/></plist>"},
+        {"NUL inside the declaration", std::string("<?xml ver\0sion=\"1.0\"?><plist><true/></plist>", 44)},
+        {"a DOCTYPE without a blank", "<!DOCTYPEplist><plist><integer>1</integer></plist>"},
         {"empty", ""},
     };
     for (const auto& c : cases) expectSameReads(c.label, c.xml);
