@@ -30,6 +30,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
+#include "engine/physics/MouseDrag.h"
 #include "engine/platform/ParticleSystem.h"
 
 class GameHelper;
@@ -160,7 +161,9 @@ public:
     void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void update(float dt) override;
     int Check_Grid_Position(int tag);
-    void Create_Progress_Image(int tag, int gate);
+    /// The exit wipe of block tag through gate (its side is direction),
+    /// starting from position; the block's sprite is still on the board.
+    void Create_Progress_Image(int tag, eng::Vec2 position, int gate, int direction);
     void Key_Move_Effets(int tag, int unused, float delay, int mode, eng::Vec2 from);
     void Create_Frozen_Counter_Data();
     void Create_Hummer_Hint(int block);
@@ -173,9 +176,49 @@ public:
     void Corner_Images();
     void Diamond_Effets();
     void Diamond_Effets_2();
-    void Diamond_Effets_Reverse();
+    /// The spend flight from the coin counter to target (a play-layer point).
+    void Diamond_Effets_Reverse(eng::Vec2 target);
     void posCheck(int i);
     void posCheck_2(int i);
+
+    // -- play: helpers of the above
+    bool Any_Popup_Up() const;
+    /// The block tag under a play-layer point, 0 when none (the pick rule).
+    int Pick_Block(const eng::Vec2& layerPoint);
+    /// Tag of the tutorial step's block on displayed level 1, 0 for none.
+    int Tutorial_Block() const;
+    void Start_Drag(int tag, const eng::Vec2& layerPoint, const b2Vec2& metres, int touchId);
+    /// The touch of the finger that drives the drag, or null.
+    const eng::Touch* Drag_Touch(const std::vector<eng::Touch*>& touches) const;
+    /// Tests block tag against gate; true when the block's test ends this frame.
+    bool Test_Gate_Exit(int tag, int gate);
+    /// Counts one block out of play; true (and the popup scheduled after
+    /// popupDelay, the timers stopped) when it was the level's last.
+    bool Count_Removed_Block(float popupDelay);
+    void Key_Arrived();
+    void Video_Error_Touch(const eng::Vec2& window);
+    void Free_Coin_Touch(const eng::Vec2& window);
+    void Setting_Touch(const eng::Vec2& window);
+    void Out_Of_Time_Touch(const eng::Vec2& window);
+    void Level_Failed_Touch(const eng::Vec2& window);
+    void Level_Complete_Touch(const eng::Vec2& window);
+    void Hint_Button_Tap(int hint);
+    void Hint_Close_Tap();
+    void Freeze_Purchase();
+    void Freeze_End();
+    void Hammer_Purchase();
+    void Magnet_Purchase();
+    /// Tap sound, pulse, then after 0.25 s the video; the error popup offline.
+    void Video_Button_Tap(eng::Sprite* button, bool online, bool touchOff);
+    void Request_Video();
+    void Close_Video_Error();
+    void Close_Free_Coin();
+    void Close_Setting_Panel();
+    /// Replaces the scene with a new play scene (or the hub) 0.25 s later.
+    void Leave_Level(bool toHub);
+    /// 60 s more on the clock, with the flying time image after flyDelay.
+    void Add_Minute(float flyDelay);
+    eng::Vec2 Hint_Coin_Target(int hint) const;
 
     // ==== Members =============================================================
 
@@ -340,16 +383,60 @@ public:
     float Lock_Y_Value = 0;
 
     // -- play: touch, drag, exits, hints, popups
+    eng::physics::MouseDrag Drag{Mouse_Joint};   ///< keeps Mouse_Joint clear of destroyed joints
+    int Drag_Touch_Id = -1;                      ///< the finger that drives the drag, -1 none
+    bool Level_Over = false;                     ///< the last block is out of play
+    bool Freeze_Running = false;                 ///< from a freeze purchase to its end
     eng::Layer* Video_Error_Popup = nullptr;
     eng::Sprite* Video_Error_Backdrop = nullptr;
+    eng::Sprite* Video_Error_Panel = nullptr;
+    eng::Sprite* Video_Error_Ok = nullptr;
     eng::Layer* Free_Coin_Popup = nullptr;
     eng::Sprite* Free_Coin_Backdrop = nullptr;
+    eng::Sprite* Free_Coin_Panel = nullptr;
+    eng::Sprite* Free_Coin_Video = nullptr;
+    eng::Sprite* Free_Coin_Close = nullptr;
+    eng::Sprite* Free_Coin_Coin = nullptr;
+    eng::Label* Free_Coin_Coin_Label = nullptr;
     eng::Layer* Setting_Popup = nullptr;
     eng::Sprite* Setting_Backdrop = nullptr;
+    eng::Sprite* Setting_Panel_Image = nullptr;
+    eng::Sprite* Setting_Close = nullptr;
+    eng::Sprite* Setting_Sound = nullptr;
+    eng::Sprite* Setting_Music = nullptr;
+    eng::Sprite* Setting_Vibrate = nullptr;
+    eng::Sprite* Setting_Rate = nullptr;
+    eng::Sprite* Setting_Home = nullptr;
     eng::Layer* Level_Complete_Popup = nullptr;
+    eng::Sprite* Level_Complete_Backdrop = nullptr;
+    eng::Sprite* Level_Complete_Rays = nullptr;
+    eng::Sprite* Level_Complete_Panel = nullptr;
+    eng::Sprite* Level_Complete_Level_Panel = nullptr;
+    eng::Sprite* Level_Complete_Title = nullptr;
+    eng::Sprite* Level_Complete_Reward_Panel = nullptr;
+    eng::Sprite* Level_Complete_Video = nullptr;
+    eng::Sprite* Level_Complete_Continue = nullptr;
+    eng::Sprite* Level_Complete_Coin = nullptr;
+    eng::Label* Level_Complete_Level_Label = nullptr;
+    eng::Label* Level_Complete_Reward_Label = nullptr;
+    eng::Label* Level_Complete_Coin_Label = nullptr;
+    int Level_Reward = 0;
     int Removed_Blocks = 0;
     bool Hammer_Mode = false;
     bool Magnet_Mode = false;
     bool Video_Bonus_Taken = false;
     int Free_Coin_Amount = 0;
+    // coin flights
+    static constexpr int Coin_Slots = 51;
+    static constexpr int Flight_Coins = 12;
+    eng::Sprite* Coin_Sprite[Coin_Slots] = {};
+    eng::Vec2 Coin_Spot[Coin_Slots];
+    bool Coin_Overlap = false;
+    eng::Sprite* Panel_Coin_Sprite[Coin_Slots] = {};
+    eng::Vec2 Panel_Coin_Spot[Coin_Slots];
+    bool Panel_Coin_Overlap = false;
+    // board corners
+    eng::Sprite* Corner_Sprite[4] = {};
+    eng::Sprite* Frame_Small[4] = {};
+    eng::Sprite* Frame_Large[4] = {};
 };

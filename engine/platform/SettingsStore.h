@@ -61,7 +61,8 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    /// Writes the values to the file; returns false (and logs) when it could not.
+    /// Writes the values to the file; returns false (and logs) when it could not
+    /// write it or make it durable (the next flush then writes it again).
     bool flush();
 
     /// Forgets every value and deletes the store file and its backup (a fresh

@@ -17,9 +17,14 @@ namespace {
 
 int countLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-// The real files, in a folder where a damaged file cannot be moved aside.
-class NoSettingAside final : public eng::SettingsFiles {
+// The real files, with two faults to choose: a damaged file cannot be moved
+// aside, and the next folder syncs fail.
+class FaultyFiles final : public eng::SettingsFiles {
 public:
+    bool refuseAside = false;
+    int failingFolderSyncs = 0;
+    int folderSyncs = 0;
+
     ReadResult readFile(const std::string& p, size_t max, std::string& bytes) override {
         return real_.readFile(p, max, bytes);
     }
@@ -30,7 +35,7 @@ public:
     bool sync(int h) override { return real_.sync(h); }
     void close(int h) override { real_.close(h); }
     bool rename(const std::string& from, const std::string& to) override {
-        if (to.find(".damaged") != std::string::npos) {
+        if (refuseAside && to.find(".damaged") != std::string::npos) {
             errno = EACCES;
             return false;
         }
@@ -38,7 +43,15 @@ public:
     }
     bool link(const std::string& from, const std::string& to) override { return real_.link(from, to); }
     bool remove(const std::string& p) override { return real_.remove(p); }
-    bool syncDirectory(const std::string& d) override { return real_.syncDirectory(d); }
+    bool syncDirectory(const std::string& d) override {
+        ++folderSyncs;
+        if (failingFolderSyncs > 0) {
+            --failingFolderSyncs;
+            errno = EIO;
+            return false;
+        }
+        return real_.syncDirectory(d);
+    }
 
 private:
     eng::SettingsFiles& real_ = eng::SettingsFiles::system();
@@ -392,7 +405,8 @@ TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {
         store.flush();
     }
     const std::string goodBackup = readText(mainFile());
-    NoSettingAside noAside;
+    FaultyFiles noAside;
+    noAside.refuseAside = true;
     struct Case {
         const char* label;
         const char* make;
@@ -423,4 +437,28 @@ TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {
         EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
+}
+
+TEST_F(SettingsStoreTest, AFlushWhoseFolderSyncFailsFailsAndTheNextDoesItAgain) {
+    // Until the folder is synced a power cut can bring the old file back:
+    // that flush has not made the save durable and must not say it did.
+    FaultyFiles files;
+    SettingsStore store(dir_.path(), files);
+    store.setIntegerForKey("gCoin", 1);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("gCoin", 2);
+    files.failingFolderSyncs = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.flush());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(log), 1) << log;
+    EXPECT_NE(log.find("cannot sync the folder"), std::string::npos) << log;
+    // The next flush, with nothing new, writes and syncs again.
+    const int syncs = files.folderSyncs;
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(files.folderSyncs, syncs + 1);
+    EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 2);
+    // Then there is nothing left to do.
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(files.folderSyncs, syncs + 1);
 }

@@ -141,3 +141,30 @@ TEST(WoodBlockSolver, ShapeBoxesAgreeWithPointDiff) {
         EXPECT_TRUE(top && bottom && left && right) << s.number;
     }
 }
+
+TEST(WoodBlockSolver, EveryMoveIsAPathOfSingleCellSteps) {
+    for (int level = 1; level <= 250; ++level) {
+        const LevelRecord r = record(level);
+        const SolveResult s = LevelSolver(geometry(level), r).solve(1);
+        ASSERT_TRUE(s.solved) << level;
+        ASSERT_EQ(int(s.steps.size()), s.moves) << level;
+        std::vector<woodblock::GridCell> at;
+        for (int cell : geometry(level).blocks) at.push_back(geometry(level).cells[cell - 1]);
+        std::vector<int> exits, gates;
+        for (const woodblock::SolveMove& m : s.steps) {
+            ASSERT_GE(m.path.size(), 2u) << level;
+            EXPECT_EQ(m.path.front().column, at[m.block - 1].column) << level;
+            EXPECT_EQ(m.path.front().row, at[m.block - 1].row) << level;
+            for (size_t k = 1; k < m.path.size(); ++k)
+                EXPECT_EQ(std::abs(m.path[k].column - m.path[k - 1].column) + std::abs(m.path[k].row - m.path[k - 1].row), 1)
+                    << level;
+            at[m.block - 1] = m.path.back();
+            if (m.gate) {
+                exits.push_back(m.block);
+                gates.push_back(m.gate);
+            }
+        }
+        EXPECT_EQ(exits, s.exitOrder) << level;
+        EXPECT_EQ(gates, s.exitGates) << level;
+    }
+}

@@ -172,10 +172,12 @@ bool LevelSolver::movable(int b, const State& s) const {
     return true;
 }
 
-std::vector<LevelSolver::Pos> LevelSolver::reach(int b, const State& s, int& exitGate) const {
+std::vector<LevelSolver::Pos> LevelSolver::reach(int b, const State& s, int& exitGate, std::vector<int>* parent) const {
     exitGate = -1;
     std::vector<Pos> seen{s.pos[b]};
     std::vector<Pos> queue{s.pos[b]};
+    std::vector<size_t> queueIndex{0};  // index in seen of each queued position
+    if (parent) parent->assign(1, -1);
     const bool vertical = lockKind_[b] != 2;
     const bool sideways = lockKind_[b] != 1;
     for (size_t q = 0; q < queue.size(); ++q) {
@@ -188,15 +190,25 @@ std::vector<LevelSolver::Pos> LevelSolver::reach(int b, const State& s, int& exi
                 continue;
             if (!boxOnBoard(b, n) || !shapeFree(b, n, s)) continue;
             seen.push_back(n);
+            if (parent) parent->push_back(static_cast<int>(queueIndex[q]));
             const int gate = judgedExitGate(b, n);
             if (gate > 0) {
                 exitGate = gate;
                 return seen;
             }
             queue.push_back(n);
+            queueIndex.push_back(seen.size() - 1);
         }
     }
     return seen;
+}
+
+std::vector<GridCell> LevelSolver::pathTo(const std::vector<Pos>& places, const std::vector<int>& parent, size_t index) {
+    std::vector<GridCell> path;
+    for (int i = static_cast<int>(index); i >= 0; i = parent[static_cast<size_t>(i)])
+        path.push_back({places[static_cast<size_t>(i)].column, places[static_cast<size_t>(i)].row});
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 void LevelSolver::leave(State& s, int b) const {
@@ -222,9 +234,11 @@ bool LevelSolver::play(State& s, int relocationsLeft, SolveResult& result) const
         for (int k : r_.keys) order.push_back(k - 1);
         for (int b = 0; b < n; ++b) order.push_back(b);
         int leaving = -1, gate = -1;
+        std::vector<Pos> places;
+        std::vector<int> parent;
         for (int b : order) {
             if (!movable(b, s)) continue;
-            reach(b, s, gate);
+            places = reach(b, s, gate, &parent);
             if (gate > 0) {
                 leaving = b;
                 break;
@@ -238,6 +252,7 @@ bool LevelSolver::play(State& s, int relocationsLeft, SolveResult& result) const
             leave(s, leaving);
             result.exitOrder.push_back(leaving + 1);
             result.exitGates.push_back(gate);
+            result.steps.push_back({leaving + 1, gate, pathTo(places, parent, places.size() - 1)});
             continue;
         }
         if (relocationsLeft == 0) {
@@ -247,12 +262,14 @@ bool LevelSolver::play(State& s, int relocationsLeft, SolveResult& result) const
         for (int b = 0; b < n; ++b) {
             if (!movable(b, s)) continue;
             int unused = -1;
-            const std::vector<Pos> places = reach(b, s, unused);
-            for (size_t i = 1; i < places.size(); ++i) {
+            std::vector<int> from;
+            const std::vector<Pos> reachable = reach(b, s, unused, &from);
+            for (size_t i = 1; i < reachable.size(); ++i) {
                 State next = s;
-                next.pos[b] = places[i];
+                next.pos[b] = reachable[i];
                 ++next.moves;
                 SolveResult branch = result;
+                branch.steps.push_back({b + 1, 0, pathTo(reachable, from, i)});
                 if (play(next, relocationsLeft - 1, branch)) {
                     result = branch;
                     s = next;

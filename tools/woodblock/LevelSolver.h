@@ -17,12 +17,22 @@ namespace woodblock {
 /// number of moves.
 constexpr int Seconds_Per_Move = 5;
 
+/// One move of a solution: a block pushed cell by cell along path (the
+/// anchor's grid cells, from where it stood to where it ends), leaving by gate
+/// at the end, or staying there when gate is 0.
+struct SolveMove {
+    int block = 0;
+    int gate = 0;
+    std::vector<GridCell> path;
+};
+
 struct SolveResult {
     bool solved = false;
     int moves = 0;                ///< moves of the solution (exits and relocations)
     int relocations = 0;          ///< moves that do not take a block off the board
     std::vector<int> exitOrder;   ///< block numbers in the order they leave
     std::vector<int> exitGates;   ///< the gate each of them leaves by
+    std::vector<SolveMove> steps; ///< every move in playing order, with its path
     std::string reason;           ///< why no solution was found
 };
 
@@ -55,8 +65,12 @@ private:
     int judgedExitGate(int block, Pos p) const;   ///< the gate it leaves by, or -1
     bool anyExitGate(int block, Pos p) const;
     bool movable(int block, const State& s) const;
-    /// Reachable positions; exitGate is set when one of them takes the block off.
-    std::vector<Pos> reach(int block, const State& s, int& exitGate) const;
+    /// Reachable positions; exitGate is set when one of them takes the block
+    /// off (it is then the last). parent (when given) receives, per position,
+    /// the index of the position it was reached from (-1 for the start).
+    std::vector<Pos> reach(int block, const State& s, int& exitGate, std::vector<int>* parent = nullptr) const;
+    /// The path from the start to places[index] by the parent links.
+    static std::vector<GridCell> pathTo(const std::vector<Pos>& places, const std::vector<int>& parent, size_t index);
     bool play(State& s, int relocationsLeft, SolveResult& result) const;
     void leave(State& s, int block) const;
 

@@ -1,0 +1,133 @@
+// The finger on the board, through the real physics: a block dragged to its
+// gate leaves with its wipe, a released block snaps to its cell, one finger
+// drives one joint, and no joint pointer outlives its body.
+
+#include "PlayFixture.h"
+#include "engine/core/ProgressTimer.h"
+
+using namespace wood_test;
+
+namespace {
+
+constexpr int Level = 6;  // block 1 leaves by gate 1 after four cells; blocks 3 and 4 stand in column 0 and 1
+
+TEST_F(WoodPlay, ABlockDraggedToItsGateLeavesWithItsWipeBurstsAndSound) {
+    ASSERT_TRUE(open(Level));
+    const auto s = solution(Level);
+    ASSERT_EQ(s.steps[0].block, 1);
+    dragAlong(woodblock_test::geometry(Level), 1, s.steps[0].path, 6, 0, true, s.steps[0].gate);
+    EXPECT_EQ(play->getChildByTag(101), nullptr);
+    EXPECT_EQ(play->Body[101], nullptr);
+    EXPECT_EQ(play->Removed_Blocks, 1);
+    EXPECT_EQ(play->Mouse_Joint, nullptr);
+    EXPECT_EQ(play->Selected_Block, 0);
+    EXPECT_EQ(played("Crushing_Sound.mp3"), 1);
+    // The wipe: a bar of the block's image on the board, gone after 0.25 s.
+    auto wipe = [&] { return stage->find([](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; }); };
+    EXPECT_NE(wipe(), nullptr);
+    stage->advance(0.3);
+    EXPECT_EQ(wipe(), nullptr);
+    EXPECT_TRUE(touchOn());
+}
+
+TEST_F(WoodPlay, TouchesPauseForASixthOfASecondAfterAnExit) {
+    ASSERT_TRUE(open(Level));
+    const auto s = solution(Level);
+    // The finger stays down: the block leaves in the frame it covers the gate.
+    dragAlong(woodblock_test::geometry(Level), 1, s.steps[0].path, 6, 0, false, s.steps[0].gate);
+    ASSERT_GE(exitedAt, 0);
+    stage->advance(exitedAt - stage->elapsed() + 0.12);
+    EXPECT_FALSE(touchOn());
+    stage->advance(0.03);
+    EXPECT_TRUE(touchOn());
+    // The finger's later moves and release move and snap nothing.
+    stage->touchMove(world(cellPoint(1)));
+    stage->touchUp(world(cellPoint(1)));
+    stage->step();
+    EXPECT_EQ(play->Removed_Blocks, 1);
+    EXPECT_TRUE(touchOn());
+}
+
+TEST_F(WoodPlay, AReleasedBlockSnapsKinematicToTheCellItsFootprintMeets) {
+    ASSERT_TRUE(open(Level));
+    playMoves(Level, 0, 3);   // blocks 1 to 3 leave: cell 8 above block 4 is free
+    waitForTouches();
+    // Block 4 (one cell, at cell 14) moved up by a cell and a fifth.
+    const Vec2 from = world(cellPoint(14)), to = world(cellPoint(8) + Vec2(0, 20));
+    stage->touchDown(from);
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 4);
+    ASSERT_NE(play->Mouse_Joint, nullptr);
+    EXPECT_EQ(play->Body[104]->GetType(), b2_dynamicBody);
+    for (int f = 1; f <= 10; ++f) {
+        stage->touchMove(from + (to - from) * (f / 10.0f));
+        stage->step();
+    }
+    stage->step(20);
+    stage->touchUp(to);
+    stage->step();
+    EXPECT_EQ(play->Mouse_Joint, nullptr);
+    EXPECT_EQ(play->Selected_Block, 0);
+    ASSERT_NE(play->getChildByTag(104), nullptr);
+    ASSERT_NE(play->Body[104], nullptr) << play->getChildByTag(104)->getPositionX() << "," << play->getChildByTag(104)->getPositionY();
+    EXPECT_EQ(play->Body[104]->GetType(), b2_kinematicBody);
+    EXPECT_EQ(play->getChildByTag(104)->getPosition(), cellPoint(8) - Point_Diff[play->Box_Shape[3] - 1]);
+    EXPECT_EQ(play->Check_Grid_Position(104), 8);
+    EXPECT_FALSE(touchOn());
+    stage->advance(0.26);
+    EXPECT_TRUE(touchOn());
+}
+
+TEST_F(WoodPlay, OnlyTheFingerThatPickedABlockDrivesIt) {
+    ASSERT_TRUE(open(Level));
+    stage->touchDown(world(cellPoint(14)), 0);
+    stage->step();
+    ASSERT_EQ(play->Selected_Block, 4);
+    b2MouseJoint* joint = play->Mouse_Joint;
+    // A second finger on block 3: no second drag, no new joint, no new target.
+    stage->touchesDown({{1, world(cellPoint(13))}});
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 4);
+    EXPECT_EQ(play->Mouse_Joint, joint);
+    EXPECT_EQ(play->World->GetJointCount(), 1);
+    const b2Vec2 target = joint->GetTarget();
+    stage->touchesMove({{1, world(cellPoint(1))}});
+    stage->step();
+    EXPECT_EQ(play->Mouse_Joint->GetTarget().x, target.x);
+    EXPECT_EQ(play->Mouse_Joint->GetTarget().y, target.y);
+    stage->touchesUp({{1, world(cellPoint(1))}});
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 4);
+    EXPECT_NE(play->Mouse_Joint, nullptr);
+    stage->touchUp(world(cellPoint(14)), 0);
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 0);
+    EXPECT_EQ(play->World->GetJointCount(), 0);
+}
+
+TEST_F(WoodPlay, TheJointMemberIsClearedWhenItsBodyGoesAnotherWay) {
+    ASSERT_TRUE(open(Level));
+    stage->touchDown(world(cellPoint(14)));
+    stage->step();
+    ASSERT_NE(play->Mouse_Joint, nullptr);
+    // The hammer on the held block destroys its body with the joint.
+    play->Create_Hummer_Hint(4);
+    EXPECT_EQ(play->Mouse_Joint, nullptr);
+    EXPECT_EQ(play->World->GetJointCount(), 0);
+    stage->touchMove(world(cellPoint(8)));
+    stage->step();
+    stage->advance(3.0);
+    stage->touchUp(world(cellPoint(8)));
+    stage->step();
+    EXPECT_EQ(play->Body[104], nullptr);
+}
+
+TEST_F(WoodPlay, CheckGridPositionFindsTheFirstCellUnderTheBlock) {
+    ASSERT_TRUE(open(Level));
+    EXPECT_EQ(play->Check_Grid_Position(104), 14);
+    EXPECT_EQ(play->Check_Grid_Position(999), 0);
+    play->getChildByTag(104)->setPosition(9500, 9500);
+    EXPECT_EQ(play->Check_Grid_Position(104), 0);
+}
+
+}  // namespace
