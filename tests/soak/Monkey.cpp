@@ -187,6 +187,15 @@ void Monkey::launch() {
     // The stage starts an empty store elsewhere; the player's own comes back.
     eng::SettingsStore::getInstance().setDataDirectory(dataDir_);
     installHost();
+    if (result_.launches == 0 && options_.seed % 2 == 0) {
+        // Every other seed plays a player who has been here before: the next
+        // tangram level of the first pack is the sixth, which asks for a
+        // rating when cleared, and the next accepted trade is one that asks too.
+        eng::SettingsStore& store = eng::SettingsStore::getInstance();
+        store.setIntegerForKey("gCrntBblTan_0", 6);
+        store.setIntegerForKey("RateUsShow", 5);
+        store.flush();
+    }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
     inputOffFor_ = 0;
     stage_->launch<AppDelegate>(options_.frame);
