@@ -1,0 +1,380 @@
+// Hints, the free-hint popup and the skip popup of the play scene, with the
+// rewarded video answered by the test.
+#include "tangram/TangramFixture.h"
+
+#include "tangram/BubbleLevelTable.h"
+
+using namespace tangram_test;
+using eng::Vec2;
+
+namespace {
+
+bool blinking(BubbleJigsaw* s, int piece)
+{
+    for (int j = 0; j < s->bubbleCount[piece]; ++j)
+        if (s->targetSprite[piece][j]->getNumberOfRunningActions() != 1) return false;
+    return true;
+}
+
+int blinkingPieces(BubbleJigsaw* s)
+{
+    int n = 0;
+    for (int i = 0; i < s->pieceCount; ++i) n += blinking(s, i);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece)
+{
+    store().setIntegerForKey("gBTHint", 1);
+    BubbleJigsaw* s = openReady(0, 3);
+    tapOn(s->hintButton);
+    EXPECT_EQ(audio().countEffect("hint1.mp3"), 1);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+    EXPECT_EQ(s->hintPlusLabel->getScale(), 1.0f);
+    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    EXPECT_FALSE(blinking(s, 0));
+    stage->advance(0.45);
+    EXPECT_TRUE(blinking(s, 0));
+    EXPECT_EQ(blinkingPieces(s), 1);
+    // The blink: in over 0.8 s, out over 0.8 s.
+    stage->advance(0.8);
+    EXPECT_GT(s->targetSprite[0][0]->getOpacity(), 200);
+    stage->advance(1.0);
+    // No hint left: the press opens the free-hint popup after its pulse.
+    tapOn(s->hintButton);
+    EXPECT_EQ(s->hintButton->getOpacity(), 254);
+    stage->advance(0.45);
+    EXPECT_NE(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
+    EXPECT_EQ(s->hintButton->getOpacity(), 255);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+}
+
+TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft)
+{
+    BubbleJigsaw* s = openReady(0, 3);  // three pieces
+    for (int press = 1; press <= 3; ++press) {
+        tapOn(s->hintButton);
+        stage->advance(1.5);
+        EXPECT_EQ(blinkingPieces(s), press);
+    }
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 2);
+    audio().clear();
+    tapOn(s->hintButton);
+    stage->advance(1.5);
+    EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
+    EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 2) << "nothing to hint costs nothing";
+}
+
+TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks)
+{
+    BubbleJigsaw* s = openReady(0, 3);
+    tapOn(s->hintButton);
+    stage->advance(1.5);
+    ASSERT_TRUE(blinking(s, 0));
+    solvePiece(s, 0);
+    EXPECT_EQ(s->targetSprite[0][0]->getScale(), 0.0f);
+    EXPECT_EQ(s->pieceBubble[0][0]->getOpacity(), 254);
+    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    stage->step();
+    EXPECT_EQ(s->selectedPiece, -1) << "a locked piece cannot be picked";
+    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+    stage->step();
+    // Dropped elsewhere, a hinted piece keeps blinking and can move again.
+    tapOn(s->hintButton);
+    stage->advance(1.5);
+    ASSERT_TRUE(blinking(s, 1));
+    dragPieceTo(s, 1, s->targetSprite[2][0]->getPosition());
+    if (!inTray(s, 1)) {
+        EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
+        EXPECT_EQ(s->targetSprite[1][0]->getScale(), 1.0f);
+    }
+}
+
+// A tray piece whose bubble 0 shares only x or only y with its target is
+// still off its target and must be hintable.
+TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted)
+{
+    int sharing = 0;
+    for (bool tall : {false, true}) {
+        for (int pack = 0; pack < kBubblePackCount; ++pack) {
+            for (int level = 0; level < kBubblePackEntries[pack]; ++level) {
+                resetGlobals(tall);
+                BubbleJigsaw* s = open(pack, level);
+                for (int i = 0; i < s->pieceCount; ++i) {
+                    const Vec2 b = s->pieceBubble[i][0]->getPosition(), t = s->targetSprite[i][0]->getPosition();
+                    if (b.x != t.x && b.y != t.y) continue;
+                    ++sharing;
+                    SCOPED_TRACE(eng::format("%s pack %d level %d piece %d", tall ? "tall" : "standard", pack, level, i));
+                    store().setIntegerForKey("gBTHint", 5);
+                    stage->advance(1.05);
+                    for (int k = 0; k < i; ++k) solvePiece(s, k);
+                    tapOn(s->hintButton);
+                    stage->advance(1.5);
+                    EXPECT_TRUE(blinking(s, i));
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_GE(sharing, 3);
+}
+
+TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt)
+{
+    BubbleJigsaw* s = openReady(0, 3);
+    solvePiece(s, 0);
+    tapOn(s->hintButton);
+    stage->advance(1.5);
+    ASSERT_TRUE(blinking(s, 1));
+    tapOn(s->replayButton);
+    stage->advance(0.5);
+    EXPECT_EQ(blinkingPieces(s), 0);
+    EXPECT_EQ(s->targetSprite[1][0]->getOpacity(), 0);
+    stage->advance(2.0);
+    tapOn(s->hintButton);
+    stage->advance(1.5);
+    ASSERT_TRUE(blinking(s, 0));
+    dragPieceTo(s, 0, s->targetSprite[0][0]->getPosition());
+    solvePiece(s, 1);
+    solvePiece(s, 2);
+    ASSERT_EQ(s->phaseNode->getOpacity(), 254);
+    for (int j = 0; j < s->bubbleCount[0]; ++j) EXPECT_EQ(s->targetSprite[0][j]->getScale(), 0.0f);
+}
+
+// --- The free-hint popup -------------------------------------------------------------
+
+class FreeHintTest : public TangramTest {
+protected:
+    BubbleJigsaw* openPopup()
+    {
+        store().setIntegerForKey("gBTHint", 0);
+        BubbleJigsaw* s = openReady(0, 3);
+        tapOn(s->hintButton);
+        stage->advance(0.45);
+        EXPECT_NE(s->hintPopup.panel, nullptr);
+        stage->advance(0.65);  // its buttons have grown in
+        return s;
+    }
+};
+
+TEST_F(FreeHintTest, PopupLayout)
+{
+    BubbleJigsaw* s = openPopup();
+    const BubbleJigsaw::Popup& p = s->hintPopup;
+    EXPECT_EQ(p.panel->getTextureFile(), "free_hint_pop.png");
+    EXPECT_EQ(p.panel->getPosition(), Vec2(384, 570));
+    EXPECT_EQ(p.panel->getLocalZOrder(), 150);
+    EXPECT_EQ(p.backdropMenu->getLocalZOrder(), 150);
+    EXPECT_EQ(p.buttonsMenu->getLocalZOrder(), 250);
+    EXPECT_EQ(p.watchButton->getPosition(), Vec2(384, 375));
+    EXPECT_EQ(p.closeButton->getPosition(), Vec2(670, 840));
+    EXPECT_EQ(s->popupIcon->getPosition(), Vec2(384, 555));
+    EXPECT_EQ(s->popupIcon->getScale(), 1.0f);
+    EXPECT_EQ(p.backdrop->getScale(), 2.0f);
+    EXPECT_FALSE(s->isKeypadEnabled());
+    EXPECT_FALSE(isPushScene);
+    // The backdrop takes every touch: a tray piece under it is not picked.
+    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    stage->step();
+    EXPECT_EQ(s->selectedPiece, -1);
+    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+}
+
+TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint)
+{
+    BubbleJigsaw* s = openPopup();
+    tapItem(s->hintPopup.closeButton);
+    stage->advance(0.75);
+    EXPECT_EQ(audio().countEffect("pop back.mp3"), 0);
+    stage->advance(0.1);
+    EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
+    stage->advance(0.4);
+    EXPECT_NE(s->hintPopup.panel, nullptr);
+    stage->advance(0.15);
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_TRUE(s->isKeypadEnabled());
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+}
+
+TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses)
+{
+    BubbleJigsaw* s = openPopup();
+    Rewards_Ads_Valable = false;
+    tapItem(s->hintPopup.watchButton);
+    stage->advance(1.5);
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 0);
+}
+
+TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives)
+{
+    videoHost();
+    BubbleJigsaw* s = openPopup();
+    tapItem(s->hintPopup.watchButton);
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    stage->advance(0.5);
+    TavloActivity::rewardAdShowDone();
+    stage->step();
+    EXPECT_TRUE(stage->hasLog("Reward Complated"));
+    EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1) << "stored at once";
+    EXPECT_EQ(s->popupIcon->getTextureFile(), "hint_1_collect.png");
+    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    stage->advance(1.55);
+    EXPECT_EQ(audio().countEffect("collect.mp3"), 0);
+    stage->advance(0.1);
+    EXPECT_EQ(audio().countEffect("collect.mp3"), 1);
+    EXPECT_EQ(s->hintCountLabel->getString(), "1");
+    EXPECT_EQ(s->hintCountLabel->getScale(), 1.0f);
+    EXPECT_EQ(s->hintPlusLabel->getScale(), 0.0f);
+    EXPECT_EQ(s->popupIcon->getPosition(), s->hintButton->getPosition());
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_TRUE(s->isKeypadEnabled());
+}
+
+TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint)
+{
+    videoHost();
+    BubbleJigsaw* s = openPopup();
+    tapItem(s->hintPopup.watchButton);
+    TavloActivity::rewardAdShowFailed(2);
+    stage->step();
+    EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
+    stage->advance(0.35);
+    EXPECT_EQ(audio().countEffect("pop back.mp3"), 0);
+    stage->advance(0.1);
+    EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
+    stage->advance(0.3);
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+}
+
+TEST_F(FreeHintTest, WhileItsVideoIsPendingThePopupCannotBeClosed)
+{
+    videoHost();
+    BubbleJigsaw* s = openPopup();
+    tapItem(s->hintPopup.watchButton);
+    stage->advance(0.2);
+    tapItem(s->hintPopup.closeButton);
+    tapItem(s->hintPopup.watchButton);
+    stage->advance(2.0);
+    ASSERT_NE(s->hintPopup.panel, nullptr) << "still open for the answer";
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    TavloActivity::rewardAdShowDone();
+    stage->advance(3.0);
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1);
+}
+
+// --- The skip popup --------------------------------------------------------------------
+
+class SkipTest : public TangramTest {
+protected:
+    BubbleJigsaw* openSkip(int pack, int level, int progress)
+    {
+        store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress);
+        BubbleJigsaw* s = openReady(pack, level);
+        tapOn(s->skipButton);
+        EXPECT_NE(s->skipPopup.panel, nullptr);
+        stage->advance(0.65);
+        return s;
+    }
+    /// Watches the skip video to its end.
+    void watch(BubbleJigsaw* s)
+    {
+        tapItem(s->skipPopup.watchButton);
+        TavloActivity::rewardAdShowDone();
+        stage->step();
+    }
+};
+
+TEST_F(SkipTest, PopupLayout)
+{
+    BubbleJigsaw* s = openSkip(0, 3, 3);
+    EXPECT_EQ(s->skipPopup.panel->getTextureFile(), "skip_lvl_pop.png");
+    EXPECT_EQ(s->skipPopup.panel->getPosition(), Vec2(384, 570));
+    EXPECT_EQ(s->skipPopup.watchButton->getPosition(), Vec2(384, 455));
+    EXPECT_EQ(s->skipPopup.closeButton->getPosition(), Vec2(670, 770));
+    EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
+}
+
+TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext)
+{
+    struct Case {
+        int pack, level, progress;
+        int wantProgress, nextPack, nextLevel;
+        bool packList;
+    } cases[] = {
+        {0, 0, 0, 1, 0, 1, false},     // level 0 of a fresh pack
+        {1, 40, 40, 41, 2, 0, false},  // the pack's last level opens the next pack
+        {5, 57, 57, 58, 6, 0, true},   // the last level of the last pack opens the pack list
+        {2, 4, 9, 9, 2, 5, false},     // an earlier level: the count stays
+        {3, 5, 67, 67, 3, 6, false},   // a pack already done still skips
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eng::format("pack %d level %d progress %d", c.pack, c.level, c.progress));
+        videoHost();
+        BubbleJigsaw* s = openSkip(c.pack, c.level, c.progress);
+        watch(s);
+        EXPECT_TRUE(stage->hasLog("Reward Complated"));
+        EXPECT_EQ(s->skipButton->getOpacity(), 100);
+        EXPECT_EQ(store().getIntegerForKey(eng::format("gCrntBblTan_%d", c.pack)), c.wantProgress);
+        stage->advance(0.35);
+        EXPECT_EQ(fade(), nullptr);
+        stage->advance(0.1);
+        ASSERT_NE(fade(), nullptr);
+        EXPECT_NEAR(fade()->getDuration(), 1.0, 1e-6);
+        EXPECT_EQ(whichBblLevel, c.nextPack);
+        EXPECT_EQ(whichSubLevel, c.nextLevel);
+        if (c.packList) {
+            EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
+        } else {
+            BubbleJigsaw* next = findLayer<BubbleJigsaw>();
+            ASSERT_NE(next, nullptr);
+            EXPECT_NE(next, s);
+        }
+        stage->advance(1.5);
+    }
+}
+
+TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable)
+{
+    videoHost();
+    BubbleJigsaw* s = openSkip(0, 3, 3);
+    tapItem(s->skipPopup.watchButton);
+    TavloActivity::rewardAdShowFailed(2);
+    stage->step();
+    EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
+    EXPECT_EQ(s->skipButton->getOpacity(), 255);
+    stage->advance(2.0);
+    ASSERT_NE(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(fade(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
+    watch(s);
+    stage->advance(0.5);
+    EXPECT_NE(fade(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 4);
+}
+
+TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses)
+{
+    BubbleJigsaw* s = openSkip(0, 3, 3);
+    tapItem(s->skipPopup.watchButton);
+    stage->advance(1.5);
+    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_FALSE(isPushScene);
+    EXPECT_TRUE(s->isKeypadEnabled());
+}
+
+TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase)
+{
+    BubbleJigsaw* s = openReady(0, 3);
+    solveAll(s);
+    tapOn(s->pieceBubble[0][0]);
+    tapOn(s->skipButton);
+    EXPECT_NE(s->skipPopup.panel, nullptr);
+}
