@@ -15,6 +15,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PropertyList.h"
@@ -22,7 +23,10 @@
 #include "engine/platform/Value.h"
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
+#include "hexasort/HexaSort_PlayArea.h"
 #include "shell/AppDelegate.h"
+#include "tangram/BubbleJigsaw.h"
+#include "woodblock/QEV_Play_Area_New.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -76,10 +80,53 @@ bool shownOnScreen(const eng::Node* node) {
     return true;
 }
 
+// Where a node stands: its class and tag, and the child index of it and of
+// each ancestor.
+std::string treePlace(const eng::Node* node) {
+    std::string out = className(node) + "#" + std::to_string(node->getTag());
+    for (const eng::Node* n = node; n->getParent(); n = n->getParent()) {
+        const auto& siblings = n->getParent()->getChildren();
+        const auto it = std::find(siblings.begin(), siblings.end(), n);
+        out += "/" + std::to_string(it - siblings.begin());
+    }
+    return out;
+}
+
+bool popupShown(const eng::Node* popup) {
+    return popup && popup->getParent() && shownOnScreen(popup) && popup->getScaleX() > 0.01f;
+}
+
+// The popups the three puzzle games draw inside their own play layer.
+void collectPopups(const eng::Node* node, std::set<std::string>& out) {
+    if (auto* jig = dynamic_cast<const BubbleJigsaw*>(node)) {
+        if (popupShown(jig->hintPopup.panel)) out.insert("BubbleJigsaw: free-hint popup");
+        if (popupShown(jig->skipPopup.panel)) out.insert("BubbleJigsaw: skip popup");
+    } else if (auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(node)) {
+        const std::pair<const eng::Node*, const char*> popups[] = {
+            {hexa->winBack, "level-complete popup"}, {hexa->failedPopup, "failed popup"},
+            {hexa->settingsPopup, "settings popup"},  {hexa->boostPopup, "boost popup"},
+            {hexa->unlockPopup, "unlock popup"},      {hexa->toolInfoPopup, "tool-info popup"},
+            {hexa->noNetworkPopup, "no-network popup"},
+        };
+        for (const auto& [popup, name] : popups)
+            if (popupShown(popup)) out.insert(std::string("HexaSort_PlayArea: ") + name);
+    } else if (dynamic_cast<const QEV_Play_Area_New*>(node)) {
+        const std::pair<int, const char*> popups[] = {
+            {6471, "level-complete popup"}, {6472, "level-failed popup"}, {6473, "video-error popup"},
+            {6474, "free-coins popup"},     {6476, "settings panel"},     {6480, "out-of-time popup"},
+        };
+        for (const auto& [tag, name] : popups)
+            if (node->getChildByTag(tag)) out.insert(std::string("QEV_Play_Area_New: ") + name);
+    }
+}
+
 void collectScreens(const eng::Node* node, std::set<std::string>& out) {
     if (!node || !node->isVisible()) return;
     const std::string& name = className(node);
-    if (isScreenClass(name)) out.insert(name);
+    if (isScreenClass(name)) {
+        out.insert(name);
+        collectPopups(node, out);
+    }
     for (const eng::Node* c : node->getChildren()) collectScreens(c, out);
 }
 
@@ -249,11 +296,16 @@ eng::Vec2 Monkey::pickPoint() {
     // Of three candidates, the one touched least: a board gets cleared, a
     // popup's every button gets pressed.
     const eng::Node* n = targets[rng_() % targets.size()];
+    std::string key = treePlace(n);
     for (int k = 0; k < 2; ++k) {
         const eng::Node* other = targets[rng_() % targets.size()];
-        if (touched_[other] < touched_[n]) n = other;
+        std::string otherKey = treePlace(other);
+        if (touched_[otherKey] < touched_[key]) {
+            n = other;
+            key = std::move(otherKey);
+        }
     }
-    ++touched_[n];
+    ++touched_[key];
     const eng::Size s = n->getContentSize();
     // Somewhere on the node, mostly near its middle.
     const float fx = 0.5f + (static_cast<int>(rng_() % 61) - 30) / 100.0f;
@@ -382,7 +434,9 @@ bool Monkey::checkInvariants(std::string& why) {
     }
     toysHeld_ = std::move(held);
     if (inputOffFor_ > 12.0) {
-        why = "input dispatching off for more than 12 s outside a transition or a video";
+        why = eng::format("input dispatching off for more than 12 s outside a transition or a video "
+                          "(isPushScene %d, isRateUsPopup %d, reward status %d)",
+                          isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus);
         return false;
     }
     const std::string path = eng::SettingsStore::getInstance().getFilePath();

@@ -96,7 +96,9 @@ private:
     int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
 
     // Novelty: how often each node of the running scene was touched
-    std::map<const eng::Node*, int> touched_;
+    // (keyed by the node's place in the tree: an address can be reused by a
+    // later node, which would make a replay depend on the heap)
+    std::map<std::string, int> touched_;
     const void* touchedScene_ = nullptr;
 
     // Invariant state

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "soak/Monkey.h"
@@ -83,29 +86,62 @@ int main(int argc, char** argv) {
     std::map<std::string, long> reached;
     double simulated = 0, wall = 0;
     for (unsigned long seed = firstSeed; seed <= lastSeed; ++seed) {
-        soak::MonkeyOptions o = base;
-        o.seed = seed;
-        soak::Monkey monkey(o);
-        const soak::MonkeyResult r = monkey.run();
-        simulated += r.simulatedSeconds;
-        wall += r.wallSeconds;
-        std::string screens;
-        for (const auto& [name, count] : r.screens) {
-            reached[name] += count;
-            screens += (screens.empty() ? "" : " ") + name;
+        // Each seed plays in a process of its own, so that nothing one run
+        // leaves behind in the game's statics changes the next, and a seed
+        // replays alone exactly as it ran here.
+        int fds[2];
+        if (::pipe(fds) != 0) return 2;
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid < 0) return 2;
+        if (pid == 0) {
+            ::close(fds[0]);
+            soak::MonkeyOptions o = base;
+            o.seed = seed;
+            bool runOk = false;
+            {
+                soak::Monkey monkey(o);
+                const soak::MonkeyResult r = monkey.run();
+                runOk = r.ok;
+                std::string screens;
+                for (const auto& [name, count] : r.screens) screens += (screens.empty() ? "" : " ") + name;
+                std::printf("soak: seed %lu: %ld events, %.0f s simulated in %.1f s (%.0fx), %d launches, "
+                            "%d escape checks; screens: %s\n",
+                            seed, r.events, r.simulatedSeconds, r.wallSeconds,
+                            r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, r.launches,
+                            r.escapeChecks, screens.c_str());
+                if (!r.ok)
+                    std::printf("soak: FAILED seed %lu at event %ld: %s\n"
+                                "soak: replay with: ombrel_soak --seed %lu --minutes %g --verbose-from %ld\n",
+                                seed, r.failedAt, r.failure.c_str(), seed, base.minutes,
+                                r.failedAt > 20 ? r.failedAt - 20 : 0);
+                std::fflush(stdout);
+                std::string report = std::to_string(r.simulatedSeconds) + "\n" + std::to_string(r.wallSeconds) + "\n";
+                for (const auto& kv : r.screens) report += kv.first + "\n";
+                if (::write(fds[1], report.data(), report.size()) < 0) runOk = false;
+                ::close(fds[1]);
+            }
+            std::exit(runOk ? 0 : 1);   // exit, not _exit: the leak check runs on the way out
         }
-        std::printf("soak: seed %lu: %ld events, %.0f s simulated in %.1f s (%.0fx), %d launches, %d escape checks; "
-                    "screens: %s\n",
-                    seed, r.events, r.simulatedSeconds, r.wallSeconds,
-                    r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, r.launches, r.escapeChecks,
-                    screens.c_str());
-        if (!r.ok) {
+        ::close(fds[1]);
+        std::string report;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ok = false;
-            std::printf("soak: FAILED seed %lu at event %ld: %s\n"
-                        "soak: replay with: ombrel_soak --seed %lu --minutes %g --verbose-from %ld\n",
-                        seed, r.failedAt, r.failure.c_str(), seed, base.minutes,
-                        r.failedAt > 20 ? r.failedAt - 20 : 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
+                std::printf("soak: FAILED seed %lu: the run ended with status %d (crash, sanitizer or leak report "
+                            "above)\n", seed, status);
         }
+        std::istringstream lines(report);
+        std::string line;
+        if (std::getline(lines, line)) simulated += std::atof(line.c_str());
+        if (std::getline(lines, line)) wall += std::atof(line.c_str());
+        while (std::getline(lines, line))
+            if (!line.empty()) ++reached[line];
     }
     std::printf("soak: total %.1f simulated minutes in %.1f s wall (%.0fx real time), %zu screens reached\n",
                 simulated / 60.0, wall, wall > 0 ? simulated / wall : 0.0, reached.size());

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,8 +78,12 @@ VirtualScreen::VirtualScreen(int width, int height, double seconds) : width_(wid
         return;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t parent = getpid();
     server_ = fork();
     if (server_ == 0) {
+        // A test that dies (a crash, a killed run) takes its server along.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(126);
         // Xvfb writes the display number it chose to this descriptor.
         close(fds[0]);
         const int devnull = open("/dev/null", O_RDWR);

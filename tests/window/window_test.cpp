@@ -33,6 +33,10 @@ constexpr double kDesignHeight = 1024;
 /// The splash stays 5.5 s, fades 1 s into the hub, whose buttons settle 1.4 s later;
 /// a loaded machine (the sanitizer build, tests side by side) may take much longer.
 constexpr double kHubSeconds = 90;
+/// How long one step (a press taking effect, a scene opening, a log line) may take on a loaded machine.
+constexpr double kStepSeconds = 45;
+/// How long the app may take to end once it leaves (the sanitizer build tears down slowly when loaded).
+constexpr double kExitSeconds = 90;
 /// The hub takes input 1.5 s after it is built (its buttons settle at 1.4 s).
 constexpr double kHubInputSeconds = 1.5;
 /// The trading table takes input 1.0 s after it is built (its fade-in lasts 1.0 s).
@@ -81,17 +85,16 @@ class GameWindow : public ::testing::Test {
 protected:
     /// A virtual screen of that size, the game in a window on it.
     void open(const ScreenSize& size) {
-        char tmpl[] = "/tmp/ombrel-window-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "ombrel-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         fs::create_directories(dir_ + "/data");
-        screen_ = std::make_unique<VirtualScreen>(size.width, size.height);
+        screen_ = std::make_unique<VirtualScreen>(size.width, size.height, kStepSeconds);
         ASSERT_TRUE(screen_->ok()) << screen_->error();
         // No sound device, as on a build machine: ALSA without the device it is told to open.
-        game_ = std::make_unique<GameProcess>(
-            OMBREL_RUNNER, std::vector<std::string>{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1"},
-            screen_->name(), std::vector<std::string>{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"},
-            dir_ + "/game.log");
+        const std::vector<std::string> args{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1"};
+        const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
+        game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
         window_ = screen_->waitForWindow("Ombrel", 60);
         ASSERT_NE(window_, 0u) << "no window on " << screen_->name() << "\n" << game_->output();
@@ -133,8 +136,10 @@ protected:
     bool hubShown(const Picture& p) const {
         return orange(colourAt(p, 670, 200)) && green(colourAt(p, 260, 370)) && sky(colourAt(p, 384, 1000));
     }
+    /// The trading table's halves at (nearly) full colour: its fade-in is over.
     bool tradingTable(const Picture& p) const {
-        return green(colourAt(p, 384, 544)) && red(colourAt(p, 384, 744));
+        const Rgb you = colourAt(p, 384, 544), trader = colourAt(p, 384, 744);
+        return green(you) && you.g > 165 && red(trader) && trader.r > 210;
     }
 
     /// The design height of the balance meter's arrow (its topmost yellow row at the meter's left), -1 when unseen.
@@ -190,17 +195,26 @@ protected:
     /// Clicks round the sound button's edges: only the one inside switches the sound off (and stores it).
     void expectClicksLandWhereDrawn() {
         ASSERT_EQ(stored("isSFX"), "true");
+        std::string outside, inside;
+        auto describe = [this](const Probe& p) {
+            return std::string(p.where) + " (design " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                   "; pixel " + std::to_string(pixelX(p.x)) + ", " + std::to_string(pixelY(p.y)) + ")\n";
+        };
         for (const Probe& p : kSoundProbes) {
             if (p.presses) continue;
             clickAt(p.x, p.y);
+            outside += describe(p);
         }
         pause(1.0);   // a press would have switched the sound within 0.4 s
-        ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it";
+        ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it:\n" << outside;
         for (const Probe& p : kSoundProbes) {
-            if (p.presses) clickAt(p.x, p.y);
+            if (!p.presses) continue;
+            clickAt(p.x, p.y);
+            inside += describe(p);
         }
-        EXPECT_TRUE(waitForStored("isSFX", "false", 10)) << "a click just inside the sound button did not press it";
-        EXPECT_TRUE(waitForPicture([this](const Picture& p) { return grey(colourAt(p, 540, 200)); }, 10))
+        EXPECT_TRUE(waitForStored("isSFX", "false", kStepSeconds))
+            << "a click inside the sound button did not press it:\n" << inside;
+        EXPECT_TRUE(waitForPicture([this](const Picture& p) { return grey(colourAt(p, 540, 200)); }, kStepSeconds))
             << "the sound button does not show off";
     }
 
@@ -233,7 +247,7 @@ TEST_P(GameWindowOn, FitsTheScreenTakesClicksWhereDrawnAndEscapeLeaves) {
     expectClicksLandWhereDrawn();
 
     screen_->key(window_, "Escape");
-    EXPECT_EQ(game_->waitForExit(20), 0) << "Escape on the hub did not leave the app";
+    EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "Escape on the hub did not leave the app";
     const std::string out = game_->output();
     EXPECT_EQ(countOf(out, "desktop host: leaving the app"), 1) << out;
     // Everything the player changed is on disk, and no save was cut short.
@@ -255,28 +269,30 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     if (HasFatalFailure()) return;
 
     clickAt(384, 374);   // the hub's play entry
-    ASSERT_TRUE(waitForPicture([this](const Picture& p) { return tradingTable(p); }, 30))
+    ASSERT_TRUE(waitForPicture([this](const Picture& p) { return tradingTable(p); }, kStepSeconds))
         << "the play entry did not open the trading table";
     pause(kTableInputSeconds);
-    ASSERT_TRUE(waitForStored("gPnlObj_0_0", "3", 5));
+    ASSERT_TRUE(waitForStored("gPnlObj_0_0", "3", kStepSeconds));
 
     last_ = screen_->grab(window_);
     const double arrowBefore = meterArrowY(last_);
     ASSERT_GT(arrowBefore, 0) << "no meter arrow on the table";
     // The first toy card of the panel onto the player's half of the table.
     dragFromTo(76, 199, 384, 579, 0.5);
-    EXPECT_TRUE(waitForStored("gPnlObj_0_0", "2", 10)) << "the dragged toy did not lower the stock";
+    EXPECT_TRUE(waitForStored("gPnlObj_0_0", "2", kStepSeconds)) << "the dragged toy did not lower the stock";
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "1");
     // The toy lies where it was dropped and the meter's arrow moved down, towards the player's side.
-    EXPECT_TRUE(waitForPicture(
-        [&](const Picture& p) { return !green(colourAt(p, 384, 579)) && meterArrowY(p) < arrowBefore - 10; }, 10))
+    auto toyLanded = [&](const Picture& p) {
+        return !green(colourAt(p, 384, 579)) && meterArrowY(p) < arrowBefore - 10;
+    };
+    EXPECT_TRUE(waitForPicture(toyLanded, kStepSeconds))
         << "no toy on the table, or the meter did not move (its arrow at " << meterArrowY(last_) << ", was "
         << arrowBefore << ")";
 
     // Closing the window mid-trade leaves the app as leaving the trade does: the toy goes back.
     pause(0.5);
     screen_->requestClose(window_);
-    EXPECT_EQ(game_->waitForExit(20), 0) << "closing the window did not end the app";
+    EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "closing the window did not end the app";
     EXPECT_EQ(stored("gPnlObj_0_0"), "3");
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "0");
     const std::string out = game_->output();
@@ -292,28 +308,29 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     waitForHub();
     if (HasFatalFailure()) return;
     // The splash asked for the app-open ad once already.
-    ASSERT_TRUE(waitForOutput("desktop host: app-open ad", 1, 5));
+    ASSERT_TRUE(waitForOutput("desktop host: app-open ad", 1, kStepSeconds));
     expectClicksLandWhereDrawn();   // the sound is off from here on
 
     screen_->minimise(window_);
     EXPECT_TRUE(waitForOutput(
         "ombrel: the window is minimised: the game is in the background (music volume 0.00, effects volume 0.0001)",
-        1, 10))
+        1, kStepSeconds))
         << game_->output();
     pause(1.0);
     screen_->restore(window_);
     // Music comes back at 0.2; the sound stays at its off volume.
     EXPECT_TRUE(waitForOutput(
         "ombrel: the window is restored: the game is back in the foreground (music volume 0.20, effects volume 0.0001)",
-        1, 10))
+        1, kStepSeconds))
         << game_->output();
     // A return the game did not cause asks for the app-open ad.
-    EXPECT_TRUE(waitForOutput("desktop host: app-open ad", 2, 10)) << game_->output();
-    EXPECT_TRUE(waitForPicture([this](const Picture& p) { return hubShown(p); }, 30)) << "the hub did not come back";
+    EXPECT_TRUE(waitForOutput("desktop host: app-open ad", 2, kStepSeconds)) << game_->output();
+    EXPECT_TRUE(waitForPicture([this](const Picture& p) { return hubShown(p); }, kStepSeconds))
+        << "the hub did not come back";
 
     pause(0.5);
     screen_->key(window_, "BackSpace");
-    EXPECT_EQ(game_->waitForExit(20), 0) << "Backspace on the hub did not leave the app";
+    EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "Backspace on the hub did not leave the app";
     expectCleanLog();
 }
 
