@@ -60,7 +60,8 @@ void GLESDebugDraw::drawArrays(eng::Renderer* renderer, unsigned mode, const flo
 void GLESDebugDraw::DrawPolygon(const b2Vec2* old, int32 count, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (count <= 0 || !begin(renderer)) return;
-    std::vector<float> xy(size_t(count) * 2);
+    std::vector<float>& xy = scratch_;   // kept between draws: a frame allocates nothing
+    xy.resize(size_t(count) * 2);
     for (int i = 0; i < count; ++i) {
         xy[2 * i] = old[i].x * worldToPointRatio;
         xy[2 * i + 1] = old[i].y * worldToPointRatio;
@@ -71,7 +72,8 @@ void GLESDebugDraw::DrawPolygon(const b2Vec2* old, int32 count, const b2Color& c
 void GLESDebugDraw::DrawSolidPolygon(const b2Vec2* old, int32 count, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (count <= 0 || !begin(renderer)) return;
-    std::vector<float> xy(size_t(count) * 2);
+    std::vector<float>& xy = scratch_;   // kept between draws: a frame allocates nothing
+    xy.resize(size_t(count) * 2);
     for (int i = 0; i < count; ++i) {
         xy[2 * i] = old[i].x * worldToPointRatio;
         xy[2 * i + 1] = old[i].y * worldToPointRatio;
@@ -84,17 +86,16 @@ void GLESDebugDraw::DrawSolidPolygon(const b2Vec2* old, int32 count, const b2Col
 
 namespace {
 
-std::vector<float> circleVertices(const b2Vec2& center, float radius, float ratio) {
+void circleVertices(const b2Vec2& center, float radius, float ratio, std::vector<float>& xy) {
     const float increment = float(b2_pi) * 2.0f / float(GLESDebugDraw::Circle_Segments);
     float theta = 0.0f;
-    std::vector<float> xy(size_t(GLESDebugDraw::Circle_Segments) * 2);
+    xy.resize(size_t(GLESDebugDraw::Circle_Segments) * 2);
     for (int i = 0; i < GLESDebugDraw::Circle_Segments; ++i) {
         const b2Vec2 v = center + radius * b2Vec2(std::cos(theta), std::sin(theta));
         xy[2 * i] = v.x * ratio;
         xy[2 * i + 1] = v.y * ratio;
         theta += increment;
     }
-    return xy;
 }
 
 }  // namespace
@@ -102,7 +103,8 @@ std::vector<float> circleVertices(const b2Vec2& center, float radius, float rati
 void GLESDebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (!begin(renderer)) return;
-    const std::vector<float> xy = circleVertices(center, radius, worldToPointRatio);
+    std::vector<float>& xy = scratch_;
+    circleVertices(center, radius, worldToPointRatio, xy);
     drawArrays(renderer, GL_LINE_LOOP, xy.data(), Circle_Segments, color.r, color.g, color.b, 1, "DrawCircle",
                __LINE__);
 }
@@ -110,7 +112,8 @@ void GLESDebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color
 void GLESDebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (!begin(renderer)) return;
-    const std::vector<float> xy = circleVertices(center, radius, worldToPointRatio);
+    std::vector<float>& xy = scratch_;
+    circleVertices(center, radius, worldToPointRatio, xy);
     drawArrays(renderer, GL_TRIANGLE_FAN, xy.data(), Circle_Segments, color.r * 0.5f, color.g * 0.5f,
                color.b * 0.5f, 0.2f, "DrawSolidCircle", __LINE__);
     drawArrays(renderer, GL_LINE_LOOP, xy.data(), Circle_Segments, color.r, color.g, color.b, 1, "DrawSolidCircle",

@@ -7,6 +7,8 @@
 
 #include <box2d/box2d.h>
 
+#include <vector>
+
 namespace eng {
 class Renderer;
 }
@@ -40,6 +42,7 @@ public:
 
 private:
     void initShader();
+    std::vector<float> scratch_;   ///< vertices of the polygon or circle being drawn
     /// Makes the program current for the renderer's model-view; false headless.
     bool begin(eng::Renderer*& renderer);
     /// One draw call of count scaled vertices in one colour, counted in the

@@ -44,6 +44,7 @@ public:
         return ok;
     }
     void frame(double dt, eng::Renderer&) override { eng::Director::getInstance()->mainLoop(float(dt)); }
+    void redraw(eng::Renderer&) override { eng::Director::getInstance()->drawScene(); }
     void touchBegan(float x, float y) override { touch(eng::EventTouch::EventCode::Began, x, y); }
     void touchMoved(float x, float y) override { touch(eng::EventTouch::EventCode::Moved, x, y); }
     void touchEnded(float x, float y) override { touch(eng::EventTouch::EventCode::Ended, x, y); }

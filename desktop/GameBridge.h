@@ -23,6 +23,8 @@ public:
     /// One frame: advances the engine by dt seconds and draws it through the
     /// renderer (the runner has bound and cleared the screen).
     virtual void frame(double dt, eng::Renderer& renderer) = 0;
+    /// Draws the current frame again without advancing the game.
+    virtual void redraw(eng::Renderer& renderer) = 0;
     virtual void touchBegan(float x, float y) = 0;
     virtual void touchMoved(float x, float y) = 0;
     virtual void touchEnded(float x, float y) = 0;

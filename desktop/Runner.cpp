@@ -192,12 +192,28 @@ void Runner::drawHostOverlay() {
     renderer_->submitText(1e9f, run, at, 255);
 }
 
-void Runner::frame(double dt, int pixelWidth, int pixelHeight) {
+void Runner::frame(double dt, int pixelWidth, int pixelHeight, bool draw) {
     host_->update(dt);
+    if (!draw) {
+        // The frame is visited as if drawn (images and glyphs enter the atlas
+        // in the same order, so the pictures stay the same), but nothing is drawn.
+        renderer_->setDiscarding(true);
+        game_->frame(dt, *renderer_);
+        renderer_->setDiscarding(false);
+        return;
+    }
     // Exact fit: the design space fills the whole framebuffer.
     renderer_->resetStats();
     renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
     game_->frame(dt, *renderer_);
+    drawHostOverlay();
+    renderer_->endFrame();
+}
+
+void Runner::redraw(int pixelWidth, int pixelHeight) {
+    renderer_->resetStats();
+    renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
+    game_->redraw(*renderer_);
     drawHostOverlay();
     renderer_->endFrame();
 }
@@ -248,14 +264,22 @@ int Runner::runHeadless() {
 
     struct ActiveDrag { const ScriptEvent* e; double started; };
     std::vector<ActiveDrag> drags;
+    std::vector<const ScriptEvent*> shots;
     size_t next = 0;
     double now = 0;
     bool quit = false;
+    // Only the frames a picture is taken of are drawn; the others advance the
+    // game just the same, far faster than real time.
+    const bool lastShot = !options_.shotsDir.empty() && script_.events.empty() && !fallback_;
+    const long shotEvery = long(kFallbackShotSeconds / kFrame + 0.5);
     const long frames = long(length / kFrame + 0.5);
+    long ran = 0, drawn = 0;
+    bool lastDrawn = false;
+    const auto started = std::chrono::steady_clock::now();
     for (long n = 0; n <= frames && !quit; ++n) {
         now = double(n) * kFrame;
         // Events due by this frame, in script order.
-        std::vector<const ScriptEvent*> shots;
+        shots.clear();
         while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
             const ScriptEvent& e = script_.events[next++];
             if (host_->covering() && e.kind != ScriptEvent::Kind::Shot && e.kind != ScriptEvent::Kind::Quit) {
@@ -283,10 +307,14 @@ int Runner::runHeadless() {
                 ++it;
             }
         }
-        frame(n > 0 ? kFrame : 0.0, w, h);
+        const bool periodicShot = fallback_ && script_.events.empty() && n > 0 && n % shotEvery == 0;
+        const bool draw = !shots.empty() || periodicShot || (lastShot && (n == frames || quit));
+        frame(n > 0 ? kFrame : 0.0, w, h, draw);
+        ++ran;
+        if (draw) ++drawn;
+        lastDrawn = draw;
         for (const ScriptEvent* s : shots) writeShot(s->name);
-        if (fallback_ && script_.events.empty() && n > 0 &&
-            n % long(kFallbackShotSeconds / kFrame + 0.5) == 0) {
+        if (periodicShot) {
             char name[32];
             std::snprintf(name, sizeof name, "at-%02ds.png", int(now + 0.5));
             writeShot(name);
@@ -296,7 +324,14 @@ int Runner::runHeadless() {
             break;
         }
     }
-    if (!options_.shotsDir.empty() && script_.events.empty() && !fallback_) writeShot("last.png");
+    if (lastShot) {
+        if (!lastDrawn) redraw(w, h);
+        writeShot("last.png");
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double simulated = double(ran > 0 ? ran - 1 : 0) * kFrame;
+    std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated,
+                wall, wall > 0 ? simulated / wall : 0.0, drawn, ran);
     return 0;
 }
 

@@ -31,8 +31,11 @@ public:
 private:
     int runWindow();
     int runHeadless();
-    /// One frame of host and game time, drawn into the screen framebuffer.
-    void frame(double dt, int pixelWidth, int pixelHeight);
+    /// One frame of host and game time, drawn into the screen framebuffer
+    /// when draw is set.
+    void frame(double dt, int pixelWidth, int pixelHeight, bool draw = true);
+    /// Draws the current frame again (the game does not advance).
+    void redraw(int pixelWidth, int pixelHeight);
     bool writeShot(const std::string& name);
     void playEvent(const ScriptEvent& e);
     void installPlatform();

@@ -1,21 +1,23 @@
-// A full frame of the busiest screen the game has now (the pop-it board with
-// its shop strip), launched from the splash through the hub as a player would.
+// A full drawn frame of each screen of the game (tests/support/GameScreens.h),
+// launched from the splash through the hub as a player would, drawn by the
+// GLES 2.0 renderer at 768 x 1024 on Mesa. Reports the batches and vertices
+// of a frame beside its time. Goal: no screen above 40 batches.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/testing/Stage.h"
-#include "shell/AppDelegate.h"
+#include "support/GameScreens.h"
 
 namespace {
 
 constexpr int kW = 768, kH = 1024;
 
-void BM_PopItScreenFrame(benchmark::State& state) {
+void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
     auto context = eng::EglHeadlessContext::create(kW, kH);
     if (!context) {
         state.SkipWithError("no headless GL context");
@@ -25,10 +27,7 @@ void BM_PopItScreenFrame(benchmark::State& state) {
     {
         eng::Stage stage;
         stage.director().setRenderer(renderer.get());
-        stage.launch<AppDelegate>(eng::Size(1080, 1920));
-        stage.advance(9.0);            // splash, then the hub
-        stage.tap({655, 554});         // the hub's pop-it entry
-        stage.advance(3.0);
+        game_screens::open(stage, screen);
         for (int i = 0; i < 30; ++i) {   // textures and shader variants made before timing
             renderer->beginFrame(context->screenFramebuffer(), kW, kH);
             stage.step(1);
@@ -48,6 +47,13 @@ void BM_PopItScreenFrame(benchmark::State& state) {
         stage.director().setRenderer(nullptr);
     }
 }
-BENCHMARK(BM_PopItScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+const bool registered = [] {
+    for (const game_screens::Screen& s : game_screens::all())
+        benchmark::RegisterBenchmark((std::string("BM_ScreenFrame/") + s.name).c_str(), screenFrame, s)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    return true;
+}();
 
 }  // namespace

@@ -176,6 +176,11 @@ void Director::mainLoop(float dt) {
         if (transition_ && transition_->advance(dt)) finishTransition();
     }
 
+    visitScene();
+    drainAutoreleasePool();
+}
+
+void Director::visitScene() {
     Renderer& r = *renderer_;
     static const Mat4 kIdentity;
     if (transition_) {
@@ -184,6 +189,10 @@ void Director::mainLoop(float dt) {
         runningScene_->visit(r, kIdentity, 0);
     }
     r.flush();
+}
+
+void Director::drawScene() {
+    visitScene();
     drainAutoreleasePool();
 }
 

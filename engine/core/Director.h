@@ -61,6 +61,10 @@ public:
     bool isPaused() const { return paused_; }
     /// One frame of dt seconds.
     void mainLoop(float dt);
+    /// Draws the current frame again without advancing anything (a picture
+    /// of a frame that was not drawn).
+    void drawScene();
+
     /// Frames run so far.
     uint64_t getTotalFrames() const { return frame_; }
     /// Asks the host to close (the runner checks it).
@@ -89,6 +93,7 @@ public:
 private:
     Director();
     void applyNextScene();
+    void visitScene();
     void finishTransition();
     void setRunning(Scene* scene);
 

@@ -26,6 +26,7 @@ Label::Label() {
 }
 
 void Label::remeasure() {
+    ++version_;
     run_.contentSize = run_.fontFile.empty() ? Size() : measureText(run_);
     setContentSize(run_.contentSize);
 }
@@ -70,12 +71,12 @@ void Label::setDimensions(float width, float height) {
 
 void Label::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
     if (run_.text.empty() || run_.fontFile.empty()) return;
-    drawn_ = run_;
     const Color3B& tint = getColor();
-    drawn_.color.r = uint8_t(run_.color.r * tint.r / 255);
-    drawn_.color.g = uint8_t(run_.color.g * tint.g / 255);
-    drawn_.color.b = uint8_t(run_.color.b * tint.b / 255);
-    renderer.submitText(getGlobalZOrder(), drawn_, transform, getOpacity());
+    Color4B color = run_.color;
+    color.r = uint8_t(run_.color.r * tint.r / 255);
+    color.g = uint8_t(run_.color.g * tint.g / 255);
+    color.b = uint8_t(run_.color.b * tint.b / 255);
+    renderer.submitLabelText(getGlobalZOrder(), run_, color, transform, getOpacity(), version_, cache_);
 }
 
 }  // namespace eng

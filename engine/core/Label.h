@@ -50,7 +50,9 @@ private:
     void remeasure();
 
     TextRun run_;
-    TextRun drawn_;
+    /// Counts the changes of everything the glyph layout depends on.
+    uint64_t version_ = 1;
+    TextCache cache_;
     TextVAlignment vAlign_ = TextVAlignment::Top;
 };
 

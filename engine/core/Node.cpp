@@ -395,7 +395,13 @@ void Node::unscheduleAllCallbacks() {
 // --- Drawing ------------------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!visible_) return;
+    // A hidden node, or one scaled to nothing (its whole subtree collapses to
+    // a line), draws nothing, so its subtree is not walked. Its transform is
+    // made afresh when it shows again: its parent may have moved meanwhile.
+    if (!visible_ || scaleX_ == 0 || scaleY_ == 0) {
+        modelViewDirty_ = true;
+        return;
+    }
     uint32_t flags = parentFlags;
     if ((parentFlags & kVisitTransformDirty) || transformDirty_ || modelViewDirty_) {
         if (rotationX_ == 0) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Mat4.h"
 #include "engine/core/Types.h"
@@ -63,6 +64,34 @@ struct TextRun {
     Size contentSize;           // the measured size (the node's content size)
 };
 
+/// A label's drawn text kept between frames: its glyph quads in box
+/// coordinates (built when the label's text, font, size, outline, alignment or
+/// box change, as told by version) and the vertices of the last frame (reused
+/// while the transform, colours and opacity stay the same). Owned by the label,
+/// filled by the renderer that drew it.
+struct TextCache {
+    struct Quad {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // box coordinates
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        uint32_t texture = 0;
+    };
+    struct Run {
+        uint32_t texture = 0;
+        uint32_t firstVertex = 0, vertexCount = 0;
+    };
+    uint64_t version = 0;           // the label's text version the quads belong to
+    uint64_t builtBy = 0;           // the renderer that built them (its glyph pages); 0 = none
+    std::vector<Quad> quads;        // the outline's quads first, then the fill's
+    uint32_t outlineQuads = 0;
+    // The last frame's vertices and what they were made with.
+    std::vector<Vertex> vertices;
+    std::vector<Run> runs;          // one per page change, in draw order
+    Mat4 transform;
+    Color4B color, outlineColor;
+    uint8_t opacity = 0;
+    bool verticesValid = false;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -78,6 +107,15 @@ public:
                                      BlendFunc blend, const Vertex* vertices, uint32_t count) = 0;
     virtual void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
                             uint8_t opacity) = 0;
+    /// A label's text drawn in color (the run's own colour tinted): as
+    /// submitText, with the work of earlier frames kept in cache. version
+    /// changes whenever anything of the run but its colours changes.
+    virtual void submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
+                                 uint8_t opacity, uint64_t version, TextCache& cache) {
+        TextRun tinted = run;
+        tinted.color = color;
+        submitText(globalOrder, tinted, transform, opacity);
+    }
     /// Runs fn at its place in the ordered queue, with the current model-view.
     virtual void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) = 0;
 
@@ -143,6 +181,7 @@ public:
                      uint32_t, const UniformValues*) override {}
     void submitTriangleStrip(float, const std::string&, BlendFunc, const Vertex*, uint32_t) override {}
     void submitText(float, const TextRun&, const Mat4&, uint8_t) override {}
+    void submitLabelText(float, const TextRun&, Color4B, const Mat4&, uint8_t, uint64_t, TextCache&) override {}
     void submitCustom(float, std::function<void(const Mat4&)> fn) override {
         if (fn) fn(topMatrix());
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -129,8 +130,12 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, GLint filter) {
 
 }  // namespace
 
+namespace {
+uint64_t gLastRendererId = 0;
+}
+
 GLRenderer::GLRenderer(Size designSize)
-    : designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1) {
+    : id_(++gLastRendererId), designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1) {
     spriteProgram_.reset(buildProgram(kSpriteVertex, kSpriteFragment, "built-in sprite"));
     colorProgram_.reset(buildProgram(kColorVertex, kColorFragment, "built-in colour"));
     if (colorProgram_) {
@@ -141,8 +146,8 @@ GLRenderer::GLRenderer(Size designSize)
     const uint8_t clear[4] = {0, 0, 0, 0};
     whiteTexture_ = makeTexture(1, 1, white, GL_NEAREST);
     missingTexture_ = makeTexture(1, 1, clear, GL_NEAREST);
-    atlas_ = std::make_unique<GlyphAtlas>();
     images_ = std::make_unique<TextureAtlas>();
+    atlas_ = std::make_unique<GlyphAtlas>(*images_);
     whiteEntry_.id = whiteTexture_;
     missingEntry_.id = missingTexture_;
     // Untextured quads (colour layers) sample a white patch of the first atlas
@@ -265,7 +270,8 @@ void GLRenderer::loadBuiltinUniforms(const Program& p) {
 }
 
 uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
-    if (!colorProgram_) return 0;
+    // Direct drawing in a frame that is not drawn finds no program, and so draws nothing.
+    if (!colorProgram_ || discarding_) return 0;
     glUseProgram(colorProgram_->id);
     const Mat4 mvp = projection_ * modelView;
     if (colorProgram_->mvpMatrix >= 0) glUniformMatrix4fv(colorProgram_->mvpMatrix, 1, GL_FALSE, mvp.m);
@@ -377,6 +383,7 @@ void GLRenderer::destroyRenderTarget(uint32_t target) {
 }
 
 void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::BeginTarget;
     c.order = globalOrder;
@@ -386,6 +393,7 @@ void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F c
 }
 
 void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::EndTarget;
     c.order = globalOrder;
@@ -394,6 +402,7 @@ void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
 }
 
 void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::PushClip;
     c.order = globalOrder;
@@ -402,6 +411,7 @@ void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
 }
 
 void GLRenderer::popClip(float globalOrder) {
+    if (discarding_) return;
     Command c;
     c.kind = Kind::PopClip;
     c.order = globalOrder;
@@ -484,6 +494,10 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
     if (!vertices || quadCount == 0) return;
     // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
+    if (discarding_) {
+        textureEntry(textureFile);
+        return;
+    }
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
@@ -502,6 +516,10 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
 void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                                      const Vertex* vertices, uint32_t count) {
     if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
+    if (discarding_) {
+        textureEntry(textureFile);
+        return;
+    }
     Command c;
     c.kind = Kind::Strip;
     c.order = globalOrder;
@@ -516,59 +534,56 @@ void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textu
     queue_.push_back(std::move(c));
 }
 
-void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
-    if (run.text.empty()) return;
-    std::string key = run.fontFile;
-    key.reserve(key.size() + run.text.size() + 64);
-    char params[96];
-    std::snprintf(params, sizeof params, "|%g|%g|%d|%d|%gx%g|", double(run.fontSize), double(run.outlineWidth),
-                  run.hAlign, run.vAlign, double(run.dimensions.width), double(run.dimensions.height));
-    key += params;
-    key += run.text;
-    auto cached = layouts_.find(key);
-    if (cached == layouts_.end()) {
-        if (layouts_.size() >= 512) layouts_.clear();   // texts that changed a lot: start over
-        cached = layouts_.emplace(std::move(key), std::make_unique<TextLayout>(layoutText(run))).first;
-    }
-    const TextLayout& layout = *cached->second;
+void GLRenderer::buildTextQuads(const TextRun& run, TextCache& cache) {
+    cache.quads.clear();
+    cache.outlineQuads = 0;
+    cache.verticesValid = false;
+    cache.builtBy = id_;
+    const TextLayout layout = layoutText(run);
     if (!layout.ok || layout.glyphs.empty()) return;
     boundTexture_ = ~0u;   // the atlas may upload (and bind) pages
-
-    auto emit = [&](Color4B color, float outline) {
-        const unsigned alpha = unsigned(color.a) * opacity / 255u;
-        Vertex base;
-        base.r = uint8_t(color.r * alpha / 255u);
-        base.g = uint8_t(color.g * alpha / 255u);
-        base.b = uint8_t(color.b * alpha / 255u);
-        base.a = uint8_t(alpha);
-        if (alpha == 0) return;
-        uint32_t pageTexture = 0;
-        std::vector<Vertex> quads;
-        auto submitPage = [&] {
-            if (quads.empty()) return;
-            Command c;
-            c.kind = Kind::Quads;
-            c.order = globalOrder;
-            c.texture = pageTexture;
-            c.program = spriteProgram_.get();
-            c.blend = BlendFunc::premultiplied();
-            c.firstVertex = queuedVertices_.size();
-            c.vertexCount = uint32_t(quads.size());
-            queuedVertices_.insert(queuedVertices_.end(), quads.begin(), quads.end());
-            queue_.push_back(std::move(c));
-            quads.clear();
-        };
+    auto place = [&](float outline) {
         for (const PlacedGlyph& g : layout.glyphs) {
             const GlyphAtlas::Entry& e = atlas_->glyph(run.fontFile, run.fontSize, outline, g.codepoint);
             if (!e.ok || e.texture == 0) continue;
-            if (e.texture != pageTexture) {
-                submitPage();
-                pageTexture = e.texture;
-            }
-            const float x0 = g.penX + float(e.left), x1 = x0 + float(e.width);
-            const float y1 = g.baselineY + float(e.top), y0 = y1 - float(e.rows);
-            const float corners[4][4] = {{x0, y0, e.u0, e.v1}, {x1, y0, e.u1, e.v1},
-                                         {x0, y1, e.u0, e.v0}, {x1, y1, e.u1, e.v0}};
+            TextCache::Quad q;
+            q.x0 = g.penX + float(e.left);
+            q.x1 = q.x0 + float(e.width);
+            q.y1 = g.baselineY + float(e.top);
+            q.y0 = q.y1 - float(e.rows);
+            q.u0 = e.u0;
+            q.v0 = e.v0;
+            q.u1 = e.u1;
+            q.v1 = e.v1;
+            q.texture = e.texture;
+            cache.quads.push_back(q);
+        }
+    };
+    if (run.outlineWidth > 0 && run.outlineColor.a > 0) {
+        place(run.outlineWidth);
+        cache.outlineQuads = uint32_t(cache.quads.size());
+    }
+    place(0);
+}
+
+void GLRenderer::buildTextVertices(TextCache& cache, Color4B color, Color4B outlineColor, const Mat4& transform,
+                                   uint8_t opacity) {
+    cache.vertices.clear();
+    cache.runs.clear();
+    auto emit = [&](Color4B c, size_t from, size_t to) {
+        const unsigned alpha = unsigned(c.a) * opacity / 255u;
+        if (alpha == 0) return;
+        Vertex base;
+        base.r = uint8_t(c.r * alpha / 255u);
+        base.g = uint8_t(c.g * alpha / 255u);
+        base.b = uint8_t(c.b * alpha / 255u);
+        base.a = uint8_t(alpha);
+        for (size_t i = from; i < to; ++i) {
+            const TextCache::Quad& q = cache.quads[i];
+            if (cache.runs.empty() || cache.runs.back().texture != q.texture)
+                cache.runs.push_back({q.texture, uint32_t(cache.vertices.size()), 0});
+            const float corners[4][4] = {{q.x0, q.y0, q.u0, q.v1}, {q.x1, q.y0, q.u1, q.v1},
+                                         {q.x0, q.y1, q.u0, q.v0}, {q.x1, q.y1, q.u1, q.v0}};
             for (const auto& k : corners) {
                 Vertex v = base;
                 float out[3];
@@ -578,17 +593,61 @@ void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& t
                 v.z = out[2];
                 v.u = k[2];
                 v.v = k[3];
-                quads.push_back(v);
+                cache.vertices.push_back(v);
             }
+            cache.runs.back().vertexCount += 4;
         }
-        submitPage();
     };
-    if (run.outlineWidth > 0 && run.outlineColor.a > 0) emit(run.outlineColor, run.outlineWidth);
-    emit(run.color, 0);
+    emit(outlineColor, 0, cache.outlineQuads);
+    emit(color, cache.outlineQuads, cache.quads.size());
+    cache.transform = transform;
+    cache.color = color;
+    cache.outlineColor = outlineColor;
+    cache.opacity = opacity;
+    cache.verticesValid = true;
+}
+
+void GLRenderer::queueText(float globalOrder, const TextCache& cache) {
+    const size_t first = queuedVertices_.size();
+    queuedVertices_.insert(queuedVertices_.end(), cache.vertices.begin(), cache.vertices.end());
+    for (const TextCache::Run& r : cache.runs) {
+        Command c;
+        c.kind = Kind::Quads;
+        c.order = globalOrder;
+        c.texture = r.texture;
+        c.program = spriteProgram_.get();
+        c.blend = BlendFunc::premultiplied();
+        c.firstVertex = first + r.firstVertex;
+        c.vertexCount = r.vertexCount;
+        queue_.push_back(std::move(c));
+    }
+}
+
+void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
+    if (run.text.empty() || discarding_) return;
+    // Text without a cache of its own (the host's overlay) is laid out afresh.
+    buildTextQuads(run, scratchText_);
+    buildTextVertices(scratchText_, run.color, run.outlineColor, transform, opacity);
+    queueText(globalOrder, scratchText_);
+    scratchText_.builtBy = 0;
+}
+
+void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
+                                 uint8_t opacity, uint64_t version, TextCache& cache) {
+    if (run.text.empty()) return;
+    if (cache.builtBy != id_ || cache.version != version) {
+        buildTextQuads(run, cache);
+        cache.version = version;
+    }
+    if (discarding_) return;
+    if (!cache.verticesValid || !(cache.color == color) || !(cache.outlineColor == run.outlineColor) ||
+        cache.opacity != opacity || std::memcmp(cache.transform.m, transform.m, sizeof transform.m) != 0)
+        buildTextVertices(cache, color, run.outlineColor, transform, opacity);
+    queueText(globalOrder, cache);
 }
 
 void GLRenderer::submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) {
-    if (!fn) return;
+    if (!fn || discarding_) return;
     Command c;
     c.kind = Kind::Custom;
     c.order = globalOrder;
@@ -744,8 +803,11 @@ void GLRenderer::flush() {
     executingVertices_.swap(queuedVertices_);
     sorted_.clear();
     for (const Command& c : executingCommands_) sorted_.push_back(&c);
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Command* a, const Command* b) { return a->order < b->order; });
+    // By order, then queue order (the commands lie in queue order in one array);
+    // std::sort needs no buffer, unlike std::stable_sort.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Command* a, const Command* b) {
+        return a->order < b->order || (!(b->order < a->order) && a < b);
+    });
     execute(sorted_.data(), sorted_.size());
     if (!clipStack_.empty()) {   // an unbalanced clip ends with its flush
         clipStack_.clear();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
                     Color4F clearColor = Color4F(0, 0, 0, 1));
     /// Draws what is queued (same as flush).
     void endFrame() { flush(); }
+    /// While set, what is submitted is not drawn, but every image and glyph
+    /// it uses enters the atlas as it would if drawn (a frame nobody sees
+    /// leaves the pages, and so the later pictures, as drawing it would);
+    /// useUniformColorProgram answers 0, so direct drawing stays undone.
+    void setDiscarding(bool discarding) { discarding_ = discarding; }
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
@@ -46,6 +52,8 @@ public:
                              const Vertex* vertices, uint32_t count) override;
     void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
                     uint8_t opacity) override;
+    void submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
+                         uint8_t opacity, uint64_t version, TextCache& cache) override;
     void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) override;
     void pushMatrix(const Mat4& m) override;
     void popMatrix() override;
@@ -124,9 +132,17 @@ private:
     void invalidateState();
     void applyClip();
     const Texture& textureEntry(const std::string& file);
+    /// Lays out a run and finds its glyphs in the atlas (the quads of cache).
+    void buildTextQuads(const TextRun& run, TextCache& cache);
+    /// The vertices of cache's quads in design space, in the given colours.
+    void buildTextVertices(TextCache& cache, Color4B color, Color4B outlineColor, const Mat4& transform,
+                           uint8_t opacity);
+    /// Queues the vertices of cache, one command per atlas page run.
+    void queueText(float globalOrder, const TextCache& cache);
     /// Maps 0..1 texture coordinates of vertices onto where the image lies in its texture.
     static void remap(const Texture& t, Vertex* vertices, size_t count);
 
+    uint64_t id_;   // tells text caches built by another renderer apart
     Size designSize_;
     Mat4 projection_;
     std::vector<Mat4> matrixStack_;
@@ -140,8 +156,9 @@ private:
     std::vector<const Command*> sorted_;
     std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
+    bool discarding_ = false;
 
-    std::map<std::string, Texture> textures_;
+    std::unordered_map<std::string, Texture> textures_;   // looked up for every quad submitted
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
     std::unique_ptr<Program> spriteProgram_;
     std::unique_ptr<Program> colorProgram_;
@@ -153,8 +170,7 @@ private:
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<TextureAtlas> images_;
     Texture whiteEntry_, missingEntry_, targetEntry_;
-    /// Layouts of the texts drawn lately (labels redraw the same text every frame).
-    std::map<std::string, std::unique_ptr<TextLayout>> layouts_;
+    TextCache scratchText_;   // text submitted without a cache of its own
 
     // GL state as last set by this renderer (~0 = unknown).
     uint32_t boundTexture_ = ~0u;

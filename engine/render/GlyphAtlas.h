@@ -1,6 +1,8 @@
 #pragma once
-// FreeType glyphs rasterised once into RGBA pages (white, premultiplied by
-// coverage), so text draws with the sprite program and any colour.
+// FreeType glyphs rasterised once into RGBA (white, premultiplied by
+// coverage), so text draws with the sprite program and any colour. They are
+// packed into the image atlas's pages, so text and the small images around it
+// draw in the same batches.
 
 #include <cstdint>
 #include <map>
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace eng {
+
+class TextureAtlas;
 
 class GlyphAtlas {
 public:
@@ -19,29 +23,21 @@ public:
         bool ok = false;
     };
 
-    static constexpr int kPageSize = 1024;
-
-    GlyphAtlas() = default;
-    ~GlyphAtlas();
+    /// pages must outlive the glyph atlas.
+    explicit GlyphAtlas(TextureAtlas& pages) : pages_(pages) {}
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     /// The glyph of a font at a pixel size; outlineWidth > 0 gives its border shape.
     /// Binds the page texture while uploading a new glyph.
     const Entry& glyph(const std::string& font, float size, float outlineWidth, uint32_t codepoint);
-    size_t pageCount() const { return pages_.size(); }
 
 private:
-    struct Page {
-        uint32_t texture = 0;
-        int shelfX = 0, shelfY = 0, shelfHeight = 0;
-    };
     using Key = std::tuple<std::string, int, int, uint32_t>;
 
-    bool place(int w, int h, Page*& page, int& x, int& y);
-
+    TextureAtlas& pages_;
     std::map<Key, Entry> entries_;
-    std::vector<Page> pages_;
+    std::vector<uint8_t> rgba_;   // reused between glyphs
 };
 
 }  // namespace eng

@@ -13,22 +13,30 @@ TextureAtlas::~TextureAtlas() {
     }
 }
 
-bool TextureAtlas::place(int w, int h, Page*& page, int& x, int& y) {
-    auto tryPage = [&](Page& p) {
-        if (p.shelfX + w > kPageSize) {   // next shelf
-            p.shelfY += p.shelfHeight;
-            p.shelfX = 0;
-            p.shelfHeight = 0;
-        }
-        if (p.shelfY + h > kPageSize) return false;
-        page = &p;
-        x = p.shelfX;
-        y = p.shelfY;
-        p.shelfX += w;
-        p.shelfHeight = std::max(p.shelfHeight, h);
-        return true;
-    };
-    if (!pages_.empty() && tryPage(pages_.back())) return true;
+namespace {
+
+/// Room for a w x h block on the open shelf (or a new one above it) when
+/// `other` rows of the page are taken from the far side; moves the shelves on success.
+template <class Shelves>
+bool fit(Shelves& s, int other, int w, int h, int pageSize, int& x, int& y) {
+    Shelves next = s;
+    if (next.x + w > pageSize) {   // next shelf
+        next.y += next.height;
+        next.x = 0;
+        next.height = 0;
+    }
+    if (next.y + h > pageSize - other) return false;
+    x = next.x;
+    y = next.y;
+    next.x += w;
+    next.height = std::max(next.height, h);
+    s = next;
+    return true;
+}
+
+}  // namespace
+
+void TextureAtlas::newPage() {
     Page fresh;
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -40,7 +48,49 @@ bool TextureAtlas::place(int w, int h, Page*& page, int& x, int& y) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     fresh.texture = id;
     pages_.push_back(fresh);
-    return tryPage(pages_.back());
+}
+
+bool TextureAtlas::place(int w, int h, Page*& page, int& x, int& y) {
+    if (w > kPageSize || h > kPageSize) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) newPage();
+        if (pages_.empty()) continue;
+        Page& p = pages_.back();
+        if (fit(p.images, p.glyphs.used(), w, h, kPageSize, x, y)) {
+            page = &p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextureAtlas::placeGlyph(int w, int h, Page*& page, int& x, int& y) {
+    if (w > kPageSize || h > kPageSize) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) newPage();
+        if (pages_.empty()) continue;
+        Page& p = pages_.back();
+        int fromBottom = 0;
+        if (fit(p.glyphs, p.images.used(), w, h, kPageSize, x, fromBottom)) {
+            page = &p;
+            y = kPageSize - fromBottom - h;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TextureAtlas::upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW,
+                          int imageH, Slot& out) {
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block);
+    const float inv = 1.0f / float(kPageSize);
+    out.texture = page.texture;
+    out.u0 = float(x + kBorder) * inv;
+    out.v0 = float(y + kBorder) * inv;
+    out.u1 = float(x + kBorder + imageW) * inv;
+    out.v1 = float(y + kBorder + imageH) * inv;
 }
 
 bool TextureAtlas::add(const Image& image, Slot& out) {
@@ -50,24 +100,31 @@ bool TextureAtlas::add(const Image& image, Slot& out) {
     int x = 0, y = 0;
     if (!place(w, h, page, x, y)) return false;
     // The image with its edge pixels repeated into the border.
-    std::vector<uint8_t> block(size_t(w) * size_t(h) * 4);
+    block_.resize(size_t(w) * size_t(h) * 4);
     for (int by = 0; by < h; ++by) {
         const int sy = std::clamp(by - kBorder, 0, image.height - 1);
         for (int bx = 0; bx < w; ++bx) {
             const int sx = std::clamp(bx - kBorder, 0, image.width - 1);
             const uint8_t* src = image.at(sx, sy);
-            std::copy(src, src + 4, &block[(size_t(by) * size_t(w) + size_t(bx)) * 4]);
+            std::copy(src, src + 4, &block_[(size_t(by) * size_t(w) + size_t(bx)) * 4]);
         }
     }
-    glBindTexture(GL_TEXTURE_2D, page->texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
-    const float inv = 1.0f / float(kPageSize);
-    out.texture = page->texture;
-    out.u0 = float(x + kBorder) * inv;
-    out.v0 = float(y + kBorder) * inv;
-    out.u1 = float(x + kBorder + image.width) * inv;
-    out.v1 = float(y + kBorder + image.height) * inv;
+    upload(*page, x, y, w, h, block_.data(), image.width, image.height, out);
+    return true;
+}
+
+bool TextureAtlas::addClear(const uint8_t* rgba, int width, int height, Slot& out) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    const int w = width + 2 * kBorder, h = height + 2 * kBorder;
+    if (w > kPageSize || h > kPageSize) return false;
+    Page* page = nullptr;
+    int x = 0, y = 0;
+    if (!placeGlyph(w, h, page, x, y)) return false;
+    block_.assign(size_t(w) * size_t(h) * 4, 0);
+    for (int row = 0; row < height; ++row)
+        std::copy(rgba + size_t(row) * size_t(width) * 4, rgba + size_t(row + 1) * size_t(width) * 4,
+                  &block_[(size_t(row + kBorder) * size_t(w) + kBorder) * 4]);
+    upload(*page, x, y, w, h, block_.data(), width, height, out);
     return true;
 }
 

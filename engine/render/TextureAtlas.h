@@ -1,7 +1,10 @@
 #pragma once
-// Small images packed into shared GL textures, so that consecutive sprites of
-// different small images still draw in one batch. Each image is surrounded by
-// a border of its own edge pixels, so linear filtering never reads a
+// Small images and text glyphs packed into shared GL textures, so that
+// consecutive sprites of different small images, and the text between them,
+// still draw in one batch. Images fill a page in shelves from the top, glyphs
+// in shelves from the bottom (an image lands where it would on a page of
+// images alone). Each image is surrounded by a border of its own edge pixels
+// and each glyph by a transparent one, so linear filtering never reads a
 // neighbour's texels.
 
 #include <cstdint>
@@ -31,14 +34,28 @@ public:
     /// Packs a premultiplied image; false when it does not fit an atlas page.
     /// Binds the page texture while uploading.
     bool add(const Image& image, Slot& out);
+    /// Packs premultiplied RGBA pixels (rows from the top) inside a transparent
+    /// border, as glyphs want; any size up to a page. False when it does not fit.
+    bool addClear(const uint8_t* rgba, int width, int height, Slot& out);
     size_t pageCount() const { return pages_.size(); }
 
 private:
+    struct Shelves {
+        int x = 0, y = 0, height = 0;   // y: rows used before the open shelf, from the page's own side
+        int used() const { return y + height; }
+    };
     struct Page {
         uint32_t texture = 0;
-        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+        Shelves images;   // from the top
+        Shelves glyphs;   // from the bottom
     };
     bool place(int w, int h, Page*& page, int& x, int& y);
+    bool placeGlyph(int w, int h, Page*& page, int& x, int& y);
+    void newPage();
+    void upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH,
+                Slot& out);
+
+    std::vector<uint8_t> block_;   // the image with its border, reused between uploads
 
     std::vector<Page> pages_;
 };

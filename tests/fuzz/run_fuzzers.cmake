@@ -21,6 +21,8 @@ set(seeds_popit_positions "${ASSET_DIR}/popit_positions.txt")
 set(seeds_particle "${ASSET_DIR}/*Par*.plist" "${ASSET_DIR}/*par*.plist" "${ASSET_DIR}/*lihua*.plist")
 set(seeds_script "${SOURCE_DIR}/scripts/screens/*.script" "${SOURCE_DIR}/tests/desktop/*.script")
 set(seeds_options "")
+set(seeds_level_record "${SOURCE_DIR}/tests/fuzz/corpus/level_record/*.plist")
+set(seeds_shape_file "${SOURCE_DIR}/tests/fuzz/corpus/shape_file/*.plist")
 
 foreach(t ${TARGETS})
   set(corpus "${WORK_DIR}/corpus/${t}")

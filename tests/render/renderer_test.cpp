@@ -450,7 +450,7 @@ TEST_F(Renderer, AtlasPagesFillUpAndImagesStayDistinct) {
 TEST_F(Renderer, LargeTextSpillsOverGlyphPages) {
     eng::TextRun run;
     run.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    run.fontSize = 160;
+    run.fontSize = 400;
     for (char c = 'A'; c <= 'Z'; ++c) run.text += c;
     for (char c = 'a'; c <= 'z'; ++c) run.text += c;
     run.text += "0123456789";
@@ -462,6 +462,6 @@ TEST_F(Renderer, LargeTextSpillsOverGlyphPages) {
     at.m[12] = -2000;   // mostly off screen: only the pages matter here
     renderer_->submitText(0, run, at, 255);
     renderer_->flush();
-    EXPECT_GE(renderer_->drawnBatches(), 2u);   // more than one 1024 x 1024 page
+    EXPECT_GE(renderer_->drawnBatches(), 2u);   // more than one 2048 x 2048 atlas page
     EXPECT_EQ(renderer_->drawnVertices(), 2u * 4u * 62u);   // outline and fill of every glyph
 }
