@@ -21,6 +21,7 @@
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "woodblock/BlockShapes.h"
 #include "woodblock/BoardWalls.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
@@ -157,9 +158,19 @@ bool QEV_Play_Area_New::init() {
 
     Create_Top_Bar();
 
+    // The geometry layer lays the level's point tables from the record just
+    // read, so the level file is parsed once per build.
     auto* geometry = new FPLevelsQEV();
-    if (!geometry->init()) {
-        Build_Error = format("level %d has no geometry (%s)", Data_Level, levelGeometryErrorName(geometry->getError()));
+    LevelRecordCounts counts;
+    counts.boxDiff = Box_Diff;
+    counts.totalSquare = Total_Square;
+    counts.totalBox = Total_Box;
+    counts.totalMachine = Total_Machine;
+    counts.totalBorder = Total_Border;
+    const LevelGeometryError laid =
+        FPLevelsQEV::Lay_Level(QEV_Which_Level, counts, Point_Diff_Grid_Data, Director::getInstance()->getWinSize());
+    if (laid != LevelGeometryError::None) {
+        Build_Error = format("level %d has no geometry (%s)", Data_Level, levelGeometryErrorName(laid));
         return false;
     }
     addChild(geometry, 0);
@@ -770,6 +781,38 @@ void takeOff(Node* block, T*& slot) {
     slot = nullptr;
 }
 
+/// A point of a block's box, in fractions, that its picture covers: the
+/// point itself when it falls on a filled cell of the shape, otherwise the
+/// centre of the nearest filled cell (an L's box centre lies in its notch,
+/// under a neighbouring block).
+Vec2 onTheShape(int shapeNumber, float fx, float fy) {
+    if (shapeNumber < 1 || shapeNumber > woodblock::Block_Shape_Count) return Vec2(fx, fy);
+    const woodblock::BlockShape& shape = woodblock::Block_Shapes[shapeNumber - 1];
+    const int w = shape.width, h = shape.height;
+    auto filled = [&](int colFromLeft, int rowFromTop) {
+        return colFromLeft >= 0 && colFromLeft < w && rowFromTop >= 0 && rowFromTop < h &&
+               woodblock::shapeCovers(shape, w - 1 - colFromLeft, rowFromTop);
+    };
+    // The label's own extent (about half a cell) must lie on the picture too.
+    bool covered = true;
+    for (float dx : {-0.25f, 0.25f})
+        for (float dy : {-0.25f, 0.25f}) {
+            const float cx = fx * w + dx, cy = (1.0f - fy) * h + dy;
+            covered &= cx >= 0 && cy >= 0 && filled(int(cx), int(cy));
+        }
+    if (covered) return Vec2(fx, fy);
+    Vec2 best(fx, fy);
+    float bestDistance = 1e9f;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if (!filled(c, r)) continue;
+            const Vec2 centre((c + 0.5f) / w, 1.0f - (r + 0.5f) / h);
+            const float d = Vec2((centre.x - fx) * w, (centre.y - fy) * h).length();
+            if (d < bestDistance) bestDistance = d, best = centre;
+        }
+    return best;
+}
+
 }  // namespace
 
 void QEV_Play_Area_New::Create_Up_Down_Obj() {
@@ -826,7 +869,9 @@ void QEV_Play_Area_New::Create_Key_Chain() {
         label->setTextColor(Color4B(255, 255, 255, 255));
         label->enableOutline(Color4B(30, 30, 30, 255), 3);
         chain->addChild(label);
-        label->setPosition(at(chain, chainLabelAt[shape].x, chainLabelAt[shape].y));
+        const bool listed = shape <= 10 || shape == 13 || shape == 15;
+        const Vec2 spot = listed ? Vec2(chainLabelAt[shape].x, chainLabelAt[shape].y) : onTheShape(shape, 0.5f, 0.5f);
+        label->setPosition(at(chain, spot.x, spot.y));
         block->setOpacity(251);
     }
 }
@@ -848,7 +893,9 @@ void QEV_Play_Area_New::Create_Frozen() {
         Ice_Label[b] = label;
         label->enableOutline(Color4B(22, 103, 187, 255), 3);
         ice->addChild(label);
-        float fx = 0.5f, fy = 0.5f;
+        Vec2 spot = onTheShape(shape, 0.5f, 0.5f);
+        float& fx = spot.x;
+        float& fy = spot.y;
         switch (shape) {
             case 7: fx = 0.25f; fy = 0.65f; break;
             case 8: fx = 0.7f; fy = 0.65f; break;
@@ -881,9 +928,18 @@ void QEV_Play_Area_New::Create_Bomb_Timer() {
         takeOff(block, Bomb_Sprite[b]);
         takeOff(block, Bomb_Label[b]);
         const int shape = Box_Shape[size_t(b - 1)];
-        const Place* p = &other;
+        Place placed = other;
         for (const Place& candidate : places)
-            if (candidate.shape == shape) p = &candidate;
+            if (candidate.shape == shape) placed = candidate;
+        if (placed.shape == 0) {
+            // Bomb and seconds move together onto the shape's picture.
+            const Vec2 spot = onTheShape(shape, placed.bombX, placed.bombY);
+            placed.labelX += spot.x - placed.bombX;
+            placed.labelY += spot.y - placed.bombY;
+            placed.bombX = spot.x;
+            placed.bombY = spot.y;
+        }
+        const Place* p = &placed;
         Sprite* bomb = Sprite::create("QEV_PA_Bomb_1.png");
         Bomb_Sprite[b] = bomb;
         block->addChild(bomb);

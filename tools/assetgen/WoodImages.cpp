@@ -264,15 +264,16 @@ void addBoardPieces(JobList& jobs) {
         fill(cr, hex(0xf2b51e));
     });
     addImage(jobs, "QEV_PA_Bomb_1.png", 76, 76, [](cairo_t* cr, int w, int h) {
-        circle(cr, 36, 44, 26);
-        fillRadial(cr, 28, 36, 34, hex(0x6b7078), hex(0x1a1d24));
-        roundedRect(cr, 44, 14, 14, 12, 3);
+        // Drawn in the upper part: the seconds label stands below the bomb.
+        circle(cr, 34, 34, 18);
+        fillRadial(cr, 28, 28, 24, hex(0x6b7078), hex(0x1a1d24));
+        roundedRect(cr, 40, 12, 12, 10, 3);
         fill(cr, hex(0x4a4f58));
         cairo_new_path(cr);
-        cairo_move_to(cr, 52, 14);
-        cairo_curve_to(cr, 56, 6, 64, 8, 66, 4);
+        cairo_move_to(cr, 46, 12);
+        cairo_curve_to(cr, 50, 5, 58, 7, 61, 4);
         stroke(cr, hex(0xc98b4f), 3);
-        star(cr, 67, 5, 7, 3, 6);
+        star(cr, 63, 5, 7, 3, 6);
         fill(cr, hex(0xffb23f));
     });
     // Cells: the board tile, and the smaller box a dropped block snaps by.
