@@ -10,4 +10,6 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  # The power-cut test's own account: the number of cuts and what the starts loaded.
+  grep -h "^power cuts" "build/$preset/Testing/Temporary/LastTest.log" || true
 done

@@ -765,7 +765,7 @@ void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* w
 {
     playEffect("pop open 2.mp3");
     const Size win = Director::getInstance()->getWinSize();
-    popup.videoPending = false;
+    popup.video.cancel();
     popup.backdrop = MenuItemImage::create("bg_blank.png", "bg_blank.png");
     popup.backdrop->setPosition(win.width / 2, win.height / 2);
     popup.backdrop->setScale(2);
@@ -826,7 +826,7 @@ void BubbleJigsaw::closeByButton(Popup& popup, bool withIcon)
 bool BubbleJigsaw::hintPopupBusy() const
 {
     const Popup& p = hintPopup;
-    if (!p.panel || p.videoPending) return true;
+    if (!p.panel || p.video.pending()) return true;
     return p.panel->getNumberOfRunningActions() == 1 || p.watchButton->getNumberOfRunningActions() == 1 ||
            p.closeButton->getNumberOfRunningActions() == 1;
 }
@@ -834,7 +834,7 @@ bool BubbleJigsaw::hintPopupBusy() const
 bool BubbleJigsaw::skipPopupBusy() const
 {
     const Popup& p = skipPopup;
-    if (!p.panel || p.videoPending) return true;
+    if (!p.panel || p.video.pending()) return true;
     return p.watchButton->getNumberOfRunningActions() == 1 || p.closeButton->getNumberOfRunningActions() == 1;
 }
 
@@ -869,25 +869,28 @@ void BubbleJigsaw::ResumeBtnClicked()
         return;
     }
     clickedSound();
-    hintPopup.videoPending = true;
-    NativeAdNetwork::getInstance();
-    NativeAdNetwork::RewardAdShow();
+    hintPopup.video.start();
     schedule(&BubbleJigsaw::reward, 0);
 }
 
 void BubbleJigsaw::cancleBtnClicked()
 {
+    // A video that never answers must not hold the player here: closing gives
+    // the request up, and a late answer then reaches nothing.
+    if (hintPopup.video.pending()) {
+        hintPopup.video.cancel();
+        unschedule(&BubbleJigsaw::reward);
+    }
     if (hintPopupBusy()) return;
     closeByButton(hintPopup, true);
 }
 
 void BubbleJigsaw::reward(float)
 {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus != 1 && ads->rewardStatus != 2) return;
-    const bool watched = ads->rewardStatus == 1;
+    const RewardRequest::Answer answer = hintPopup.video.poll();
+    if (answer == RewardRequest::Answer::None) return;
+    const bool watched = answer == RewardRequest::Answer::Watched;
     log(watched ? "Reward Complated" : "Reward UnComplated");
-    ads->rewardStatus = 0;
     unschedule(&BubbleJigsaw::reward);
     hintPopup.watchButton->stopAllActions();
     const auto removeLater = [this](float before, float after) {
@@ -937,24 +940,27 @@ void BubbleJigsaw::ResumeSkipClicked()
         return;
     }
     clickedSound();
-    skipPopup.videoPending = true;
-    NativeAdNetwork::getInstance();
-    NativeAdNetwork::RewardAdShow();
+    skipPopup.video.start();
     schedule(&BubbleJigsaw::rewardSkip, 0);
 }
 
 void BubbleJigsaw::cancleSkipClicked()
 {
+    // As with the free-hint popup: closing gives a pending video up.
+    if (skipPopup.video.pending()) {
+        skipPopup.video.cancel();
+        unschedule(&BubbleJigsaw::rewardSkip);
+        skipButton->setOpacity(255);
+    }
     if (skipPopupBusy()) return;
     closeByButton(skipPopup, false);
 }
 
 void BubbleJigsaw::rewardSkip(float)
 {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
+    const RewardRequest::Answer answer = skipPopup.video.poll();
+    if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
-        ads->rewardStatus = 0;
         unschedule(&BubbleJigsaw::rewardSkip);
         skipButton->setOpacity(100);
         // The watched video always skips; a pack already done keeps its count.
@@ -963,11 +969,9 @@ void BubbleJigsaw::rewardSkip(float)
                                                   Director::getInstance()->replaceScene(
                                                       TransitionFade::create(1.0f, nextBubbleLevelScene()));
                                               })));
-    } else if (ads->rewardStatus == 2) {
+    } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
-        ads->rewardStatus = 0;
         unschedule(&BubbleJigsaw::rewardSkip);
         skipButton->setOpacity(255);
-        skipPopup.videoPending = false;
     }
 }

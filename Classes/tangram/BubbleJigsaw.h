@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
+#include "shell/RewardRequest.h"
 #include "tangram/BubbleLevelRecord.h"
 
 class BubbleJigsaw : public eng::Layer, public BubbleLevelRecord {
@@ -66,8 +67,9 @@ public:
         eng::MenuItemImage* watchButton = nullptr;
         eng::MenuItemImage* closeButton = nullptr;
         eng::Menu* buttonsMenu = nullptr;
-        /// A rewarded video was asked for and has not answered yet.
-        bool videoPending = false;
+        /// Its rewarded video, from the press until the answer (or until the
+        /// popup is closed, which gives the request up).
+        RewardRequest video;
     };
 
     // Solution

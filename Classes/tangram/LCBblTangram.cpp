@@ -265,8 +265,7 @@ void LCBblTangram::ResumeBtnClicked1()
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
                                    if (Rewards_Ads_Valable) {
                                        doubleButton->runAction(pressPulse());
-                                       NativeAdNetwork::getInstance();
-                                       NativeAdNetwork::RewardAdShow();
+                                       giftVideo.start();
                                        schedule(&LCBblTangram::getReward1, 0);
                                    } else {
                                        doubleButton->setOpacity(255);
@@ -277,6 +276,13 @@ void LCBblTangram::ResumeBtnClicked1()
 
 void LCBblTangram::cancleBtnClicked1()
 {
+    // A video that never answers must not hold the gift: collecting gives the
+    // request up (a late answer then grants nothing) and takes the one hint.
+    if (giftVideo.pending()) {
+        giftVideo.cancel();
+        unschedule(&LCBblTangram::getReward1);
+        doubleButton->setOpacity(255);
+    }
     if (doubleButton->getOpacity() == 254 || collectButton->getNumberOfRunningActions() > 0 ||
         collectButton->getOpacity() == 254)
         return;
@@ -290,10 +296,9 @@ void LCBblTangram::cancleBtnClicked1()
 
 void LCBblTangram::getReward1(float)
 {
-    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
+    const RewardRequest::Answer answer = giftVideo.poll();
+    if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
-        ads->rewardStatus = 0;
         unschedule(&LCBblTangram::getReward1);
         collectButton->setOpacity(254);
         doubleButton->stopAllActions();
@@ -302,9 +307,8 @@ void LCBblTangram::getReward1(float)
         giftText->setString("GET 2 HINTS");
         Balance::add("gBTHint", 2);
         closeGiftAfterGrant(2.0f, true);
-    } else if (ads->rewardStatus == 2) {
+    } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
-        ads->rewardStatus = 0;
         unschedule(&LCBblTangram::getReward1);
         Balance::add("gBTHint", 1);
         giftBox->setTexture("box_ani_6.png");

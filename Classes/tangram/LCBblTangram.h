@@ -14,6 +14,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/ParticleSystem.h"
+#include "shell/RewardRequest.h"
 
 class LCBblTangram : public eng::Layer {
 public:
@@ -66,5 +67,6 @@ public:
 
 private:
     void closeGiftAfterGrant(float iconHold, bool iconJumps);
+    RewardRequest giftVideo;
     void closeGiftPopup();
 };

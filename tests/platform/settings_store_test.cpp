@@ -299,21 +299,24 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
     struct Case {
         const char* label;
         std::string make;   // shell command run in the folder
+        bool backup;
         int expectCoin;
         const char* logged;   // nullptr: read without a word
     } cases[] = {
-        {"link to /dev/zero", "ln -s /dev/zero settings.plist", 1, "not a regular file"},
-        {"named pipe", "mkfifo settings.plist", 1, "not a regular file"},
-        {"folder", "mkdir settings.plist", 1, "not a regular file"},
-        {"dangling link", "ln -s nowhere settings.plist", 1, "using the backup"},
-        {"one byte over the limit", "truncate -s " + std::to_string(limit + 1) + " settings.plist", 1, "larger than 4 MB"},
-        {"a store of exactly the limit", "", 7, nullptr},
-        {"link to a good store", "mv settings.plist real.plist && ln -s real.plist settings.plist", 7, nullptr},
+        {"link to /dev/zero", "ln -s /dev/zero settings.plist", true, 1, "not a regular file"},
+        {"link to /dev/zero, no backup", "ln -s /dev/zero settings.plist", false, 0, "not a regular file"},
+        {"named pipe", "mkfifo settings.plist", true, 1, "not a regular file"},
+        {"folder", "mkdir settings.plist", true, 1, "not a regular file"},
+        {"dangling link", "ln -s nowhere settings.plist", true, 1, "using the backup"},
+        {"one byte over the limit", "truncate -s " + std::to_string(limit + 1) + " settings.plist", true, 1,
+         "larger than 4 MB"},
+        {"a store of exactly the limit", "", true, 7, nullptr},
+        {"link to a good store", "mv settings.plist real.plist && ln -s real.plist settings.plist", true, 7, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::system(("cd '" + dir_.path() + "' && rm -rf settings.plist* real.plist").c_str());
-        writeText(backupFile(), goodBackup);
+        if (c.backup) writeText(backupFile(), goodBackup);
         if (c.logged) {
             ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
         } else {
@@ -328,13 +331,17 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
         if (c.logged) {
             EXPECT_EQ(countLines(log), 1) << log;
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-            EXPECT_NE(log.find("set aside, using the backup"), std::string::npos) << log;
-            EXPECT_TRUE(store.values().count("gCoin"));
+            EXPECT_NE(log.find(c.backup ? "set aside, using the backup" : "no usable backup, starting empty"),
+                      std::string::npos)
+                << log;
             struct stat st {};
             EXPECT_EQ(::lstat(dir_.file("settings.plist.damaged").c_str(), &st), 0) << "kept aside";
             // The next flush puts a good store file in place.
+            store.setIntegerForKey("gBTHint", 5);
             ASSERT_TRUE(store.flush());
-            EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 1);
+            SettingsStore again(dir_.path());
+            EXPECT_EQ(again.getIntegerForKey("gCoin"), c.expectCoin);
+            EXPECT_EQ(again.getIntegerForKey("gBTHint"), 5);
         } else {
             EXPECT_EQ(log, "");
             EXPECT_EQ(store.getStringForKey("pad").size(), limit - head.size() - tail.size());

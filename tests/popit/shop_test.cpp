@@ -411,3 +411,14 @@ TEST_F(PopItShopTest, ABoughtBoardStaysBoughtAcrossARelaunch) {
     EXPECT_TRUE(looksUnlocked(again, 0, 8));
     EXPECT_FALSE(looksUnlocked(again, 0, 9));
 }
+
+TEST_F(PopItShopTest, TheFirstCardStaysWholeWhenTheStripRestsJustShortOfItsStart) {
+    PAPopIt* s = openReady(0);
+    dragStrip(s, -600);
+    dragStrip(s, 590);  // back, a little short
+    const float rest = s->strips[0]->getPositionX();
+    ASSERT_LT(rest, 0);
+    ASSERT_GE(rest, -12);
+    const eng::Rect card = s->boxes[0][0]->getBoundingBox();
+    EXPECT_GE(s->strips[0]->convertToWorldSpace(card.origin).x, 0) << "strip at " << rest;
+}

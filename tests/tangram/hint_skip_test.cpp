@@ -253,21 +253,43 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
-TEST_F(FreeHintTest, WhileItsVideoIsPendingThePopupCannotBeClosed)
+// While the video is pending the watch button takes no second press; a video
+// that never answers does not hold the player: closing gives the request up,
+// and an answer that comes after that grants nothing.
+TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp)
 {
     videoHost();
     BubbleJigsaw* s = openPopup();
     tapItem(s->hintPopup.watchButton);
     stage->advance(0.2);
-    tapItem(s->hintPopup.closeButton);
     tapItem(s->hintPopup.watchButton);
-    stage->advance(2.0);
-    ASSERT_NE(s->hintPopup.panel, nullptr) << "still open for the answer";
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    tapItem(s->hintPopup.closeButton);
+    stage->advance(2.0);
+    EXPECT_EQ(s->hintPopup.panel, nullptr);
     TavloActivity::rewardAdShowDone();
     stage->advance(3.0);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
-    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+    EXPECT_FALSE(stage->hasLog("Reward Complated"));
+}
+
+// A failure callback of a type that leaves the status alone still ends the
+// wait: the popup closes as after an unfinished video, with no hint.
+TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint)
+{
+    for (int type : {0, 1, 3}) {
+        SCOPED_TRACE(type);
+        videoHost();
+        BubbleJigsaw* s = openPopup();
+        tapItem(s->hintPopup.watchButton);
+        TavloActivity::rewardAdShowFailed(type);
+        stage->step();
+        EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
+        stage->advance(1.5);
+        EXPECT_EQ(s->hintPopup.panel, nullptr);
+        EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
+        stage->clearLog();
+    }
 }
 
 // --- The skip popup --------------------------------------------------------------------
@@ -358,6 +380,22 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable)
     stage->advance(0.5);
     EXPECT_NE(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 4);
+}
+
+TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing)
+{
+    videoHost();
+    BubbleJigsaw* s = openSkip(0, 3, 3);
+    tapItem(s->skipPopup.watchButton);
+    stage->advance(0.6);   // the watch button's press pulse is over
+    tapItem(s->skipPopup.closeButton);
+    stage->advance(2.0);
+    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    TavloActivity::rewardAdShowDone();
+    stage->advance(2.0);
+    EXPECT_EQ(fade(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
+    EXPECT_EQ(s->skipButton->getOpacity(), 255);
 }
 
 TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses)

@@ -161,6 +161,24 @@ TEST_F(OverlayTest, CollectDuringTheDoubleButtonsDelayGrantsNothing)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 7);
 }
 
+// A gift video that never answers does not hold the gift: collect gives the
+// request up and takes its one hint; a late answer grants nothing more.
+TEST_F(OverlayTest, CollectWhileTheGiftVideoIsPendingTakesOneHint)
+{
+    videoHost();
+    LCBblTangram* lc = clear(0, 3, 7);
+    stage->advance(2.0);
+    tapItem(lc->doubleButton);
+    stage->advance(0.6);
+    EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
+    tapItem(lc->collectButton);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 6);
+    TavloActivity::rewardAdShowDone();
+    stage->advance(3.0);
+    EXPECT_EQ(lc->giftPanel, nullptr);
+    EXPECT_EQ(store().getIntegerForKey("gBTHint"), 6);
+}
+
 TEST_F(OverlayTest, NextLevelLeadsOnThroughThePacks)
 {
     struct Case {

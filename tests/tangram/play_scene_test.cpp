@@ -83,6 +83,18 @@ TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList)
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_6"), 0);
 }
 
+TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow)
+{
+    store().setBoolForKey("isBblTanDemo", false);
+    BubbleJigsaw* s = open(0, 41);
+    EXPECT_EQ(s->pieceCount, 0);
+    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 0u);
+    stage->touchDown(Vec2(384, 500));
+    stage->touchUp(Vec2(384, 500));
+    stage->advance(1.05);
+    EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
+}
+
 TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus)
 {
     for (int hints : {0, 1, 7}) {

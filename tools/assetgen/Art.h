@@ -9,6 +9,11 @@
 
 namespace assetgen {
 
+/// Width of the cards of the trading and pop-it strips ("panel_box*.png"):
+/// they stand 147 apart from x 76, so the first keeps a margin of 16 when a
+/// strip rests a little short of its start.
+constexpr int kPanelBoxWidth = 120;
+
 // Palette.
 namespace pal {
 const Rgba kGreen = hex(0x3fbf4a);

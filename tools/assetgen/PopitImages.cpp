@@ -324,7 +324,7 @@ void addPopitImages(JobList& jobs, const Inputs& inputs) {
             word(cr, "+" + std::to_string(25 * k), 100, h / 2.0, 44, 90, pal::kYellow, hex(0x8a4a05));
         });
     }
-    addImage(jobs, "panel_box_select.png", 136, 136, [](cairo_t* cr, int w, int h) {
+    addImage(jobs, "panel_box_select.png", kPanelBoxWidth, 136, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 4, 4, w - 8, h - 8, 22);
         stroke(cr, hex(0xffd23f, 0.45), 10);
         roundedRect(cr, 4, 4, w - 8, h - 8, 22);

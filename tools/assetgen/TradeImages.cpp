@@ -185,12 +185,12 @@ void addToyPanel(JobList& jobs) {
             stroke(cr, pal::kWhite, 3);
         });
     }
-    addImage(jobs, "panel_box.png", 136, 136, [](cairo_t* cr, int w, int h) {
+    addImage(jobs, "panel_box.png", kPanelBoxWidth, 136, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 3, 3, w - 6, h - 6, 22);
         fillVertical(cr, 3, h - 3, hex(0xffffff), hex(0xe4dcff), true);
         stroke(cr, hex(0xb9a6ff), 4);
     });
-    addImage(jobs, "panel_box_lock.png", 136, 136, [](cairo_t* cr, int w, int h) {
+    addImage(jobs, "panel_box_lock.png", kPanelBoxWidth, 136, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 3, 3, w - 6, h - 6, 22);
         fill(cr, hex(0x1a1a2e, 0.55));
         iconPadlock(cr, w / 2.0, h * 0.36, 56);
