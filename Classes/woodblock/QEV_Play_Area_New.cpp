@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "GB2ShapeCache.h"
 #include "GLES-Render.h"
@@ -1078,6 +1079,18 @@ void popIn(Node* node, float wait) {
     node->runAction(Sequence::create(DelayTime::create(wait), EaseBackOut::create(ScaleTo::create(0.1f, 1.0f))));
 }
 
+/// The out-of-time popup's layer: it tells the scene when something other
+/// than the scene's own end takes it away.
+class OfferLayer : public Layer {
+public:
+    std::function<void()> onClosed;
+    void onExit() override {
+        const bool sceneGoesOn = getParent() && getParent()->isRunning();
+        Layer::onExit();
+        if (sceneGoesOn && onClosed) onClosed();
+    }
+};
+
 Sprite* addSprite(Node* parent, const char* file, float x, float y) {
     Sprite* s = Sprite::create(file);
     s->setPosition(x, y);
@@ -1090,7 +1103,17 @@ Sprite* addSprite(Node* parent, const char* file, float x, float y) {
 void QEV_Play_Area_New::Create_Out_Of_Time() {
     if (getChildByTag(Tag_Out_Of_Time)) return;   // one at a time
     const float sx = sxf(), sy = syf();
-    Out_Of_Time_Layer = Layer::create();
+    auto* offer = new OfferLayer();
+    offer->init();
+    // Closed with the time still out (a video that did not finish): the
+    // level timer runs again, so the level is never left without a limit;
+    // its next tick is a time-out and brings the offer back.
+    offer->onClosed = [this] {
+        if (Total_Time <= 0 && !isScheduled(&QEV_Play_Area_New::Time_Method) && !Is_Freeze_Running() &&
+            !getChildByTag(Tag_Level_Failed) && !getChildByTag(Tag_Level_Complete))
+            Start_Time_Method(0.25f);
+    };
+    Out_Of_Time_Layer = offer;
     addChild(Out_Of_Time_Layer, 11, Tag_Out_Of_Time);
     Out_Of_Time_Layer->setPosition(GameLayerPositionX * sx, GameLayerPositionY * sy * 1.7f);
     Out_Of_Time_Layer->setScale(Popup_Scale_X, Popup_Scale_Y);
@@ -1135,6 +1158,7 @@ void QEV_Play_Area_New::Level_Failed_Popup() {
     if (getChildByTag(Tag_Level_Failed)) return;
     // The level is lost: an out-of-time offer under it no longer sells time.
     if (Node* outOfTime = getChildByTag(Tag_Out_Of_Time)) {
+        if (auto* offer = dynamic_cast<OfferLayer*>(outOfTime)) offer->onClosed = nullptr;
         outOfTime->removeFromParentAndCleanup(true);
         Out_Of_Time_Layer = nullptr;
     }

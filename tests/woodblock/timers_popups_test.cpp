@@ -70,13 +70,21 @@ TEST_F(Timers, TimeAtOrBelowZeroIsATimeOutAgainAfterAnyRestart) {
     play->Total_Time = 1;
     nextTick();
     ASSERT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr);
-    // The popup goes (a failed video) and something restarts the timer later.
+    // The offer goes with the time still out (a video that did not finish):
+    // the timer runs again and its next tick brings the offer back.
     play->removeChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time);
-    play->Start_Time_Method(0.35f);
-    stage->advance(0.4);
+    EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
+    stage->advance(1.3);
     EXPECT_EQ(timeText(), "0:00") << "never 0:-1";
     EXPECT_EQ(play->Total_Time, 0);
-    EXPECT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr) << "out of time again";
+    ASSERT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr) << "out of time again";
+    EXPECT_EQ(analytics().back(), "Dovrin_Wood_Block_OOT_2");
+    // Any later restart does the same.
+    play->removeChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time);
+    play->Start_Time_Method(0.35f);
+    stage->advance(1.4);
+    EXPECT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr);
+    EXPECT_EQ(timeText(), "0:00");
 }
 
 TEST_F(Timers, OutOfTimeBuyButtonByBalance) {
