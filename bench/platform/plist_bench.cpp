@@ -1,7 +1,8 @@
-// Reading a 2 MB property list shaped like the wood-block level file
-// (250 records, each a dozen scalars and a dozen numbered dictionaries):
-// our full read into the value tree against pugixml's bare parse of the same
-// bytes and libplist's plist_from_xml, each with a warm and a cold heap.
+// Reading the wood-block level file "Grid_Level_Data.plist" as the build
+// generates it (about 2 MB: 250 records, each a dozen scalars and a dozen
+// numbered dictionaries): our full read into the value tree against
+// pugixml's bare parse of the same bytes and libplist's plist_from_xml, each
+// with a warm and a cold heap.
 // Goal: ours at most 1.5 x the bare parse and below libplist; the ratios are
 // printed after the run.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 
@@ -22,45 +25,17 @@
 
 namespace {
 
-std::string makeLevelFile() {
-    std::string x;
-    x.reserve(2200000);
-    x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n";
-    const char* scalars[] = {"Total_Square", "Total_Time", "Total_Box", "Total_Machine", "Box_Diff",
-                             "Bomb_Seconds", "Keys_Left", "Ice_Count_Data"};
-    const char* flags[] = {"Is_Lock_View", "Is_Up_Down", "Is_Frozen", "IS_This_Scale", "IS_Bomb"};
-    const char* lists[][2] = {{"Box_Shape", "Shape"},        {"Box_Color", "Color"},
-                              {"Machine_Direction", "Direction"}, {"Machine_Color", "Color"},
-                              {"Machine_Grid", "Grid"},       {"Border_Direction", "Direction"},
-                              {"Border_Grid", "Grid"},        {"Box_Connected_Data", "Data"},
-                              {"Machine_Connected_Data", "Data"}, {"Key_Box_Data", "Key"},
-                              {"Lock_Box_Data", "Lock"},      {"Ice_Box_Data", "Ice"}};
-    for (int level = 1; level <= 250; ++level) {
-        x += "\t<key>Main_Level_" + std::to_string(level) + "</key>\n\t<dict>\n";
-        int k = 0;
-        for (const char* s : scalars)
-            x += "\t\t<key>" + std::string(s) + "</key>\n\t\t<integer>" + std::to_string((level * 7 + k++) % 120) +
-                 "</integer>\n";
-        x += "\t\t<key>Square_Scale</key>\n\t\t<real>0.85</real>\n";
-        for (const char* f : flags) x += "\t\t<key>" + std::string(f) + "</key>\n\t\t" + ((level + k++) % 3 ? "<false/>\n" : "<true/>\n");
-        x += "\t\t<key>Point_Diff_Box_Data</key>\n\t\t<dict/>\n";
-        for (const auto& l : lists) {
-            x += "\t\t<key>" + std::string(l[0]) + "</key>\n\t\t<dict>\n";
-            for (int i = 1; i <= 14; ++i)
-                x += "\t\t\t<key>" + std::string(l[1]) + "_" + std::to_string(i) + "</key>\n\t\t\t<integer>" +
-                     std::to_string((level + i * 3) % 23) + "</integer>\n";
-            x += "\t\t</dict>\n";
-        }
-        x += "\t</dict>\n";
-    }
-    x += "</dict>\n</plist>\n";
-    return x;
+// The level file as the build's generator writes it into the asset folder.
+std::string readLevelFile() {
+    const std::string path = std::string(OMBREL_ASSET_DIR) + "/Grid_Level_Data.plist";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 const std::string& levelFile() {
-    static const std::string file = makeLevelFile();
+    static const std::string file = readLevelFile();
     return file;
 }
 
@@ -147,7 +122,11 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
-    std::printf("level file: %zu bytes\n", levelFile().size());
+    std::printf("level file: %s/Grid_Level_Data.plist, %zu bytes\n", OMBREL_ASSET_DIR, levelFile().size());
+    if (levelFile().empty()) {
+        std::fprintf(stderr, "no level file: build the assets first\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.times;

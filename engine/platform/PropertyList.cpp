@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -128,6 +131,273 @@ struct Reader {
     }
 };
 
+// The common shape of a property list read in one pass over the bytes, in
+// place: elements without attributes (but the root <plist>), text without
+// entities, carriage returns or CDATA, every dictionary a strict key-value
+// alternation. It builds the same tree as the general reader below, and
+// gives up at the first thing outside that shape (the general reader then
+// reads the file, with its error reports), so the two never disagree.
+class DirectReader {
+public:
+    DirectReader(const char* data, std::size_t size) : p_(data), end_(data + size) {}
+
+    bool read(Value& out) {
+        scratch_.resize(static_cast<std::size_t>(kMaxPlistDepth) + 2);   // sized once: see dict()
+        skipProlog();
+        if (p_ >= end_ || *p_ != '<') return false;
+        bool inPlist = false;
+        if (startsWith("<plist") && p_ + 6 < end_ && (isSpace(p_[6]) || p_[6] == '>')) {
+            p_ += 6;
+            if (!skipAttributes()) return false;
+            inPlist = true;
+            skipSpace();
+        }
+        if (!value(out, 1)) return false;
+        skipSpace();
+        if (inPlist) {
+            if (!consume("</plist>")) return false;
+            skipSpace();
+        }
+        return p_ == end_;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool startsWith(const char* s) const {
+        const std::size_t n = std::strlen(s);
+        return std::size_t(end_ - p_) >= n && std::memcmp(p_, s, n) == 0;
+    }
+    bool consume(const char* s) {
+        if (!startsWith(s)) return false;
+        p_ += std::strlen(s);
+        return true;
+    }
+    void skipSpace() {
+        while (p_ < end_ && isSpace(*p_)) ++p_;
+    }
+
+    // The XML declaration at the very start and a DOCTYPE without an
+    // internal subset, with blanks between.
+    void skipProlog() {
+        const char* start = p_;
+        for (;;) {
+            skipSpace();
+            if (p_ == start && startsWith("<?xml") && p_ + 5 < end_ && isSpace(p_[5])) {
+                const char* q = p_ + 2;
+                while (q + 1 < end_ && !(q[0] == '?' && q[1] == '>')) ++q;
+                if (q + 1 >= end_) return;
+                p_ = q + 2;
+            } else if (startsWith("<!DOCTYPE") && p_ + 9 < end_ && isSpace(p_[9])) {
+                const char* q = p_ + 9;
+                while (q < end_ && *q != '>') {
+                    if (*q == '[' || *q == '<') return;   // an internal subset: the general reader's
+                    if (*q == '"' || *q == '\'') {
+                        const char quote = *q++;
+                        while (q < end_ && *q != quote) ++q;
+                        if (q >= end_) return;
+                    }
+                    ++q;
+                }
+                if (q >= end_) return;
+                p_ = q + 1;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // Attributes of the root element up to its '>', each a blank, a name of
+    // letters, '=' and a quoted value without markup (a self-closed root has
+    // no value; any other form is the general reader's).
+    bool skipAttributes() {
+        for (;;) {
+            const char* before = p_;
+            skipSpace();
+            if (p_ < end_ && *p_ == '>') {
+                ++p_;
+                return true;
+            }
+            if (p_ == before) return false;
+            const char* nameStart = p_;
+            while (p_ < end_ && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z'))) ++p_;
+            if (p_ == nameStart || p_ + 1 >= end_ || *p_ != '=' || (p_[1] != '"' && p_[1] != '\'')) return false;
+            const char quote = p_[1];
+            p_ += 2;
+            while (p_ < end_ && *p_ != quote) {
+                if (*p_ == '&' || *p_ == '<' || *p_ == '\0') return false;
+                ++p_;
+            }
+            if (p_ >= end_) return false;
+            ++p_;
+        }
+    }
+
+    // Text up to the next '<': [from, p_). False when it holds what the
+    // general reader would change (entities, carriage returns) or a NUL.
+    bool text(const char*& from) {
+        from = p_;
+        const char* q = p_;
+        while (q < end_ && !kTextStop[static_cast<unsigned char>(*q)]) ++q;
+        if (q >= end_ || *q != '<') return false;
+        p_ = q;
+        return true;
+    }
+    struct TextStops {
+        bool table[256] = {};
+        TextStops() { table['<'] = table['&'] = table['\r'] = table['\0'] = true; }
+        bool operator[](unsigned char c) const { return table[c]; }
+    };
+    static inline const TextStops kTextStop{};
+
+    // Text as the reader keeps it: blanks only read as "".
+    static bool blank(const char* a, const char* b) {
+        for (; a < b; ++a)
+            if (!isSpace(*a)) return false;
+        return true;
+    }
+
+    // "<name>" or "<name/>": the name, and whether the element closed at once.
+    bool openTag(const char*& name, std::size_t& length, bool& empty) {
+        if (p_ >= end_ || *p_ != '<') return false;
+        name = ++p_;
+        while (p_ < end_ && *p_ >= 'a' && *p_ <= 'z') ++p_;
+        length = std::size_t(p_ - name);
+        if (length == 0 || p_ >= end_) return false;
+        if (*p_ == '>') {
+            ++p_;
+            empty = false;
+            return true;
+        }
+        if (*p_ == '/' && p_ + 1 < end_ && p_[1] == '>') {
+            p_ += 2;
+            empty = true;
+            return true;
+        }
+        return false;
+    }
+    bool closeTag(const char* name, std::size_t length) {
+        if (std::size_t(end_ - p_) < length + 3 || p_[0] != '<' || p_[1] != '/' || p_[2 + length] != '>')
+            return false;
+        for (std::size_t i = 0; i < length; ++i)
+            if (p_[2 + i] != name[i]) return false;
+        p_ += length + 3;
+        return true;
+    }
+    static bool is(const char* name, std::size_t length, const char* tag) {
+        return std::strlen(tag) == length && std::memcmp(name, tag, length) == 0;
+    }
+
+    // The text of a text element that is open (not self-closed), and its end tag.
+    bool elementText(const char* name, std::size_t length, const char*& from, const char*& to) {
+        if (!text(from)) return false;
+        to = p_;
+        return closeTag(name, length);
+    }
+
+    bool value(Value& out, int depth) {
+        if (depth > kMaxPlistDepth) return false;
+        const char* name = nullptr;
+        std::size_t length = 0;
+        bool empty = false;
+        if (!openTag(name, length, empty)) return false;
+        const char* from = nullptr;
+        const char* to = nullptr;
+        if (is(name, length, "dict")) return empty ? (out = Value(ValueMap()), true) : dict(out, depth);
+        if (is(name, length, "array")) return empty ? (out = Value(ValueVector()), true) : array(out, depth);
+        if (is(name, length, "integer")) {
+            if (empty) {
+                out = Value(0);
+                return true;
+            }
+            if (!elementText(name, length, from, to)) return false;
+            out = Value(leadingInt(from));   // stops at the '<' that ends the text
+            return true;
+        }
+        if (is(name, length, "real")) {
+            if (empty) {
+                out = Value(0.0);
+                return true;
+            }
+            if (!elementText(name, length, from, to)) return false;
+            char buf[64];
+            const std::size_t n = std::size_t(to - from);
+            if (n >= sizeof buf) {
+                out = Value(leadingReal(std::string(from, to).c_str()));
+            } else {
+                std::memcpy(buf, from, n);
+                buf[n] = '\0';
+                out = Value(leadingReal(buf));
+            }
+            return true;
+        }
+        if (is(name, length, "string") || is(name, length, "date") || is(name, length, "data")) {
+            if (empty) {
+                out = Value(std::string());
+                return true;
+            }
+            if (!elementText(name, length, from, to)) return false;
+            out = blank(from, to) ? Value(std::string()) : Value(std::string(from, to));
+            return true;
+        }
+        if (is(name, length, "true") || is(name, length, "false")) {
+            if (!empty && !closeTag(name, length)) return false;
+            out = Value(name[0] == 't');
+            return true;
+        }
+        return false;   // an unknown element: the general reader logs it
+    }
+
+    bool dict(Value& out, int depth) {
+        std::vector<ValueMap::value_type>& items = scratch(depth);
+        const std::size_t base = items.size();
+        for (;;) {
+            skipSpace();
+            if (closeTag("dict", 4)) break;
+            if (!consume("<key")) return false;
+            const char* from = p_;
+            const char* to = p_;
+            if (consume("/>")) {
+            } else if (consume(">")) {
+                if (!elementText("key", 3, from, to)) return false;
+                if (blank(from, to)) to = from;
+            } else {
+                return false;
+            }
+            skipSpace();
+            if (p_ >= end_ || *p_ != '<' || (p_ + 1 < end_ && p_[1] == '/')) return false;   // a key without its value
+            items.emplace_back(std::piecewise_construct, std::forward_as_tuple(from, to), std::forward_as_tuple());
+            if (!value(items.back().second, depth + 1)) return false;
+        }
+        std::vector<ValueMap::value_type> exact(std::make_move_iterator(items.begin() + std::ptrdiff_t(base)),
+                                                std::make_move_iterator(items.end()));
+        items.resize(base);
+        out = Value(ValueMap::fromUnsorted(std::move(exact)));
+        return true;
+    }
+
+    bool array(Value& out, int depth) {
+        ValueVector v;
+        for (;;) {
+            skipSpace();
+            if (closeTag("array", 5)) break;
+            v.emplace_back();
+            if (!value(v.back(), depth + 1)) return false;
+        }
+        v.shrink_to_fit();
+        out = Value(std::move(v));
+        return true;
+    }
+
+    // One entry buffer per nesting level, reused across dictionaries (sized
+    // before the walk: a buffer must not move while a deeper level fills its own).
+    std::vector<ValueMap::value_type>& scratch(int depth) { return scratch_[std::size_t(depth)]; }
+
+    const char* p_;
+    const char* end_;
+    std::vector<std::vector<ValueMap::value_type>> scratch_;
+};
+
 void escapeInto(std::string& out, const std::string& s) {
     // Text of only blanks would be dropped by the reader as layout: keep it as character references.
     if (!s.empty() && s.find_first_not_of(" \t\n\r") == std::string::npos) {
@@ -215,6 +485,17 @@ void writeValue(std::string& out, const Value& v, int indent) {
 
 Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
                        bool quiet) {
+    // The general parser ends the text at a NUL byte: such bytes are its to read.
+    Value direct;
+    if (data && !std::memchr(data, '\0', size) && DirectReader(data, size).read(direct)) {
+        if (status) *status = PlistStatus{};
+        return direct;
+    }
+    return readPropertyListThroughDom(data, size, name, status, quiet);
+}
+
+Value readPropertyListThroughDom(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
+                                 bool quiet) {
     PlistStatus local;
     PlistStatus& st = status ? *status : local;
     st = PlistStatus{};

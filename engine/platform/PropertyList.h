@@ -23,6 +23,12 @@ struct PlistStatus {
 Value readPropertyList(const char* data, std::size_t size, const std::string& name,
                        PlistStatus* status = nullptr, bool quiet = false);
 
+/// The same read through the general XML parser alone. readPropertyList reads
+/// the usual shape of a file in one pass in place and hands anything else to
+/// this; the tests and the fuzzer hold the two to the same results.
+Value readPropertyListThroughDom(const char* data, std::size_t size, const std::string& name,
+                                 PlistStatus* status = nullptr, bool quiet = false);
+
 constexpr int kMaxPlistDepth = 256;
 
 /// The XML form of a value tree, root element <plist version="1.0">.

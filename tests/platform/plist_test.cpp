@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/platform/PropertyList.h"
@@ -163,6 +166,120 @@ TEST(PlistReader, OddButWellFormedContentReadsSafely) {
     EXPECT_EQ(m.at("a").asInt(), 2);
     EXPECT_TRUE(m.at("u").isNull());
     EXPECT_EQ(m.at("r").asDouble(), 0.0);
+}
+
+// Equal trees, NaN equal to NaN.
+bool sameTree(const Value& a, const Value& b) {
+    if (a.getKind() != b.getKind()) return false;
+    switch (a.getKind()) {
+        case Value::Kind::Double:
+            return (std::isnan(a.asDouble()) && std::isnan(b.asDouble())) || a.asDouble() == b.asDouble();
+        case Value::Kind::Vector: {
+            const auto& x = a.asValueVector();
+            const auto& y = b.asValueVector();
+            if (x.size() != y.size()) return false;
+            for (size_t i = 0; i < x.size(); ++i)
+                if (!sameTree(x[i], y[i])) return false;
+            return true;
+        }
+        case Value::Kind::Map: {
+            const auto& x = a.asValueMap();
+            const auto& y = b.asValueMap();
+            if (x.size() != y.size()) return false;
+            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+                if (i->first != j->first || !sameTree(i->second, j->second)) return false;
+            return true;
+        }
+        default:
+            return a == b;
+    }
+}
+
+void expectSameReads(const std::string& label, const std::string& xml) {
+    SCOPED_TRACE(label);
+    PlistStatus fast, dom;
+    const Value a = readPropertyList(xml.data(), xml.size(), "test.plist", &fast, true);
+    const Value b = eng::readPropertyListThroughDom(xml.data(), xml.size(), "test.plist", &dom, true);
+    EXPECT_EQ(fast.ok, dom.ok);
+    EXPECT_EQ(fast.error, dom.error);
+    EXPECT_EQ(fast.offset, dom.offset);
+    EXPECT_TRUE(sameTree(a, b));
+}
+
+// The one-pass read of the usual file shape and the general parser build the
+// same tree, and anything outside that shape gives what the parser gives.
+TEST(PlistReader, OnePassReadGivesTheGeneralParsersTree) {
+    const struct {
+        const char* label;
+        std::string xml;
+    } cases[] = {
+        {"level-like file", kLevelLike},
+        {"blanks kept inside text, text of blanks empty",
+         "<plist>\n<dict>\n\t<key> a </key>\n\t<string>  x  </string>\n\t<key>b</key><string> \t\n</string>"
+         "<key>  </key><integer>4</integer></dict>\n</plist>\n"},
+        {"self-closed values",
+         "<dict><key/><integer/><key>r</key><real/><key>s</key><string/><key>t</key><true></true>"
+         "<key>f</key><false/><key>d</key><dict/><key>a</key><array/></dict>"},
+        {"nested arrays and dictionaries",
+         "<plist><array><integer>1</integer><array/><dict><key>k</key><array><real>1.5e3</real></array>"
+         "</dict></array></plist>"},
+        {"numbers by their leading digits",
+         "<plist><array><integer> +12 </integer><integer>99999999999</integer><integer>x1</integer>"
+         "<real> -0.5x</real><real>nan</real><real>  </real></array></plist>"},
+        {"dates, data and other text", "<plist><array><date>2020-01-01T00:00:00Z</date><data>AAEC</data>"
+                                       "<string>a > b \xC3\xA9</string></array></plist>"},
+        {"keys out of order and a later duplicate",
+         "<plist><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
+         "<key>b</key><integer>3</integer><key>Shape_10</key><true/><key>Shape_9</key><false/></dict></plist>"},
+        {"value without its key, dangling key, unknown element",
+         "<plist><dict><integer>5</integer><key>a</key><integer>1</integer><key>u</key><unknown/>"
+         "<key>dangling</key></dict></plist>"},
+        {"two keys in a row", "<plist><dict><key>a</key><key>b</key><integer>1</integer></dict></plist>"},
+        {"entities", "<plist><dict><key>a&amp;b</key><string>&lt;x&gt; &#65;</string></dict></plist>"},
+        {"carriage returns", "<plist>\r\n<dict>\r\n<key>a</key>\r\n<string>x\r\ny\rz</string></dict></plist>"},
+        {"CDATA", "<plist><array><string><![CDATA[<x>]]></string><string>a<![CDATA[b]]>c</string></array></plist>"},
+        {"comments", "<plist><!-- c --><dict><!-- d --><key>a</key><integer>1<!-- e --></integer></dict></plist>"},
+        {"element inside text", "<plist><string>a<b/>c</string></plist>"},
+        {"attributes on values", "<plist><dict><key a=\"1\">x</key><integer b='2'>1</integer></dict></plist>"},
+        {"blank before a tag's end", "<plist><dict ><key>a</key><integer>1</integer ></dict></plist>"},
+        {"text between values", "<plist><dict>junk<key>a</key><integer>1</integer></dict></plist>"},
+        {"bare root value", "<dict><key>a</key><integer>-7</integer></dict>"},
+        {"two values in the plist", "<plist><integer>1</integer><integer>2</integer></plist>"},
+        {"content after the root", "<plist><integer>3</integer></plist><extra/>"},
+        {"a DOCTYPE with a subset",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY e \"v\"> ]><plist><string>&e;</string></plist>"},
+        {"a quoted '>' in the DOCTYPE", "<!DOCTYPE plist PUBLIC \"a>b\" \"c\"><plist><integer>1</integer></plist>"},
+        {"byte order mark", "\xEF\xBB\xBF<plist><integer>1</integer></plist>"},
+        {"NUL inside text", std::string("<plist><string>a\0b</string></plist>", 35)},
+        {"mismatched tags", "<plist><dict><key>a</key><integer>1</real></dict></plist>"},
+        {"truncated", std::string(kLevelLike).substr(0, 400)},
+        {"no root value", "<plist version=\"1.0\"></plist>"},
+        {"self-closed plist", "<plist/>"},
+        {"root attributes", "<plist version='1.0' x=\"a>b\"><integer>1</integer></plist>"},
+        {"a broken root attribute", "<?xml version=\"1.8\"?>\n<plist versio10\"n=.\">\n<dict/></plist>"},
+        {"NUL inside the declaration", std::string("<?xml ver\0sion=\"1.0\"?><plist><true/></plist>", 44)},
+        {"a DOCTYPE without a blank", "<!DOCTYPEplist><plist><integer>1</integer></plist>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) expectSameReads(c.label, c.xml);
+
+    std::string deep = "<plist>";
+    for (int i = 0; i < 300; ++i) deep += "<array>";
+    for (int i = 0; i < 300; ++i) deep += "</array>";
+    expectSameReads("nesting too deep", deep + "</plist>");
+}
+
+TEST(PlistReader, OnePassReadOfTheGeneratedLevelFileMatchesTheGeneralParser) {
+    std::ifstream in(std::string(OMBREL_ASSET_DIR) + "/Grid_Level_Data.plist", std::ios::binary);
+    ASSERT_TRUE(in) << "the build's level file is missing";
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string xml = ss.str();
+    PlistStatus st;
+    const Value fast = readPropertyList(xml.data(), xml.size(), "Grid_Level_Data.plist", &st);
+    ASSERT_TRUE(st.ok);
+    EXPECT_EQ(fast.asValueMap().size(), 250u);
+    EXPECT_TRUE(sameTree(fast, eng::readPropertyListThroughDom(xml.data(), xml.size(), "Grid_Level_Data.plist")));
 }
 
 TEST(PlistWriter, RoundTripKeepsKindsAndExactNumbers) {

@@ -475,7 +475,7 @@ bool Monkey::escapeToHub(std::string& why) {
         std::system(("rm -rf '" + copy + "' && cp -r '" + dataDir_ + "' '" + copy + "'").c_str());
         eng::SettingsStore::getInstance().setDataDirectory(copy);
         bool reached = false;
-        for (int step = 0; step < 400 && !reached; ++step) {
+        for (int step = 0; step < 1500 && !reached; ++step) {
             if (exitRequested_) { reached = true; break; }   // only the hub leaves the app
             if (onHub()) { reached = true; break; }
             if (step % 3 != 0) {

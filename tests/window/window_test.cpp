@@ -331,6 +331,11 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     pause(0.5);
     screen_->key(window_, "BackSpace");
     EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "Backspace on the hub did not leave the app";
+    // One trip away and back: one background, one foreground, one more ad than the splash's.
+    const std::string out = game_->output();
+    EXPECT_EQ(countOf(out, "the game is in the background"), 1) << out;
+    EXPECT_EQ(countOf(out, "the game is back in the foreground"), 1) << out;
+    EXPECT_EQ(countOf(out, "desktop host: app-open ad"), 2) << out;
     expectCleanLog();
 }
 

@@ -102,7 +102,7 @@ void toggle(cairo_t* cr, int w, int h, int kind, bool on) {
 }  // namespace
 
 void addHexaImages(JobList& jobs) {
-    addImage(jobs, "HexaSort_BG1.png", 640, 1300, [](cairo_t* cr, int w, int h) {
+    addImage(jobs, "HexaSort_BG1.png", 640, 1400, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         fillVertical(cr, 0, h, hex(0x2a3a7a), hex(0x6a3a9a));
         Rng rng("hexa_bg");

@@ -1,6 +1,7 @@
 // libFuzzer target for the property-list reader: any bytes must read without
-// a crash or an out-of-bounds access; whatever reads must convert safely and
-// survive a write-read round trip.
+// a crash or an out-of-bounds access, to the same result as the general XML
+// parser alone; whatever reads must convert safely and survive a write-read
+// round trip.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,11 @@ bool same(const eng::Value& a, const eng::Value& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::PlistStatus st;
     const eng::Value v = eng::readPropertyList(reinterpret_cast<const char*>(data), size, "fuzz", &st, true);
+    eng::PlistStatus dom;
+    const eng::Value general =
+        eng::readPropertyListThroughDom(reinterpret_cast<const char*>(data), size, "fuzz", &dom, true);
+    if (st.ok != dom.ok || st.offset != dom.offset || st.error != dom.error || (st.ok && !same(v, general)))
+        std::abort();
     if (!st.ok) return 0;
     touch(v);
     const std::string xml = eng::writePropertyList(v);
