@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "GLFixture.h"
@@ -98,6 +99,40 @@ TEST_F(NodeDrawing, SpritePixelsLandWhereItsTransformSays) {
             EXPECT_NEAR(got.r, p.want.r, 2) << got;
             EXPECT_NEAR(got.b, p.want.b, 2) << got;
         }
+    }
+}
+
+TEST_F(NodeDrawing, ChildHiddenWhileItsParentMovedShowsWhereTheParentIsNow) {
+    // Hidden and zero-scaled subtrees are not walked; shown again, they are
+    // placed from the parent's new transform, not the one they last saw.
+    const struct {
+        const char* name;
+        std::function<void(eng::Node*)> hide, show;
+    } cases[] = {
+        {"invisible", [](eng::Node* n) { n->setVisible(false); }, [](eng::Node* n) { n->setVisible(true); }},
+        {"scaled to nothing", [](eng::Node* n) { n->setScale(0); }, [](eng::Node* n) { n->setScale(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene* s = scene();
+        eng::Node* parent = eng::Node::create();
+        parent->setPosition(100, 300);
+        eng::Sprite* sprite = eng::Sprite::create(halves_);
+        sprite->setPosition(100, 0);   // world (200, 300)
+        parent->addChild(sprite);
+        s->addChild(parent);
+        frame();
+        EXPECT_NEAR(pixel(190, 300).r, 255, 2);
+        c.hide(sprite);
+        frame();
+        parent->setPosition(400, 300);   // the sprite would be at (500, 300)
+        frame();
+        frame();
+        c.show(sprite);
+        frame();
+        EXPECT_NEAR(pixel(490, 300).r, 255, 2) << pixel(490, 300);
+        EXPECT_NEAR(pixel(510, 300).b, 255, 2) << pixel(510, 300);
+        EXPECT_EQ(pixel(190, 300), kBlackPx);
     }
 }
 
