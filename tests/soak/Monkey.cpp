@@ -24,6 +24,7 @@
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
 #include "hexasort/HexaSort_PlayArea.h"
+#include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
@@ -313,7 +314,91 @@ eng::Vec2 Monkey::pickPoint() {
     return n->convertToWorldSpace(eng::Vec2(s.width * fx, s.height * fy));
 }
 
+// World point of a node's position (its anchor).
+eng::Vec2 anchorInWorld(const eng::Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// A purposeful move in the game on screen: a tangram piece onto its solved
+// place or the next bubble popped, a pop-it bubble, a hexa tray stack onto an
+// empty cell. It takes the monkey to the ends of levels, where the result
+// overlays, popups and the rate-us moments are.
+bool Monkey::playIntent() {
+    eng::Node* game = stage_->find([](eng::Node* n) {
+        return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n);
+    });
+    if (!game) return false;
+    if (auto* s = dynamic_cast<BubbleJigsaw*>(game)) {
+        std::vector<int> unsolved;
+        for (int i = 0; i < s->pieceCount && i < 10; ++i)
+            if (s->pieceBubble[i][0] && s->targetSprite[i][0] &&
+                s->pieceBubble[i][0]->getPosition() != s->targetSprite[i][0]->getPosition())
+                unsolved.push_back(i);
+        if (!unsolved.empty()) {
+            const int i = unsolved[rng_() % unsolved.size()];
+            eng::Node* bubble = s->pieceBubble[i][0];
+            const eng::Vec2 at = rng_() % 6 == 0 ? s->boardCellPos[rng_() % 48] : s->targetSprite[i][0]->getPosition();
+            const eng::Vec2 finger = at - eng::Vec2(0, 80);   // the piece rides above the finger
+            lastEvent_ = "intent: tangram piece " + std::to_string(i);
+            stage_->touchDown(anchorInWorld(bubble));
+            advance(eng::Stage::kFrame);
+            stage_->touchMove(bubble->getParent()->convertToWorldSpace(finger));
+            advance(eng::Stage::kFrame);
+            stage_->touchUp(bubble->getParent()->convertToWorldSpace(finger));
+            advance(eng::Stage::kFrame);
+            return true;
+        }
+        for (int i = 0; i < s->pieceCount && i < 10; ++i)
+            for (int j = 0; j < s->bubbleCount[i] && j < 10; ++j)
+                if (s->pieceBubble[i][j] && s->pieceBubble[i][j]->getOpacity() != 253) {
+                    lastEvent_ = "intent: tangram pop";
+                    stage_->tap(anchorInWorld(s->pieceBubble[i][j]));
+                    return true;
+                }
+        return false;
+    }
+    if (auto* s = dynamic_cast<PAPopIt*>(game)) {
+        int taps = 0;
+        for (int i = 0; i < s->bubbleTotal && taps < 8; ++i)
+            if (s->bubbles[i] && s->bubbles[i]->getOpacity() == 255) {
+                const eng::Rect box = s->bubbles[i]->getBoundingBox();
+                stage_->tap(s->bubbles[i]->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
+                ++taps;
+            }
+        lastEvent_ = "intent: pop-it bubbles";
+        return taps > 0;
+    }
+    if (auto* a = dynamic_cast<HexaSort_PlayArea*>(game)) {
+        std::vector<int> slots, empty;
+        for (int i = 0; i < static_cast<int>(a->trayStacks.size()); ++i)
+            if (!a->trayStacks[i].empty() && a->trayStacks[i].front()) slots.push_back(i);
+        for (int i = 0; i < static_cast<int>(a->cells.size()); ++i)
+            if (a->cells[i] && a->cells[i]->getTag() <= 0 && shownOnScreen(a->cells[i]) && a->cells[i]->getScaleX() > 0)
+                empty.push_back(i);
+        if (slots.empty() || empty.empty()) return false;
+        const int slot = slots[rng_() % slots.size()];
+        const int cell = empty[rng_() % empty.size()];
+        const eng::Vec2 from = a->boardLayer->convertToWorldSpace(a->trayStacks[slot].front()->getPosition());
+        const eng::Vec2 to = a->boardLayer->convertToWorldSpace(a->cells[cell]->getPosition() - eng::Vec2(0, 60));
+        lastEvent_ = "intent: hexa stack " + std::to_string(slot) + " to cell " + std::to_string(cell);
+        stage_->touchDown(from);
+        advance(eng::Stage::kFrame);
+        for (int i = 1; i <= 6; ++i) {
+            stage_->touchMove(from + (to - from) * (i / 6.0f));
+            advance(eng::Stage::kFrame);
+        }
+        stage_->touchUp(to);
+        advance(eng::Stage::kFrame);
+        return true;
+    }
+    return false;
+}
+
 void Monkey::randomEvent() {
+    if (rng_() % (burst_ > 0 ? 2 : 5) == 0 && playIntent()) {
+        advance((rng_() % 40) / 60.0);
+        return;
+    }
     // Now and then a run of plain play: taps and drags only, so that a board
     // gets cleared or a trade gets made before the next back key.
     if (burst_ == 0 && rng_() % 12 == 0) burst_ = 10 + static_cast<int>(rng_() % 40);
@@ -478,7 +563,19 @@ bool Monkey::escapeToHub(std::string& why) {
         for (int step = 0; step < 1500 && !reached; ++step) {
             if (exitRequested_) { reached = true; break; }   // only the hub leaves the app
             if (onHub()) { reached = true; break; }
-            if (step % 3 != 0) {
+            auto* hexa = static_cast<HexaSort_PlayArea*>(stage_->find(
+                [](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
+            if (hexa && step % 10 == 9 && hexa->settingsButton && hexa->settingsHome) {
+                // The hexa-sort game has no back key: its way home is the
+                // settings popup's home button.
+                auto centreOf = [](const eng::Node* n) {
+                    const eng::Rect box = n->getBoundingBox();
+                    return n->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY()));
+                };
+                stage_->tap(centreOf(hexa->settingsButton));
+                advance(1.0);
+                stage_->tap(centreOf(hexa->settingsHome));
+            } else if (step % 3 != 0) {
                 stage_->tap(pickPoint());
             } else {
                 stage_->pressBack();

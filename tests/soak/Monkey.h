@@ -67,6 +67,7 @@ private:
     std::vector<eng::Node*> touchTargets() const;
     eng::Vec2 pickPoint();
     eng::Vec2 randomPoint();
+    bool playIntent();
     void advance(double seconds);
 
     // Checks
