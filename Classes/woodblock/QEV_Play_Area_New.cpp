@@ -990,7 +990,9 @@ void QEV_Play_Area_New::Start_Timer_Bomb(float firstDelay) {
 }
 
 bool QEV_Play_Area_New::Is_Freeze_Running() const {
-    return Hint_Button[0] && Hint_Button[0]->getNumberOfRunningActions() > 0;
+    // A real state: the freeze button also runs its press pulse and the
+    // holds of a locked or too-dear tap, which are no freeze.
+    return Freeze_Running;
 }
 
 void QEV_Play_Area_New::Resume_Timers(float timeDelay, float bombDelay) {

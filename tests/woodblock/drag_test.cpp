@@ -131,3 +131,34 @@ TEST_F(WoodPlay, CheckGridPositionFindsTheFirstCellUnderTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WoodPlay, TheTutorialPicksOnlyTheBlockOfItsStepAndOnlyUnderTheFinger) {
+    ASSERT_TRUE(open(1));
+    ASSERT_EQ(play->Tutorial_Marker->getOpacity(), 255);
+    const auto s = solution(1);
+    const auto& g = woodblock_test::geometry(1);
+    auto fingerOn = [&](int step) {
+        const auto p = s.steps[step].path.front();
+        const auto d = drawnCell(play->Box_Shape[s.steps[step].block - 1]);
+        return world(gridPoint(g, p.column + d.column, p.row + d.row));
+    };
+    // Block 2 is not this step's block: nothing is picked or rebuilt.
+    stage->touchDown(fingerOn(1));
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 0);
+    EXPECT_EQ(play->Body[102]->GetType(), b2_kinematicBody);
+    EXPECT_EQ(play->Body[101]->GetType(), b2_kinematicBody);
+    stage->touchUp(fingerOn(1));
+    stage->step();
+    // Block 1 under the finger is.
+    stage->touchDown(fingerOn(0));
+    stage->step();
+    EXPECT_EQ(play->Selected_Block, 1);
+    EXPECT_EQ(play->Body[101]->GetType(), b2_dynamicBody);
+    stage->touchUp(fingerOn(0));
+    stage->step();
+}
+
+}  // namespace

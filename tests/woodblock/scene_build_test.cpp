@@ -311,3 +311,44 @@ TEST_F(SceneFailure, TheWorldAndItsDrawerGoWithTheLayer) {
     stage->step(2);
     EXPECT_EQ(GLESDebugDraw::liveCount(), 0);
 }
+
+TEST_F(SceneBuild, HintInfoPopupsAndTheFreezeOverlay) {
+    for (int level : {2, 14}) {   // 14 uses the reduced layout
+        SCOPED_TRACE(level);
+        newStage();
+        ASSERT_NE(openDataLevel(level), nullptr);
+        const float s = play->Popup_Scale_X;
+        for (eng::Node* n : {static_cast<eng::Node*>(play->Frozen_Bg), static_cast<eng::Node*>(play->Frozen_Panel),
+                             static_cast<eng::Node*>(play->Frozen_Bar_Back), static_cast<eng::Node*>(play->Frozen_Bar)})
+            EXPECT_EQ(n->getOpacity(), 0);
+        EXPECT_FLOAT_EQ(play->Frozen_Bar->getPercentage(), 0);
+        EXPECT_EQ(play->Frozen_Bar->getParent(), play->Frozen_Bar_Back);
+        EXPECT_EQ(play->Frozen_Panel->getParent(), play->Timer_Panel);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(play->Hint_Popup[k]->getScaleX(), 0);
+        EXPECT_FLOAT_EQ(play->Hint_Popup[2]->getPositionX(), play->Hint_Popup[0]->getPositionX() - 100);
+
+        // The freeze popup comes without its close button, placed by popup 2.
+        play->Display_Popup_In(1);
+        stage->advance(0.3);
+        EXPECT_FLOAT_EQ(play->Hint_Popup[0]->getScaleX(), s);
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getScaleX(), 0);
+        const float f = level == 14 ? 0.5f : 0.43f;
+        const eng::Sprite* p2 = play->Hint_Popup[1];
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionX(), p2->getPositionX() + f * p2->getContentSize().width);
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionY(), p2->getPositionY() + 0.37f * p2->getContentSize().height);
+
+        // The magnet popup with its close button beside popup 3; popup 1 drops.
+        play->Display_Popup_In(3);
+        EXPECT_FLOAT_EQ(play->Hint_Popup[0]->getScaleX(), 0);
+        stage->advance(0.3);
+        EXPECT_FLOAT_EQ(play->Hint_Popup[2]->getScaleX(), s);
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getScaleX(), s);
+        const eng::Sprite* p3 = play->Hint_Popup[2];
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionX(), p3->getPositionX() + f * p3->getContentSize().width);
+
+        play->Display_Popup_Out();
+        stage->advance(0.3);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(play->Hint_Popup[k]->getScaleX(), 0);
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getScaleX(), 0);
+    }
+}

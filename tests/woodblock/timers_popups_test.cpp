@@ -156,7 +156,7 @@ TEST_F(Timers, NoBombLevelNeverStartsTheBomb) {
 TEST_F(Timers, OneFreezeRuleForEveryRestart) {
     openAndStart(40);
     play->Stop_Timers();
-    play->Hint_Button[0]->runAction(eng::DelayTime::create(46.1f));   // the freeze's hold
+    play->Freeze_Running = true;   // a freeze bought
     play->Resume_Timers(0.35f, 0.35f);
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     // The settings panel closed by the back key during the freeze: still held.
@@ -167,7 +167,7 @@ TEST_F(Timers, OneFreezeRuleForEveryRestart) {
     stage->pressBack();
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));
-    play->Hint_Button[0]->stopAllActions();
+    play->Freeze_Running = false;   // the freeze's end
     play->Resume_Timers(0.35f, 1.0f);
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));

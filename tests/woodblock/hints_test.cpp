@@ -1,0 +1,169 @@
+// The hint bar at play: locked texts, too few coins, the freeze that holds
+// both clocks for 45.6 s, the hammer and the magnet on the board.
+
+#include "PlayFixture.h"
+#include "engine/core/Label.h"
+
+using namespace wood_test;
+
+namespace {
+
+constexpr int Level = 6;
+
+class WoodHints : public WoodPlay {
+protected:
+    void tapHint(int k) { stage->tap(worldOf(play->Hint_Button[k - 1])); }
+    bool ticking() const { return play->isScheduled(&QEV_Play_Area_New::Time_Method); }
+    eng::Node* freeCoins() const { return play->getChildByTag(QEV_Play_Area_New::Tag_Free_Coin); }
+    void setCoins(int n) {
+        store().setIntegerForKey("Coin_Count", n);
+        store().flush();
+    }
+};
+
+TEST_F(WoodHints, ALockedHintShowsItsLevelAndIsBusyForOneSecond) {
+    ASSERT_TRUE(open(Level, 4));
+    struct Case {
+        int hint;
+        const char* text;
+    } cases[] = {{1, "Open At Level 5"}, {2, "Open At Level 8"}, {3, "Open At Level 12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        tapHint(c.hint);
+        stage->step();
+        auto* label = dynamic_cast<eng::Label*>(stage->find([&](eng::Node* n) {
+            auto* l = dynamic_cast<eng::Label*>(n);
+            return l && l->getString() == c.text && l->getParent() == play->Game_Layer;
+        }));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLocalZOrder(), 10);
+        EXPECT_GT(play->Hint_Button[c.hint - 1]->getNumberOfRunningActions(), 0u);
+        stage->advance(1.05);
+        EXPECT_EQ(play->Hint_Button[c.hint - 1]->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(coins(), 300);
+    EXPECT_EQ(freeCoins(), nullptr);
+}
+
+TEST_F(WoodHints, APriceIsPaidFromExactlyTheBalanceAndNeverFromLess) {
+    struct Case {
+        int balance;
+        bool bought;
+    } cases[] = {{99, false}, {100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        TearDown();
+        SetUp();
+        setCoins(c.balance);
+        ASSERT_TRUE(open(Level, 12));
+        tapHint(1);
+        stage->advance(0.2);
+        EXPECT_EQ(freeCoins(), nullptr);
+        stage->advance(0.1);
+        EXPECT_EQ(coins(), c.bought ? 0 : c.balance);
+        EXPECT_EQ(freeCoins() != nullptr, !c.bought);
+        EXPECT_EQ(play->Freeze_Running, c.bought);
+    }
+}
+
+TEST_F(WoodHints, TheFreezeHoldsTheClockFor45Point6SecondsThenItTicksAgain) {
+    ASSERT_TRUE(open(Level, 12));
+    tapHint(1);
+    stage->step();
+    EXPECT_EQ(played("Hint_Use_Sound.mp3"), 1);
+    EXPECT_EQ(coins(), 200);
+    EXPECT_EQ(play->Coin_Label->getString(), "200");
+    EXPECT_FALSE(ticking());
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    const int clock = play->Total_Time;
+    // The settings button and the hints are inert until the info popup closes.
+    stage->advance(3.0);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    stage->advance(0.2);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    stage->advance(42.5);
+    EXPECT_EQ(play->Total_Time, clock);
+    EXPECT_TRUE(play->Freeze_Running);
+    stage->advance(0.3);   // 46.0 s: the freeze ended at 45.85 s
+    EXPECT_FALSE(play->Freeze_Running);
+    EXPECT_TRUE(ticking());
+    stage->advance(0.15);   // first tick 0.25 s after the end
+    EXPECT_EQ(play->Total_Time, clock - 1);
+    stage->advance(1.0);
+    EXPECT_EQ(play->Total_Time, clock - 2);
+}
+
+TEST_F(WoodHints, ATapOnTheLockedFreezeIsNoFreezeForTheSettingsPanel) {
+    ASSERT_TRUE(open(Level, 4));
+    tapHint(1);   // locked: the button is busy for 1 s
+    stage->step();
+    stage->tap(worldOf(play->Setting_Button));
+    stage->advance(0.75);
+    ASSERT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Setting), nullptr);
+    ASSERT_GT(play->Hint_Button[0]->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(ticking());
+    stage->tap(worldOf(play->Setting_Close));
+    stage->advance(0.4);
+    EXPECT_TRUE(ticking()) << "the level timer must not stay stopped";
+}
+
+TEST_F(WoodHints, TheHammerTakesTheTappedBlockOutOfPlay) {
+    ASSERT_TRUE(open(Level, 12));
+    tapHint(2);
+    stage->step();
+    EXPECT_TRUE(play->Hammer_Mode);
+    EXPECT_EQ(coins(), 200);
+    stage->advance(0.7);
+    ASSERT_TRUE(touchOn());
+    stage->tap(world(cellPoint(14)));   // block 4
+    stage->step();
+    EXPECT_FALSE(play->Hammer_Mode);
+    EXPECT_EQ(play->Removed_Blocks, 1);
+    EXPECT_EQ(play->Body[104], nullptr);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_FALSE(touchOn());
+    stage->advance(2.0);
+    EXPECT_EQ(played("HexaSort_HammerTap.mp3"), 2);
+    EXPECT_GT(play->getChildByTag(104)->getPositionX(), 8999);
+    stage->advance(0.65);
+    EXPECT_TRUE(touchOn());
+}
+
+TEST_F(WoodHints, TheCloseButtonOfAnArmedHammerGivesTheCoinsBack) {
+    ASSERT_TRUE(open(Level, 12));
+    tapHint(2);
+    stage->advance(0.9);
+    ASSERT_EQ(coins(), 200);
+    stage->tap(worldOf(play->Hint_Popup_Close));
+    stage->step();
+    EXPECT_EQ(coins(), 300);
+    EXPECT_EQ(play->Coin_Label->getString(), "300");
+    EXPECT_FALSE(play->Hammer_Mode);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    // Once closed it gives nothing more.
+    stage->advance(0.6);
+    stage->tap(worldOf(play->Hint_Popup_Close));
+    stage->step();
+    EXPECT_EQ(coins(), 300);
+}
+
+TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
+    ASSERT_TRUE(open(Level, 12));
+    const int colour = play->Box_Color[3];   // block 4's colour
+    int same = 0;
+    for (int c : play->Box_Color) same += c == colour;
+    tapHint(3);
+    stage->advance(1.0);
+    ASSERT_TRUE(play->Magnet_Mode);
+    ASSERT_TRUE(touchOn());
+    stage->tap(world(cellPoint(14)));
+    stage->step();
+    EXPECT_FALSE(play->Magnet_Mode);
+    EXPECT_EQ(play->Removed_Blocks, same);
+    for (int m = 1; m <= play->Total_Box; ++m)
+        EXPECT_EQ(play->Body[100 + m] == nullptr, play->Box_Color[m - 1] == colour) << m;
+    stage->advance(0.45 + 0.2 * same);
+    EXPECT_EQ(played("Roboat_Sound.mp3"), 1);
+}
+
+}  // namespace
