@@ -337,6 +337,19 @@ bool Monkey::playIntent() {
         return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n);
     });
     if (!game) return false;
+    // The move spans frames: the scene may be replaced meanwhile, so what it
+    // touches is held until it is done.
+    struct Hold {
+        std::vector<eng::Node*> nodes;
+        void add(eng::Node* n) {
+            n->retain();
+            nodes.push_back(n);
+        }
+        ~Hold() {
+            for (eng::Node* n : nodes) n->release();
+        }
+    } hold;
+    hold.add(game);
     if (auto* s = dynamic_cast<BubbleJigsaw*>(game)) {
         std::vector<int> unsolved;
         for (int i = 0; i < s->pieceCount && i < 10; ++i)
@@ -346,14 +359,16 @@ bool Monkey::playIntent() {
         if (!unsolved.empty()) {
             const int i = unsolved[rng_() % unsolved.size()];
             eng::Node* bubble = s->pieceBubble[i][0];
+            hold.add(bubble);
             const eng::Vec2 at = rng_() % 6 == 0 ? s->boardCellPos[rng_() % 48] : s->targetSprite[i][0]->getPosition();
             const eng::Vec2 finger = at - eng::Vec2(0, 80);   // the piece rides above the finger
             lastEvent_ = "intent: tangram piece " + std::to_string(i);
+            const eng::Vec2 fingerInWorld = bubble->getParent()->convertToWorldSpace(finger);
             stage_->touchDown(anchorInWorld(bubble));
             advance(eng::Stage::kFrame);
-            stage_->touchMove(bubble->getParent()->convertToWorldSpace(finger));
+            stage_->touchMove(fingerInWorld);
             advance(eng::Stage::kFrame);
-            stage_->touchUp(bubble->getParent()->convertToWorldSpace(finger));
+            stage_->touchUp(fingerInWorld);
             advance(eng::Stage::kFrame);
             return true;
         }
@@ -583,7 +598,10 @@ bool Monkey::escapeToHub(std::string& why) {
                 };
                 stage_->tap(centreOf(hexa->settingsButton));
                 advance(1.0);
-                stage_->tap(centreOf(hexa->settingsHome));
+                // The board may have gone meanwhile (a fade that was under way).
+                hexa = static_cast<HexaSort_PlayArea*>(stage_->find(
+                    [](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
+                if (hexa && hexa->settingsHome) stage_->tap(centreOf(hexa->settingsHome));
             } else if (step % 3 != 0) {
                 stage_->tap(pickPoint());
             } else {
