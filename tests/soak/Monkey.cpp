@@ -334,7 +334,8 @@ eng::Vec2 anchorInWorld(const eng::Node* node) {
 // overlays, popups and the rate-us moments are.
 bool Monkey::playIntent() {
     eng::Node* game = stage_->find([](eng::Node* n) {
-        return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n);
+        return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
+               dynamic_cast<QEV_Play_Area_New*>(n);
     });
     if (!game) return false;
     // The move spans frames: the scene may be replaced meanwhile, so what it
@@ -413,6 +414,19 @@ bool Monkey::playIntent() {
         }
         stage_->touchUp(to);
         advance(eng::Stage::kFrame);
+        return true;
+    }
+    if (auto* w = dynamic_cast<QEV_Play_Area_New*>(game)) {
+        // Out of time: let the time run out for good now and then, which
+        // leads on to the level-failed popup and its buttons.
+        eng::Node* button = nullptr;
+        if (w->getChildByTag(6480) && w->Out_Of_Time_Close) button = w->Out_Of_Time_Close;
+        else if (w->getChildByTag(6472) && w->Level_Failed_Retry && w->Level_Failed_Home)
+            button = rng_() % 2 ? w->Level_Failed_Retry : w->Level_Failed_Home;
+        if (!button || !button->getParent() || !shownOnScreen(button)) return false;
+        const eng::Rect box = button->getBoundingBox();
+        lastEvent_ = "intent: wood-block popup button";
+        stage_->tap(button->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
         return true;
     }
     return false;
