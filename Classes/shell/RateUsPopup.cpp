@@ -126,6 +126,11 @@ bool RateUsPopup::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
+void RateUsPopup::onExit() {
+    isRateUsPopup = false;
+    Layer::onExit();
+}
+
 void RateUsPopup::buttonPulse(Sprite* button) {
     button->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * sx_, 1.1f * sy_), ScaleTo::create(0.1f, sx_, sy_),
                                        DelayTime::create(0.5f)));

@@ -14,6 +14,10 @@ public:
     /// A built popup (sets isRateUsPopup); the creator adds it at z-order 2000.
     static RateUsPopup* create();
     bool init() override;
+    /// Leaving the screen in any way (its scene replaced under it, for one:
+    /// the tangram overlay's buttons still act while it is up) clears
+    /// isRateUsPopup, so no later screen waits on a popup that is gone.
+    void onExit() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
 

@@ -179,6 +179,19 @@ TEST_F(RateUsTest, AChoiceTakesNoSecondTap) {
     EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
 }
 
+// The tangram level-complete overlay's buttons act while the popup is up; the
+// scene that replaces it must not inherit the flag, or it would ignore every
+// touch and back key for good.
+TEST_F(RateUsTest, ASceneReplacedUnderThePopupClearsItsFlag) {
+    idlePopup();
+    ASSERT_TRUE(isRateUsPopup);
+    eng::Scene* next = eng::Scene::create();
+    director()->replaceScene(next);
+    stage->advance(0.1);
+    EXPECT_EQ(stage->runningScene(), next);
+    EXPECT_FALSE(isRateUsPopup);
+}
+
 TEST_F(RateUsTest, BackKeyClosesWhateverTheFlagsSay) {
     RateUsPopup* p = idlePopup();
     (void)p;
