@@ -22,6 +22,9 @@ inline const std::vector<Screen>& all() {
         {"hub", {}},
         {"trade", {{384, 374}}},
         {"popit", {{655, 554}}},
+        {"tangram_packs", {{100, 544}}},
+        {"tangram_level", {{100, 544}, {384, 700}}},
+        {"hexasort", {{300, 544}}},
     };
     return screens;
 }
