@@ -31,6 +31,7 @@
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/ShellState.h"
 
 namespace soak {
 
@@ -144,26 +145,6 @@ std::string fileStamp(const std::string& path) {
     return s.str();
 }
 
-// The shared globals as a fresh process has them (the store is kept).
-void resetGlobals() {
-    isAndroid = false;
-    isIphone = false;
-    isiPhoneX = false;
-    Scale_XY = 0.0f;
-    Is_Target_Above = false;
-    MUSIC = SFX = VIBRATE = false;
-    whichLevel = whichSubLevel = whichBblLevel = 0;
-    for (int& n : maxLvl) n = 0;
-    isPushScene = false;
-    isRateUsPopup = false;
-    location = eng::Vec2(0, 0);
-    isAppOpenAdsTrue = false;
-    Rewards_Ads_Valable = false;
-    Check_Which_Ads_Banner_Globle = 0;
-    Check_Which_Ads_Interstitial_Globle = 0;
-    NativeAdNetwork::purgeInstanceForTesting();
-}
-
 }  // namespace
 
 Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed) {
@@ -182,7 +163,7 @@ Monkey::~Monkey() {
 
 void Monkey::launch() {
     stage_.reset();
-    resetGlobals();
+    resetShellGlobals();   // as a fresh process has them; the store is kept
     stage_ = std::make_unique<eng::Stage>(options_.seed * 1000003ULL + result_.launches, options_.assetDir);
     // The stage starts an empty store elsewhere; the player's own comes back.
     eng::SettingsStore::getInstance().setDataDirectory(dataDir_);
