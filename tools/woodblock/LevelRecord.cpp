@@ -2,21 +2,21 @@
 
 #include <cstdio>
 
+#include "woodblock/LevelRecordReader.h"
+
 namespace woodblock {
 
 namespace {
 
-std::string numbered(const char* prefix, size_t n) { return std::string(prefix) + "_" + std::to_string(n); }
-
 eng::Value list(const char* prefix, const std::vector<int>& values) {
     eng::ValueMap m;
-    for (size_t i = 0; i < values.size(); ++i) m[numbered(prefix, i + 1)] = eng::Value(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) m[numberedKey(prefix, i + 1)] = eng::Value(values[i]);
     return eng::Value(std::move(m));
 }
 
 eng::Value records(const char* prefix, const std::vector<eng::ValueMap>& values) {
     eng::ValueMap m;
-    for (size_t i = 0; i < values.size(); ++i) m[numbered(prefix, i + 1)] = eng::Value(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) m[numberedKey(prefix, i + 1)] = eng::Value(values[i]);
     return eng::Value(std::move(m));
 }
 
@@ -26,81 +26,6 @@ eng::Value pair(const char* a, int va, const char* b, int vb) {
     m[b] = eng::Value(vb);
     return eng::Value(std::move(m));
 }
-
-/// Reads by the reader rules; the first failure is kept.
-class Reader {
-public:
-    Reader(int level, std::string& error) : level_(level), error_(error) {}
-
-    bool ok() const { return ok_; }
-
-    void fail(const std::string& what) {
-        if (!ok_) return;
-        ok_ = false;
-        error_ = "Main_Level_" + std::to_string(level_) + ": " + what;
-    }
-
-    const eng::Value* key(const eng::ValueMap& m, const std::string& k, const std::string& where) {
-        const auto it = m.find(k);
-        if (it == m.end()) {
-            fail("missing \"" + k + "\"" + (where.empty() ? "" : " in " + where));
-            return nullptr;
-        }
-        return &it->second;
-    }
-
-    int integer(const eng::ValueMap& m, const std::string& k, const std::string& where = "") {
-        const eng::Value* v = key(m, k, where);
-        return v ? v->asInt() : 0;
-    }
-
-    const eng::ValueMap& dict(const eng::ValueMap& m, const std::string& k, const std::string& where = "") {
-        static const eng::ValueMap empty;
-        const eng::Value* v = key(m, k, where);
-        if (!v) return empty;
-        if (v->getKind() != eng::Value::Kind::Map) {
-            fail("\"" + k + "\" is not a dictionary");
-            return empty;
-        }
-        return v->asValueMap();
-    }
-
-    /// A dictionary whose keys are exactly prefix_1 .. prefix_n.
-    bool numberedKeys(const eng::ValueMap& m, const char* prefix, const std::string& where) {
-        for (size_t i = 1; i <= m.size(); ++i) {
-            if (m.find(numbered(prefix, i)) == m.end()) {
-                fail(where + " lacks \"" + numbered(prefix, i) + "\" (a gap or a stranger key)");
-                return false;
-            }
-        }
-        return true;
-    }
-
-    std::vector<int> intList(const eng::ValueMap& record, const char* key, const char* prefix) {
-        const eng::ValueMap& m = dict(record, key);
-        std::vector<int> out;
-        if (!numberedKeys(m, prefix, key)) return out;
-        for (size_t i = 1; i <= m.size(); ++i) out.push_back(m.at(numbered(prefix, i)).asInt());
-        return out;
-    }
-
-    std::vector<const eng::ValueMap*> recordList(const eng::ValueMap& record, const char* key, const char* prefix) {
-        const eng::ValueMap& m = dict(record, key);
-        std::vector<const eng::ValueMap*> out;
-        if (!numberedKeys(m, prefix, key)) return out;
-        for (size_t i = 1; i <= m.size(); ++i) {
-            const eng::Value& v = m.at(numbered(prefix, i));
-            if (v.getKind() != eng::Value::Kind::Map) fail(std::string(key) + "/" + numbered(prefix, i) + " is not a dictionary");
-            out.push_back(&v.asValueMap());
-        }
-        return out;
-    }
-
-private:
-    int level_;
-    std::string& error_;
-    bool ok_ = true;
-};
 
 }  // namespace
 
@@ -167,7 +92,7 @@ eng::Value recordToValue(const LevelRecord& r) {
 }
 
 bool recordFromValue(int level, const eng::ValueMap& m, LevelRecord& r, std::string& error) {
-    Reader rd(level, error);
+    RecordReader rd(level, error);
     r = LevelRecord();
     r.level = level;
     r.totalSquare = rd.integer(m, "Total_Square");
@@ -208,7 +133,7 @@ bool recordFromValue(int level, const eng::ValueMap& m, LevelRecord& r, std::str
         const eng::ValueMap& cells = rd.dict(*machines[j], "Machine_Data", "Machine_Connected_Data");
         if (!rd.numberedKeys(cells, "Data", "Machine_Data")) break;
         SideRun g;
-        for (size_t k = 1; k <= cells.size(); ++k) g.cells.push_back(cells.at(numbered("Data", k)).asInt());
+        for (size_t k = 1; k <= cells.size(); ++k) g.cells.push_back(cells.at(numberedKey("Data", k)).asInt());
         if (j < directions.size()) g.direction = directions[j];
         if (j < lengths.size()) g.length = lengths[j];
         r.gates.push_back(std::move(g));
