@@ -26,6 +26,7 @@
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainScreen.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
 #include "shell/Globals.h"
@@ -335,7 +336,18 @@ bool Monkey::playIntent() {
         return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
                dynamic_cast<QEV_Play_Area_New*>(n);
     });
-    if (!game) return false;
+    if (!game) {
+        // On the hub: one of the three game tiles.
+        auto* hub = dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); }));
+        if (!hub || !onHub() || rng_() % 3 != 0) return false;
+        eng::Sprite* const tiles[] = {hub->tangramTile, hub->hexaTile, hub->woodTile};
+        eng::Sprite* tile = tiles[rng_() % 3];
+        if (!tile || !tile->getParent() || !shownOnScreen(tile)) return false;
+        const eng::Rect box = tile->getBoundingBox();
+        lastEvent_ = "intent: hub game tile";
+        stage_->tap(tile->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
+        return true;
+    }
     // The move spans frames: the scene may be replaced meanwhile, so what it
     // touches is held until it is done.
     struct Hold {
