@@ -182,8 +182,9 @@ void Monkey::launch() {
         store.setIntegerForKey("gCrntBblTan_0", 6);
         store.setIntegerForKey("RateUsShow", 5);
         // Their next wood-block level is data level 40, the first with a
-        // bomb, and their coins buy one hint. The splash's first-launch block
-        // would set the wood-block counters and coins back: it has run.
+        // bomb, and their coins fall short of a hint. The splash's
+        // first-launch block would set the wood-block counters and the coins
+        // back to a new player's: it has run for them.
         store.setBoolForKey("isGameLaunch3", true);
         store.setIntegerForKey("Mini_Game_Data", 0);
         store.setIntegerForKey("QEV_Count_Level", 40);
@@ -192,7 +193,7 @@ void Monkey::launch() {
         store.setIntegerForKey("QEV_COunt_Level_Data_Two", 140);
         store.setIntegerForKey("QEV_COunt_Level_Data_Three", 220);
         store.setIntegerForKey("QEV_COunt_Level_Data_Four", 0);
-        store.setIntegerForKey("Coin_Count", 150);
+        store.setIntegerForKey("Coin_Count", 60);
         store.flush();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
@@ -341,7 +342,8 @@ bool Monkey::playIntent() {
         auto* hub = dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); }));
         if (!hub || !onHub() || rng_() % 3 != 0) return false;
         eng::Sprite* const tiles[] = {hub->tangramTile, hub->hexaTile, hub->woodTile};
-        eng::Sprite* tile = tiles[rng_() % 3];
+        // A returning player came back for the wood-block level they left.
+        eng::Sprite* tile = options_.seed % 2 == 0 && !woodVisited_ ? hub->woodTile : tiles[rng_() % 3];
         if (!tile || !tile->getParent() || !shownOnScreen(tile)) return false;
         const eng::Rect box = tile->getBoundingBox();
         lastEvent_ = "intent: hub game tile";
@@ -441,6 +443,7 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         woodLevel_ = w;
         w->retain();
         woodWaits_ = w->IS_Bomb && rng_() % 2 == 0;
+        woodVisited_ = true;
     }
     auto press = [this](eng::Node* button, const char* what) {
         if (!button || !button->getParent() || !shownOnScreen(button)) return false;
@@ -477,19 +480,19 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         stage_->tap(w->convertToWorldSpace(woodGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
         return true;
     }
-    if (woodWaits_ && w->Is_Bomb_Armed()) {
-        lastEvent_ = "intent: wood-block wait for the bomb";
-        advance(w->Bomb_Seconds + 2.0);
-        return true;
-    }
     // A hint now and then: bought while the coins last, the free-coins
     // offer when they do not.
-    if (rng_() % 5 == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
+    if (rng_() % 4 == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
         std::vector<eng::Node*> open;
         for (eng::Sprite* b : w->Hint_Button)
             if (b && b->getOpacity() != 254 && b->getNumberOfRunningActions() == 0 && b->getScaleX() > 0.5f)
                 open.push_back(b);
         if (!open.empty()) return press(open[rng_() % open.size()], "hint button");
+    }
+    if (woodWaits_ && w->Is_Bomb_Armed()) {
+        lastEvent_ = "intent: wood-block wait for the bomb";
+        advance(w->Bomb_Seconds + 2.0);
+        return true;
     }
     if (!read) return false;
     const woodblock::SolveResult solution = woodblock::LevelSolver(board.geometry, board.record).solve(1);

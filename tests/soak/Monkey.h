@@ -106,6 +106,7 @@ private:
     // bomb go off instead of playing it.
     eng::Node* woodLevel_ = nullptr;
     bool woodWaits_ = false;
+    bool woodVisited_ = false;        // the monkey has been on a wood-block level
 
     int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
 
