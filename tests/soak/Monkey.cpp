@@ -197,7 +197,7 @@ void Monkey::launch() {
         store.flush();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
-    inputOffFor_ = 0;
+    inputOffFor_ = woodTouchOffFor_ = 0;
     stage_->launch<AppDelegate>(options_.frame);
     ++result_.launches;
 }
@@ -275,6 +275,10 @@ void Monkey::advance(double seconds) {
         const bool off = !director->getEventDispatcher()->isEnabled();
         const bool excused = director->isInTransition() || videoShowing_ || reviewRunning_ || inBackground_;
         inputOffFor_ = (off && !excused) ? inputOffFor_ + eng::Stage::kFrame : 0;
+        // The wood-block board switches its own touches off and on.
+        const auto* wood = static_cast<const QEV_Play_Area_New*>(woodLevel_);
+        const bool woodOff = wood && wood->isRunning() && wood->Touch_Listener && !wood->Touch_Listener->isEnabled();
+        woodTouchOffFor_ = (woodOff && !excused) ? woodTouchOffFor_ + eng::Stage::kFrame : 0;
     }
 }
 
@@ -675,6 +679,10 @@ bool Monkey::checkInvariants(std::string& why) {
         }
     }
     toysHeld_ = std::move(held);
+    if (woodTouchOffFor_ > 12.0) {
+        why = "the wood-block board took no touches for more than 12 s outside a transition or a video";
+        return false;
+    }
     if (inputOffFor_ > 12.0) {
         why = eng::format("input dispatching off for more than 12 s outside a transition or a video "
                           "(isPushScene %d, isRateUsPopup %d, reward status %d)",

@@ -118,6 +118,7 @@ private:
 
     // Invariant state
     double inputOffFor_ = 0;
+    double woodTouchOffFor_ = 0;      // the wood-block board's own touch listener off
     std::map<std::string, int> toysHeld_;     // "F_O" -> copies in the stock
     std::string storeStamp_;
     std::string lastEvent_;
