@@ -26,12 +26,14 @@
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainScreen.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
 #include "shell/ShellState.h"
+#include "soak/WoodBoard.h"
 
 namespace soak {
 
@@ -154,6 +156,8 @@ Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(optio
 }
 
 Monkey::~Monkey() {
+    if (woodLevel_) woodLevel_->release();
+    woodLevel_ = nullptr;
     stage_.reset();
     if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
 }
@@ -162,6 +166,8 @@ Monkey::~Monkey() {
 // The game and its host
 
 void Monkey::launch() {
+    if (woodLevel_) woodLevel_->release();
+    woodLevel_ = nullptr;
     stage_.reset();
     resetShellGlobals();   // as a fresh process has them; the store is kept
     stage_ = std::make_unique<eng::Stage>(options_.seed * 1000003ULL + result_.launches, options_.assetDir);
@@ -175,6 +181,19 @@ void Monkey::launch() {
         eng::SettingsStore& store = eng::SettingsStore::getInstance();
         store.setIntegerForKey("gCrntBblTan_0", 6);
         store.setIntegerForKey("RateUsShow", 5);
+        // Their next wood-block level is data level 40, the first with a
+        // bomb, and their coins fall short of a hint. The splash's
+        // first-launch block would set the wood-block counters and the coins
+        // back to a new player's: it has run for them.
+        store.setBoolForKey("isGameLaunch3", true);
+        store.setIntegerForKey("Mini_Game_Data", 0);
+        store.setIntegerForKey("QEV_Count_Level", 40);
+        store.setIntegerForKey("QEV_Display_Level", 40);
+        store.setIntegerForKey("QEV_COunt_Level_Data_One", 90);
+        store.setIntegerForKey("QEV_COunt_Level_Data_Two", 140);
+        store.setIntegerForKey("QEV_COunt_Level_Data_Three", 220);
+        store.setIntegerForKey("QEV_COunt_Level_Data_Four", 0);
+        store.setIntegerForKey("Coin_Count", 60);
         store.flush();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
@@ -318,7 +337,19 @@ bool Monkey::playIntent() {
         return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
                dynamic_cast<QEV_Play_Area_New*>(n);
     });
-    if (!game) return false;
+    if (!game) {
+        // On the hub: one of the three game tiles.
+        auto* hub = dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); }));
+        if (!hub || !onHub() || rng_() % 3 != 0) return false;
+        eng::Sprite* const tiles[] = {hub->tangramTile, hub->hexaTile, hub->woodTile};
+        // A returning player came back for the wood-block level they left.
+        eng::Sprite* tile = options_.seed % 2 == 0 && !woodVisited_ ? hub->woodTile : tiles[rng_() % 3];
+        if (!tile || !tile->getParent() || !shownOnScreen(tile)) return false;
+        const eng::Rect box = tile->getBoundingBox();
+        lastEvent_ = "intent: hub game tile";
+        stage_->tap(tile->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
+        return true;
+    }
     // The move spans frames: the scene may be replaced meanwhile, so what it
     // touches is held until it is done.
     struct Hold {
@@ -397,20 +428,127 @@ bool Monkey::playIntent() {
         advance(eng::Stage::kFrame);
         return true;
     }
-    if (auto* w = dynamic_cast<QEV_Play_Area_New*>(game)) {
-        // Out of time: let the time run out for good now and then, which
-        // leads on to the level-failed popup and its buttons.
-        eng::Node* button = nullptr;
-        if (w->getChildByTag(6480) && w->Out_Of_Time_Close) button = w->Out_Of_Time_Close;
-        else if (w->getChildByTag(6472) && w->Level_Failed_Retry && w->Level_Failed_Home)
-            button = rng_() % 2 ? w->Level_Failed_Retry : w->Level_Failed_Home;
+    if (auto* w = dynamic_cast<QEV_Play_Area_New*>(game)) return woodIntent(w);
+    return false;
+}
+
+// On the wood-block board: a popup's button, a hint, a wait for the bomb,
+// or the next moves the level solver finds from where the blocks stand.
+bool Monkey::woodIntent(QEV_Play_Area_New* w) {
+    using W = QEV_Play_Area_New;
+    if (woodLevel_ != w) {
+        // A new level: on a bomb level the player lets the bomb go off one
+        // time in two.
+        if (woodLevel_) woodLevel_->release();
+        woodLevel_ = w;
+        w->retain();
+        woodWaits_ = w->IS_Bomb && rng_() % 2 == 0;
+        woodVisited_ = true;
+    }
+    auto press = [this](eng::Node* button, const char* what) {
         if (!button || !button->getParent() || !shownOnScreen(button)) return false;
         const eng::Rect box = button->getBoundingBox();
-        lastEvent_ = "intent: wood-block popup button";
+        lastEvent_ = std::string("intent: wood-block ") + what;
         stage_->tap(button->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
         return true;
+    };
+    if (w->getChildByTag(W::Tag_Video_Error)) return press(w->Video_Error_Ok, "video-error ok");
+    if (w->getChildByTag(W::Tag_Free_Coin))
+        return rng_() % 3 == 0 ? press(w->Free_Coin_Video, "free-coins video") : press(w->Free_Coin_Close, "free-coins close");
+    if (w->getChildByTag(W::Tag_Setting)) return press(w->Setting_Close, "settings close");
+    // Out of time: let the time run out for good, which leads on to the next try.
+    if (w->getChildByTag(W::Tag_Out_Of_Time)) return press(w->Out_Of_Time_Close, "out-of-time close");
+    if (w->getChildByTag(W::Tag_Level_Failed))
+        return rng_() % 2 ? press(w->Level_Failed_Retry, "level-failed retry") : press(w->Level_Failed_Home, "level-failed home");
+    if (w->getChildByTag(W::Tag_Level_Complete))
+        return w->Level_Complete_Video && w->Level_Complete_Video->isVisible() && rng_() % 4 == 0
+                   ? press(w->Level_Complete_Video, "level-complete video")
+                   : press(w->Level_Complete_Continue, "level-complete continue");
+    if (w->Level_Over || !w->Touch_Listener || !w->Touch_Listener->isEnabled() ||
+        (w->Bg_Sprite && w->Bg_Sprite->getNumberOfRunningActions() > 0))
+        return false;
+    WoodBoard board;
+    const bool read = readWoodBoard(*w, board);
+    if (w->Hammer_Mode || w->Magnet_Mode) {
+        // A hint bought: strike a block with it, or put it back.
+        if (!read || rng_() % 4 == 0) return press(w->Hint_Popup_Close, "hint put back");
+        const size_t k = rng_() % board.gameBlock.size();
+        const int n = board.gameBlock[k];
+        const woodblock::GridCell a = board.geometry.cells[static_cast<size_t>(board.geometry.blocks[k] - 1)];
+        const woodblock::GridCell d = woodDrawnCell(w->Box_Shape[static_cast<size_t>(n - 1)]);
+        lastEvent_ = "intent: wood-block hint on block " + std::to_string(n);
+        stage_->tap(w->convertToWorldSpace(woodGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
+        return true;
     }
-    return false;
+    // A hint now and then: bought while the coins last, the free-coins
+    // offer when they do not.
+    if (rng_() % 4 == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
+        std::vector<eng::Node*> open;
+        for (eng::Sprite* b : w->Hint_Button)
+            if (b && b->getOpacity() != 254 && b->getNumberOfRunningActions() == 0 && b->getScaleX() > 0.5f)
+                open.push_back(b);
+        if (!open.empty()) return press(open[rng_() % open.size()], "hint button");
+    }
+    if (woodWaits_ && w->Is_Bomb_Armed()) {
+        lastEvent_ = "intent: wood-block wait for the bomb";
+        advance(w->Bomb_Seconds + 2.0);
+        return true;
+    }
+    if (!read) return false;
+    const woodblock::SolveResult solution = woodblock::LevelSolver(board.geometry, board.record).solve(1);
+    if (!solution.solved || solution.steps.empty()) return false;
+    const size_t moves = 1 + rng_() % 3;
+    for (size_t i = 0; i < moves && i < solution.steps.size(); ++i) {
+        for (int f = 0; f < 240 && w->getParent() && !w->Touch_Listener->isEnabled(); ++f) advance(eng::Stage::kFrame);
+        if (!w->getParent() || !w->Touch_Listener->isEnabled() || w->Any_Popup_Up() || w->Level_Over) break;
+        woodDrag(w, board, solution.steps[i]);
+    }
+    return true;
+}
+
+// Drags a block with one finger along the solver's path, cell by cell, and
+// on into its gate when the move ends there.
+void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodblock::SolveMove& m) {
+    const int n = board.gameBlock[static_cast<size_t>(m.block - 1)];
+    const int shape = w->Box_Shape[static_cast<size_t>(n - 1)];
+    const woodblock::GridCell d = woodDrawnCell(shape);
+    const woodblock::LevelGeometry& g = board.geometry;
+    auto finger = [&](const woodblock::GridCell& p) {
+        return w->convertToWorldSpace(woodGridPoint(g, p.column + d.column, p.row + d.row));
+    };
+    auto inPlay = [&] { return w->getParent() && w->getChildByTag(100 + n) && !w->Any_Popup_Up(); };
+    lastEvent_ = "intent: wood-block block " + std::to_string(n) + " along " + std::to_string(m.path.size()) +
+                 " cells" + (m.gate ? " out by gate " + std::to_string(m.gate) : "");
+    eng::Vec2 last = finger(m.path.front());
+    stage_->touchDown(last);
+    advance(eng::Stage::kFrame);
+    const int framesPerCell = 4 + static_cast<int>(rng_() % 5);
+    for (size_t k = 1; k < m.path.size() && inPlay(); ++k) {
+        const eng::Vec2 from = last, to = finger(m.path[k]);
+        for (int f = 1; f <= framesPerCell; ++f) {
+            stage_->touchMove(from + (to - from) * (static_cast<float>(f) / framesPerCell));
+            advance(eng::Stage::kFrame);
+        }
+        last = to;
+        // As a finger would, wait on each cell until the block is there.
+        const eng::Vec2 there = woodGridPoint(g, m.path[k].column, m.path[k].row) - Point_Diff[static_cast<size_t>(shape - 1)];
+        for (int f = 0; f < 60 && inPlay() && w->getChildByTag(100 + n)->getPosition().distance(there) >= 1.0f; ++f)
+            advance(eng::Stage::kFrame);
+    }
+    if (m.gate >= 1 && m.gate <= static_cast<int>(w->Machine_Direction.size()) && inPlay()) {
+        // Into the gate, as a player pushes a block out: half a cell on.
+        static const eng::Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        const int dir = w->Machine_Direction[static_cast<size_t>(m.gate - 1)];
+        const eng::Vec2 beyond =
+            w->convertToWorldSpace(w->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
+        for (int f = 1; f <= framesPerCell && inPlay(); ++f) {
+            stage_->touchMove(last + (beyond - last) * (static_cast<float>(f) / framesPerCell));
+            advance(eng::Stage::kFrame);
+        }
+    }
+    for (int f = 0; f < 12 && inPlay(); ++f) advance(eng::Stage::kFrame);
+    stage_->touchUp(last);
+    advance(eng::Stage::kFrame);
 }
 
 void Monkey::randomEvent() {
@@ -678,6 +816,8 @@ MonkeyResult Monkey::run() {
     result_.simulatedSeconds = simulated;
     result_.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (woodLevel_) woodLevel_->release();
+    woodLevel_ = nullptr;
     stage_.reset();
     return result_;
 }

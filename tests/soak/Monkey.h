@@ -23,8 +23,14 @@ namespace eng {
 class Node;
 class Stage;
 }  // namespace eng
+class QEV_Play_Area_New;
+namespace woodblock {
+struct SolveMove;
+}  // namespace woodblock
 
 namespace soak {
+
+struct WoodBoard;
 
 struct MonkeyOptions {
     uint64_t seed = 1;
@@ -68,6 +74,8 @@ private:
     eng::Vec2 pickPoint();
     eng::Vec2 randomPoint();
     bool playIntent();
+    bool woodIntent(QEV_Play_Area_New* play);
+    void woodDrag(QEV_Play_Area_New* play, const WoodBoard& board, const woodblock::SolveMove& move);
     void advance(double seconds);
 
     // Checks
@@ -93,6 +101,12 @@ private:
     bool reviewRunning_ = false;
     double reviewEndsIn_ = 0;
     bool inBackground_ = false;
+
+    // The wood-block level on screen (held) and whether the player lets its
+    // bomb go off instead of playing it.
+    eng::Node* woodLevel_ = nullptr;
+    bool woodWaits_ = false;
+    bool woodVisited_ = false;        // the monkey has been on a wood-block level
 
     int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
 

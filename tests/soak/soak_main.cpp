@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     if (requireAll) {
         static const char* const kAll[] = {"MainScreen", "Setting", "RateUsPopup", "Trade", "LCTrade", "TradeRejct",
                                            "PAPopIt", "LCPopIt", "LvlBblTangram", "HexaSort_PlayArea",
-                                           "QEV_Play_Area_New"};
+                                           "QEV_Play_Area_New", "QEV_Play_Area_New: level-failed popup",
+                                           "QEV_Play_Area_New: free-coins popup"};
         for (const char* s : kAll)
             if (!reached.count(s)) {
                 std::printf("soak: screen never reached: %s\n", s);
