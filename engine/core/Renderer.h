@@ -81,6 +81,8 @@ struct TextCache {
     };
     uint64_t version = 0;           // the label's text version the quads belong to
     uint64_t builtBy = 0;           // the renderer that built them (its glyph pages); 0 = none
+    // The text version whose glyphs a renderer noted in a frame it did not draw.
+    uint64_t reservedVersion = 0, reservedBy = 0;
     std::vector<Quad> quads;        // the outline's quads first, then the fill's
     uint32_t outlineQuads = 0;
     // The last frame's vertices and what they were made with.

@@ -135,7 +135,8 @@ uint64_t gLastRendererId = 0;
 }
 
 GLRenderer::GLRenderer(Size designSize)
-    : id_(++gLastRendererId), designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1) {
+    : id_(++gLastRendererId), designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1),
+      layout_(std::make_unique<TextLayout>()) {
     spriteProgram_.reset(buildProgram(kSpriteVertex, kSpriteFragment, "built-in sprite"));
     colorProgram_.reset(buildProgram(kColorVertex, kColorFragment, "built-in colour"));
     if (colorProgram_) {
@@ -292,7 +293,7 @@ uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
 
 uint32_t GLRenderer::texture(const std::string& file) { return textureEntry(file).id; }
 
-const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file) {
+const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file, bool defer) {
     if (file.empty()) return whiteEntry_;
     if (file.compare(0, 8, kTargetPrefix) == 0) {
         const auto id = uint32_t(std::strtoul(file.c_str() + 8, nullptr, 10));
@@ -302,8 +303,24 @@ const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file) {
         return targetEntry_;
     }
     auto found = textures_.find(file);
-    if (found != textures_.end()) return found->second;
-    Texture t;
+    if (found != textures_.end()) {
+        if (found->second.pending && !defer) loadPendingNow();
+        return found->second;
+    }
+    if (defer) {
+        auto added = textures_.emplace(file, Texture{}).first;
+        added->second.pending = true;
+        pending_.push_back({&added->first, {}});
+        return added->second;
+    }
+    loadPending();
+    Texture& t = textures_.emplace(file, Texture{}).first->second;
+    loadTexture(file, t);
+    return t;
+}
+
+void GLRenderer::loadTexture(const std::string& file, Texture& t) {
+    t = Texture{};
     const Image image = loadImage(file, true);
     if (image.ok()) {
         t.width = image.width;
@@ -324,7 +341,34 @@ const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file) {
         logPriority(kLogError, "ombrel", "renderer: no texture for \"%s\" (missing or broken image)", file.c_str());
         t.id = missingTexture_;
     }
-    return textures_.emplace(file, t).first->second;
+}
+
+void GLRenderer::reserveGlyphs(const TextRun& run) {
+    // The glyphs buildTextQuads asks the atlas for: the outline's, then the fill's.
+    auto reserve = [&](float outline) {
+        for (size_t at = 0; at < run.text.size();) {
+            const uint32_t cp = nextCodepoint(run.text, at);
+            if (cp == '\n' || cp == '\r') continue;
+            PendingLoad load;
+            if (atlas_->reserve(run.fontFile, run.fontSize, outline, cp, load.glyph)) pending_.push_back(load);
+        }
+    };
+    if (run.outlineWidth > 0 && run.outlineColor.a > 0) reserve(run.outlineWidth);
+    reserve(0);
+}
+
+void GLRenderer::loadPendingNow() {
+    std::vector<PendingLoad> loads;
+    loads.swap(pending_);
+    for (const PendingLoad& load : loads) {
+        if (load.image) {
+            auto found = textures_.find(*load.image);
+            if (found != textures_.end() && found->second.pending) loadTexture(found->first, found->second);
+        } else {
+            atlas_->glyph(load.glyph);
+        }
+    }
+    boundTexture_ = ~0u;
 }
 
 void GLRenderer::remap(const Texture& t, Vertex* vertices, size_t count) {
@@ -495,7 +539,7 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
     // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
     if (discarding_) {
-        textureEntry(textureFile);
+        textureEntry(textureFile, true);
         return;
     }
     Command c;
@@ -517,7 +561,7 @@ void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textu
                                      const Vertex* vertices, uint32_t count) {
     if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
     if (discarding_) {
-        textureEntry(textureFile);
+        textureEntry(textureFile, true);
         return;
     }
     Command c;
@@ -535,11 +579,13 @@ void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textu
 }
 
 void GLRenderer::buildTextQuads(const TextRun& run, TextCache& cache) {
+    loadPending();
     cache.quads.clear();
     cache.outlineQuads = 0;
     cache.verticesValid = false;
     cache.builtBy = id_;
-    const TextLayout layout = layoutText(run);
+    TextLayout& layout = *layout_;
+    layoutText(run, layout);
     if (!layout.ok || layout.glyphs.empty()) return;
     boundTexture_ = ~0u;   // the atlas may upload (and bind) pages
     auto place = [&](float outline) {
@@ -624,7 +670,11 @@ void GLRenderer::queueText(float globalOrder, const TextCache& cache) {
 }
 
 void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
-    if (run.text.empty() || discarding_) return;
+    if (run.text.empty()) return;
+    if (discarding_) {
+        reserveGlyphs(run);
+        return;
+    }
     // Text without a cache of its own (the host's overlay) is laid out afresh.
     buildTextQuads(run, scratchText_);
     buildTextVertices(scratchText_, run.color, run.outlineColor, transform, opacity);
@@ -635,11 +685,20 @@ void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& t
 void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
                                  uint8_t opacity, uint64_t version, TextCache& cache) {
     if (run.text.empty()) return;
-    if (cache.builtBy != id_ || cache.version != version) {
+    const bool stale = cache.builtBy != id_ || cache.version != version;
+    if (discarding_) {
+        // Laid out in the next drawn frame; its glyphs keep their turn.
+        if (stale && (cache.reservedBy != id_ || cache.reservedVersion != version)) {
+            reserveGlyphs(run);
+            cache.reservedBy = id_;
+            cache.reservedVersion = version;
+        }
+        return;
+    }
+    if (stale) {
         buildTextQuads(run, cache);
         cache.version = version;
     }
-    if (discarding_) return;
     if (!cache.verticesValid || !(cache.color == color) || !(cache.outlineColor == run.outlineColor) ||
         cache.opacity != opacity || std::memcmp(cache.transform.m, transform.m, sizeof transform.m) != 0)
         buildTextVertices(cache, color, run.outlineColor, transform, opacity);

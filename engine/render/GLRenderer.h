@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -102,6 +103,7 @@ private:
         int width = 0, height = 0;
         bool owned = false;                       // its own GL texture (not a shared page)
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;     // where the image lies in id
+        bool pending = false;                     // seen in a discarded frame, not loaded yet
     };
     enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget, PushClip, PopClip };
     struct Command {
@@ -131,7 +133,19 @@ private:
     void setVertexPointers(const Vertex* base);
     void invalidateState();
     void applyClip();
-    const Texture& textureEntry(const std::string& file);
+    /// The texture of an image file, loaded on first use; with defer, an image
+    /// not loaded yet is only noted (in a discarded frame).
+    const Texture& textureEntry(const std::string& file, bool defer = false);
+    /// Decodes and packs an image into t.
+    void loadTexture(const std::string& file, Texture& t);
+    /// Notes the glyphs a run would need, in the order it would ask for them.
+    void reserveGlyphs(const TextRun& run);
+    /// Loads what discarded frames noted, in the order they met it, so the
+    /// atlas pages come out as if every frame had been drawn.
+    void loadPending() {
+        if (!pending_.empty()) loadPendingNow();
+    }
+    void loadPendingNow();
     /// Lays out a run and finds its glyphs in the atlas (the quads of cache).
     void buildTextQuads(const TextRun& run, TextCache& cache);
     /// The vertices of cache's quads in design space, in the given colours.
@@ -171,6 +185,14 @@ private:
     std::unique_ptr<TextureAtlas> images_;
     Texture whiteEntry_, missingEntry_, targetEntry_;
     TextCache scratchText_;   // text submitted without a cache of its own
+    std::unique_ptr<TextLayout> layout_;   // reused by every text rebuild
+    // Images and glyphs first met in discarded frames, in that order: an
+    // image (its key in textures_) or a glyph key.
+    struct PendingLoad {
+        const std::string* image = nullptr;
+        std::tuple<int, int, int, uint32_t> glyph;
+    };
+    std::vector<PendingLoad> pending_;
 
     // GL state as last set by this renderer (~0 = unknown).
     uint32_t boundTexture_ = ~0u;

@@ -63,7 +63,10 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 namespace {
 
 constexpr int kW = 768, kH = 1024;
-constexpr int kWarmFrames = 120;     // textures, glyphs and buffers made before counting
+// Textures, glyphs and buffers are made before counting: 12 s, so a clock
+// on screen has drawn each of its digits once (a glyph seen for the first
+// time is loaded then, once).
+constexpr int kWarmFrames = 720;
 constexpr int kCountedFrames = 300;
 
 class FrameAllocations : public testing::TestWithParam<game_screens::Screen> {};

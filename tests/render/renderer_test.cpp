@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GLFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/text/TextLayout.h"
 
 namespace {
@@ -464,4 +465,86 @@ TEST_F(Renderer, LargeTextSpillsOverGlyphPages) {
     renderer_->flush();
     EXPECT_GE(renderer_->drawnBatches(), 2u);   // more than one 2048 x 2048 atlas page
     EXPECT_EQ(renderer_->drawnVertices(), 2u * 4u * 62u);   // outline and fill of every glyph
+}
+
+class DiscardedFrames : public GLFixture {
+protected:
+/// Three frames of two images, a broken image, a label whose text changes
+/// and text without a cache; with drawAll false the first two are discarded
+/// (a headless run draws only the frames it takes pictures of).
+std::vector<uint8_t> playThreeFrames(eng::GLRenderer& r, bool drawAll, bool& loggedBeforeTheDrawnFrame) {
+    const std::string dir = dir_.string();
+    eng::EglHeadlessContext& context = *context_;
+    eng::TextRun label;
+    label.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    label.fontSize = 40;
+    label.color = eng::Color4B(255, 255, 255, 255);
+    label.outlineColor = eng::Color4B(255, 0, 0, 255);
+    label.outlineWidth = 2;
+    eng::TextRun overlay = label;
+    overlay.text = "Xy 7";
+    overlay.outlineWidth = 0;
+    eng::TextCache cache;
+    eng::Mat4 labelAt, overlayAt;
+    labelAt.m[12] = 300;
+    labelAt.m[13] = 100;
+    overlayAt.m[12] = 300;
+    overlayAt.m[13] = 600;
+    auto frame = [&](int n, bool draw) {
+        r.setDiscarding(!draw);
+        if (draw) r.beginFrame(context.screenFramebuffer(), kW, kH, eng::Color4F(0, 0, 0, 1));
+        eng::Vertex v[4];
+        quad(v, 0, 0, 200, 200);
+        r.submitQuads(0, dir + "/a.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+        label.text = n == 0 ? "Ab" : "Cd 12";
+        r.submitLabelText(1, label, label.color, labelAt, 255, n == 0 ? 1 : 2, cache);
+        if (n > 0) {
+            quad(v, 0, 300, 200, 500);
+            r.submitQuads(0, dir + "/b.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+            r.submitQuads(0, dir + "/bad.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+            r.submitText(1, overlay, overlayAt, 255);
+        }
+        if (draw) r.flush();
+        r.setDiscarding(false);
+    };
+    eng::clearLogLines();
+    frame(0, drawAll);
+    frame(1, drawAll);
+    loggedBeforeTheDrawnFrame = false;
+    for (const eng::LogLine& l : eng::logLines())
+        if (l.text.find("no texture for") != std::string::npos) loggedBeforeTheDrawnFrame = true;
+    frame(2, true);
+    return r.readFramebuffer(context.screenFramebuffer(), kW, kH);
+}
+};
+
+TEST_F(DiscardedFrames, LoadNothingAndTheNextDrawnFrameIsAsIfAllWereDrawn) {
+    std::vector<uint8_t> red(8 * 8 * 4), green(8 * 8 * 4);
+    for (size_t k = 0; k < red.size(); k += 4) {
+        red[k] = 255;
+        red[k + 3] = 255;
+        green[k + 1] = 255;
+        green[k + 3] = 255;
+    }
+    ASSERT_TRUE(eng::writePng(file("a.png"), 8, 8, red.data()));
+    ASSERT_TRUE(eng::writePng(file("b.png"), 8, 8, green.data()));
+    { std::ofstream(file("bad.png")) << "garbage"; }
+    bool logged = false;
+    eng::GLRenderer everyFrame(eng::Size(kW, kH));
+    const std::vector<uint8_t> reference = playThreeFrames(everyFrame, true, logged);
+    EXPECT_TRUE(logged) << "a drawn frame reports the broken image";
+
+    const std::vector<uint8_t> pictured = playThreeFrames(*renderer_, false, logged);
+    EXPECT_FALSE(logged) << "a discarded frame decodes no image";
+    int lines = 0;
+    for (const eng::LogLine& l : eng::logLines())
+        if (l.text.find("no texture for") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1) << "the drawn frame loads what the discarded ones met";
+    ASSERT_EQ(pictured.size(), reference.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pictured.size(); ++i) differing += pictured[i] != reference[i];
+    EXPECT_EQ(differing, 0u);
+    // The picture is the scene's, not an empty frame.
+    EXPECT_EQ(pixel(100, 100), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(100, 400), (Rgba{0, 255, 0, 255}));
 }

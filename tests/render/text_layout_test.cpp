@@ -106,6 +106,38 @@ TEST(TextLayout, GlyphInkStaysInsideTheBox) {
     }
 }
 
+TEST(TextLayout, ALayoutReusedForAnotherTextKeepsNothingOfTheLastOne) {
+    // Labels lay out again into their last layout; what it held must not show.
+    eng::TextRun centred = run("x", 20);
+    centred.dimensions = eng::Size(300, 200);
+    centred.hAlign = 1;
+    centred.vAlign = 1;
+    eng::TextRun missing = run("Hello");
+    missing.fontFile = "no-such-font.ttf";
+    const eng::TextRun texts[] = {run("Not\nNot Enough Coins!!!"), run("ab"), centred, run(""), missing,
+                                  run("1:59", 48)};
+    eng::TextLayout reused;
+    for (const eng::TextRun& previous : texts) {
+        for (const eng::TextRun& next : texts) {
+            SCOPED_TRACE(previous.text + " then " + next.text);
+            eng::layoutText(previous, reused);
+            eng::layoutText(next, reused);
+            const eng::TextLayout fresh = eng::layoutText(next);
+            EXPECT_EQ(reused.ok, fresh.ok);
+            EXPECT_EQ(reused.size, fresh.size);
+            EXPECT_EQ(reused.lineCount, fresh.lineCount);
+            EXPECT_FLOAT_EQ(reused.lineHeight, fresh.lineHeight);
+            EXPECT_FLOAT_EQ(reused.ascender, fresh.ascender);
+            ASSERT_EQ(reused.glyphs.size(), fresh.glyphs.size());
+            for (size_t i = 0; i < fresh.glyphs.size(); ++i) {
+                EXPECT_EQ(reused.glyphs[i].codepoint, fresh.glyphs[i].codepoint);
+                EXPECT_FLOAT_EQ(reused.glyphs[i].penX, fresh.glyphs[i].penX);
+                EXPECT_FLOAT_EQ(reused.glyphs[i].baselineY, fresh.glyphs[i].baselineY);
+            }
+        }
+    }
+}
+
 TEST(TextLayout, MissingFontAndEmptyTextMeasureNothing) {
     eng::TextRun missing = run("Hello");
     missing.fontFile = "no-such-font.ttf";

@@ -25,6 +25,7 @@ inline const std::vector<Screen>& all() {
         {"tangram_packs", {{100, 544}}},
         {"tangram_level", {{100, 544}, {384, 700}}},
         {"hexasort", {{300, 544}}},
+        {"woodblock", {{500, 544}}},
     };
     return screens;
 }

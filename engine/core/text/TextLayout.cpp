@@ -133,37 +133,49 @@ FontCache& fontCache() {
 
 }  // namespace
 
+uint32_t nextCodepoint(const std::string& text, size_t& i) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    const unsigned c = s[i];
+    int extra = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) { cp = c; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+    else { ++i; return 0xFFFD; }
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned c = s[i];
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) { cp = c; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        bool good = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { good = false; break; }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!good) { out.push_back(0xFFFD); ++i; continue; }
-        out.push_back(cp);
-        i += size_t(extra) + 1;
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(nextCodepoint(text, i));
     return out;
 }
 
 TextLayout layoutText(const TextRun& run) {
     TextLayout layout;
+    layoutText(run, layout);
+    return layout;
+}
+
+void layoutText(const TextRun& run, TextLayout& layout) {
+    // Everything is rebuilt in place: a label whose text changes every second
+    // lays out again in the capacity of its last layout, allocating nothing.
+    layout.size = Size();
+    layout.lineHeight = 0;
+    layout.ascender = 0;
+    layout.lineCount = 0;
+    layout.glyphs.clear();
+    layout.ok = false;
     FT_Face face = fontCache().face(run.fontFile, run.fontSize);
-    if (!face) return layout;
+    if (!face) return;
     layout.ok = true;
     const float outline = run.outlineWidth > 0 ? run.outlineWidth : 0.0f;
     layout.ascender = float(face->size->metrics.ascender) / 64.0f;
@@ -171,10 +183,11 @@ TextLayout layoutText(const TextRun& run) {
 
     // Pass 1: glyph origins along each line, and each line's width.
     struct Line { size_t first = 0, count = 0; float width = 0; };
-    std::vector<Line> lines(1);
-    const std::vector<uint32_t> codepoints = decodeUtf8(run.text);
+    thread_local std::vector<Line> lines;
+    lines.assign(1, Line{});
     float pen = 0;
-    for (uint32_t cp : codepoints) {
+    for (size_t at = 0; at < run.text.size();) {
+        const uint32_t cp = nextCodepoint(run.text, at);
         if (cp == '\n') {
             lines.back().width = pen;
             lines.push_back(Line{layout.glyphs.size(), 0, 0});
@@ -208,7 +221,7 @@ TextLayout layoutText(const TextRun& run) {
                                                    : std::ceil(layout.lineHeight * float(lines.size()));
     if (empty) {
         layout.size = run.dimensions;
-        return layout;
+        return;
     }
     layout.size = Size(innerW + 2 * outline, innerH + 2 * outline);
 
@@ -234,10 +247,13 @@ TextLayout layoutText(const TextRun& run) {
             g.quad.origin.y += baseline;
         }
     }
-    return layout;
 }
 
-Size measureText(const TextRun& run) { return layoutText(run).size; }
+Size measureText(const TextRun& run) {
+    thread_local TextLayout scratch;
+    layoutText(run, scratch);
+    return scratch.size;
+}
 
 bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint,
                     float outlineWidth, GlyphBitmap& out) {

@@ -47,6 +47,8 @@ struct GlyphBitmap {
 /// Lays out a run: lines split at '\n', each aligned by hAlign inside the box;
 /// with fixed dimensions the box is that size and the text starts at its top.
 TextLayout layoutText(const TextRun& run);
+/// The same, into out (its glyph list keeps its capacity from run to run).
+void layoutText(const TextRun& run, TextLayout& out);
 
 /// The box layoutText would give (0 x 0 when the font is missing).
 Size measureText(const TextRun& run);
@@ -56,6 +58,9 @@ Size measureText(const TextRun& run);
 /// font or glyph is missing.
 bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint,
                     float outlineWidth, GlyphBitmap& out);
+
+/// The code point at text[i], moving i past it (malformed bytes become U+FFFD).
+uint32_t nextCodepoint(const std::string& text, size_t& i);
 
 /// Decodes UTF-8 into code points (malformed bytes become U+FFFD).
 std::vector<uint32_t> decodeUtf8(const std::string& text);
