@@ -151,10 +151,12 @@ void DesktopHost::install() {
     registerHostMethod(cls, "showRewardAd", "()Z",
                        [this](const std::vector<Value>&) { return Value(startVideo()); });
     registerHostMethod(cls, "ShowrewardUnityAds", "()V", [this](const std::vector<Value>&) {
-        // The second network counts as started; when it has nothing it reports a failure.
+        // The second network counts as started; when it has nothing it reports a
+        // failure and, as its video closes, gives the game its sound back.
         if (!startVideo())
             after(0.1, [this] {
                 if (callbacks_.rewardAdShowFailed) callbacks_.rewardAdShowFailed(2);
+                if (callbacks_.soundOn) callbacks_.soundOn();
             });
         return Value();
     });

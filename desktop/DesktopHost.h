@@ -20,6 +20,7 @@ struct HostCallbacks {
     std::function<void(bool)> rewardAdsAvailable;   // ISRewardAdsAvalable
     std::function<void()> openAdClosed;             // openadCloseAnroid
     std::function<void(bool)> reviewDone;           // IsReviewDone
+    std::function<void()> soundOn;                  // soundOn: the host gives the game its sound back
     /// The game's exported callbacks (those that are linked in).
     static HostCallbacks game();
 };

@@ -2,6 +2,7 @@
 // own functions behind its exported native callbacks.
 #include "DesktopHost.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/NativeBridge.h"
 
 namespace desktop {
 
@@ -12,6 +13,7 @@ HostCallbacks HostCallbacks::game() {
     c.rewardAdsAvailable = [](bool available) { TavloActivity::ISRewardAdsAvalable(available); };
     c.openAdClosed = [] { TavloActivity::openadCloseAnroid(); };
     c.reviewDone = [](bool done) { AppActivity::IsReviewDone(done); };
+    c.soundOn = [] { AppActivity::soundOn(); };
     return c;
 }
 

@@ -94,8 +94,9 @@ void NativeAdNetwork::RewardAdGetSequence() {
     if (self->rewardAdIndex >= RewardAd.size()) {
         eng::log("RewardAdNotComplate");
         self->rewardStatus = 2;
-        // No network showed anything: the sound turned down for it comes back.
-        if (self->soundSilenced) restoreSound();
+        // The sound turned down for a network that showed nothing stays down
+        // until the host's soundOn, the next completed video, a sound toggle
+        // or the return to the foreground.
         return;
     }
     const std::string entry = RewardAd[self->rewardAdIndex];
@@ -104,7 +105,7 @@ void NativeAdNetwork::RewardAdGetSequence() {
         DisplayAdmobRewardAd();
     } else if (entry == "UNITY") {
         isAppOpenAdsTrue = true;
-        silenceForVideo();
+        NativeBridge::SoundOff();
         if (!callHostVoid("ShowrewardUnityAds", "()V")) RewardAdGetSequence();
     } else {
         // An entry that names no network is passed over.
@@ -114,7 +115,7 @@ void NativeAdNetwork::RewardAdGetSequence() {
 
 void NativeAdNetwork::DisplayAdmobRewardAd() {
     isAppOpenAdsTrue = true;
-    silenceForVideo();
+    NativeBridge::SoundOff();
     bool found = false;
     const bool started = callHostBool("showRewardAd", "()Z", found);
     if (!found) {
@@ -125,16 +126,6 @@ void NativeAdNetwork::DisplayAdmobRewardAd() {
         eng::log("Admob Reward Ad Not Start");
         RewardAdGetSequence();
     }
-}
-
-void NativeAdNetwork::silenceForVideo() {
-    getInstance()->soundSilenced = true;
-    NativeBridge::SoundOff();
-}
-
-void NativeAdNetwork::restoreSound() {
-    getInstance()->soundSilenced = false;
-    NativeBridge::SoundOn();
 }
 
 // --- Other host calls -------------------------------------------------------------
@@ -178,7 +169,6 @@ void rewardAdShowDone() {
     eng::log("rewardAdWatchComplate");
     NativeAdNetwork* ads = NativeAdNetwork::getInstance();
     ads->rewardStatus = 1;
-    ads->soundSilenced = false;
     NativeBridge::SoundOn();
 }
 
@@ -189,9 +179,7 @@ void rewardAdShowFailed(int type) {
     if (type != 2) return;
     eng::log("RewardAdNotComplate");
     ads->rewardStatus = 2;
-    // The video is over: the sound comes back as after a completed one.
-    ads->soundSilenced = false;
-    NativeBridge::SoundOn();
+    // The sound is not turned up here: the host calls soundOn when its video closes.
 }
 
 void ISRewardAdsAvalable(bool available) {

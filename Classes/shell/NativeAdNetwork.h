@@ -50,9 +50,6 @@ public:
     int32_t rewardStatus = 0;
     /// Entries of the order already tried in the current request.
     uint64_t rewardAdIndex = 0;
-    /// The current request turned the sound down for a host video; a failure
-    /// turns it up again.
-    bool soundSilenced = false;
     /// Failure callbacks of any type so far: a screen that notes it when it
     /// asks stops waiting when it changes (a type other than 2 leaves the
     /// status alone).
@@ -60,8 +57,6 @@ public:
 
 private:
     NativeAdNetwork() = default;
-    static void silenceForVideo();
-    static void restoreSound();
 };
 
 // Native callbacks of the host's ad activity (the exported JNI functions

@@ -27,6 +27,7 @@ protected:
         callbacks_.rewardAdsAvailable = [this](bool a) { events_.push_back(a ? "available" : "unavailable"); };
         callbacks_.openAdClosed = [this] { events_.push_back("app-open closed"); };
         callbacks_.reviewDone = [this](bool d) { events_.push_back(d ? "reviewed" : "not reviewed"); };
+        callbacks_.soundOn = [this] { events_.push_back("sound on"); };
         hooks_.enterBackground = [this] { events_.push_back("background"); };
         hooks_.enterForeground = [this] { events_.push_back("foreground"); };
         hooks_.leaveApp = [this] { events_.push_back("leave"); };
@@ -94,11 +95,12 @@ TEST_F(DesktopHostTest, VideoOptions) {
         run(3.5);
         EXPECT_EQ(events_, c.after);
     }
-    // The second network, with nothing to show, reports a failure of type 2.
+    // The second network, with nothing to show, reports a failure of type 2
+    // and gives the sound back.
     events_.clear();
     jni::callStaticVoidMethod(cls_, "ShowrewardUnityAds", "()V");
     run(0.2);
-    EXPECT_EQ(events_, (Events{"failed 2"}));
+    EXPECT_EQ(events_, (Events{"failed 2", "sound on"}));
     events_.clear();
     jni::callStaticVoidMethod(cls_, "initReward", "()V");
     run(1.1);

@@ -72,23 +72,23 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
         bool unityPresent;
         int status;
         bool flag;
-        bool silent;   // volumes down for a video
-        bool restored; // volumes back up after a failed walk
+        bool silent;   // volumes down for a video (they stay down when no network showed one: the
+                       // host's soundOn, a completed video, a toggle or the foreground turn them up)
         std::vector<std::string> reached;  // host methods that were there and called
     } cases[] = {
-        {"first starts", 2, {"ADMOB", "UNITY"}, kStarts, true, 0, true, true, false, {"showRewardAd"}},
-        {"first does not start", 2, {"ADMOB", "UNITY"}, kDoesNotStart, true, 0, true, true, false,
+        {"first starts", 2, {"ADMOB", "UNITY"}, kStarts, true, 0, true, true, {"showRewardAd"}},
+        {"first does not start", 2, {"ADMOB", "UNITY"}, kDoesNotStart, true, 0, true, true,
          {"showRewardAd", "ShowrewardUnityAds"}},
-        {"first missing", 2, {"ADMOB", "UNITY"}, kMissing, true, 0, true, true, false, {"ShowrewardUnityAds"}},
-        {"only first, not started", 1, {"ADMOB"}, kDoesNotStart, true, 2, true, false, true, {"showRewardAd"}},
-        {"only first, missing", 1, {"ADMOB"}, kMissing, true, 2, true, false, true, {}},
-        {"second first", 2, {"UNITY", "ADMOB"}, kStarts, true, 0, true, true, false, {"ShowrewardUnityAds"}},
-        {"second missing", 1, {"UNITY"}, kStarts, false, 2, true, false, true, {}},
-        {"both missing", 2, {"ADMOB", "UNITY"}, kMissing, false, 2, true, false, true, {}},
-        {"lower-case name", 1, {"admob"}, kStarts, true, 2, false, false, false, {}},
-        {"unknown, then second", 2, {"FOO", "UNITY"}, kStarts, true, 0, true, true, false, {"ShowrewardUnityAds"}},
-        {"empty, then first", 2, {"", "ADMOB"}, kStarts, true, 0, true, true, false, {"showRewardAd"}},
-        {"missing third entry", 3, {"ADMOB", "UNITY", nullptr}, kDoesNotStart, false, 2, true, false, true,
+        {"first missing", 2, {"ADMOB", "UNITY"}, kMissing, true, 0, true, true, {"ShowrewardUnityAds"}},
+        {"only first, not started", 1, {"ADMOB"}, kDoesNotStart, true, 2, true, true, {"showRewardAd"}},
+        {"only first, missing", 1, {"ADMOB"}, kMissing, true, 2, true, true, {}},
+        {"second first", 2, {"UNITY", "ADMOB"}, kStarts, true, 0, true, true, {"ShowrewardUnityAds"}},
+        {"second missing", 1, {"UNITY"}, kStarts, false, 2, true, true, {}},
+        {"both missing", 2, {"ADMOB", "UNITY"}, kMissing, false, 2, true, true, {}},
+        {"lower-case name", 1, {"admob"}, kStarts, true, 2, false, false, {}},
+        {"unknown, then second", 2, {"FOO", "UNITY"}, kStarts, true, 0, true, true, {"ShowrewardUnityAds"}},
+        {"empty, then first", 2, {"", "ADMOB"}, kStarts, true, 0, true, true, {"showRewardAd"}},
+        {"missing third entry", 3, {"ADMOB", "UNITY", nullptr}, kDoesNotStart, false, 2, true, true,
          {"showRewardAd"}},
     };
     for (const Case& c : cases) {
@@ -113,9 +113,6 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
         if (c.silent) {
             EXPECT_FLOAT_EQ(musicVolume(), 0.0001f);
             EXPECT_FLOAT_EQ(effectsVolume(), 0.001f);
-        } else if (c.restored) {
-            EXPECT_FLOAT_EQ(musicVolume(), 0.15f);
-            EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
         } else {
             EXPECT_FLOAT_EQ(musicVolume(), 0.2f) << "nothing was silenced";
             EXPECT_FLOAT_EQ(effectsVolume(), 0.5f);
@@ -153,7 +150,7 @@ TEST_F(AdNetworkTest, VideoOutcomeCallbacks) {
          "rewardAdWatchComplate"},
         {"done, both on", [] { TavloActivity::rewardAdShowDone(); }, true, true, 1, 0.15f, 1.0f, true,
          "rewardAdWatchComplate"},
-        {"failed, type 2", [] { TavloActivity::rewardAdShowFailed(2); }, true, true, 2, 0.15f, 1.0f, false,
+        {"failed, type 2", [] { TavloActivity::rewardAdShowFailed(2); }, true, true, 2, 0.0001f, 0.001f, false,
          "RewardAdNotComplate"},
         {"failed, type 1", [] { TavloActivity::rewardAdShowFailed(1); }, true, true, 0, 0.0001f, 0.001f, false,
          "Reward Not Completed"},

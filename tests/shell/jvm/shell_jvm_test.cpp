@@ -127,10 +127,9 @@ TEST_F(ShellJvmTest, FailureTypesFromJava) {
         EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, c.statusAfter);
         EXPECT_TRUE(logged("Reward Not Completed"));
         EXPECT_EQ(logged("RewardAdNotComplate"), c.type == 2);
-        // A failed video gives the sound back as a completed one does.
-        const bool restored = c.type == 2;
-        EXPECT_FLOAT_EQ(eng::Audio::getInstance().getEffectsVolume(), restored ? 1.0f : 0.001f);
-        EXPECT_FLOAT_EQ(eng::Audio::getInstance().getBackgroundMusicVolume(), restored ? 0.15f : 0.0001f);
+        // No failure turns the sound up: the host's soundOn does when its video closes.
+        EXPECT_FLOAT_EQ(eng::Audio::getInstance().getEffectsVolume(), 0.001f);
+        EXPECT_FLOAT_EQ(eng::Audio::getInstance().getBackgroundMusicVolume(), 0.0001f);
     }
 }
 
