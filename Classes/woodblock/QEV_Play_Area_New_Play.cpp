@@ -529,7 +529,12 @@ void QEV_Play_Area_New::Hint_Button_Tap(int hint) {
     }
     const int price = Hint_Price[hint - 1];
     if (Balance::get("Coin_Count") < price) {
-        button->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { Create_Free_Coin(); })));
+        button->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] {
+            // A level lost meanwhile (its bomb went off) offers no coins: the
+            // offer would sit under the level-failed popup and take its touches.
+            if (Level_Over || getChildByTag(Tag_Level_Failed) || isScheduled(&QEV_Play_Area_New::Level_Failed_Popup)) return;
+            Create_Free_Coin();
+        })));
         set_touch_off(0.25f);
         return;
     }

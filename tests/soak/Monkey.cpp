@@ -34,6 +34,7 @@
 #include "shell/NativeBridge.h"
 #include "shell/ShellState.h"
 #include "soak/WoodBoard.h"
+#include "woodblock/BoardPoints.h"
 
 namespace soak {
 
@@ -479,9 +480,9 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         const size_t k = rng_() % board.gameBlock.size();
         const int n = board.gameBlock[k];
         const woodblock::GridCell a = board.geometry.cells[static_cast<size_t>(board.geometry.blocks[k] - 1)];
-        const woodblock::GridCell d = woodDrawnCell(w->Box_Shape[static_cast<size_t>(n - 1)]);
+        const woodblock::GridCell d = wood_test::shapeDrawnCell(w->Box_Shape[static_cast<size_t>(n - 1)]);
         lastEvent_ = "intent: wood-block hint on block " + std::to_string(n);
-        stage_->tap(w->convertToWorldSpace(woodGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
+        stage_->tap(w->convertToWorldSpace(wood_test::boardGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
         return true;
     }
     // A hint now and then: bought while the coins last, the free-coins
@@ -515,10 +516,10 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
 void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodblock::SolveMove& m) {
     const int n = board.gameBlock[static_cast<size_t>(m.block - 1)];
     const int shape = w->Box_Shape[static_cast<size_t>(n - 1)];
-    const woodblock::GridCell d = woodDrawnCell(shape);
+    const woodblock::GridCell d = wood_test::shapeDrawnCell(shape);
     const woodblock::LevelGeometry& g = board.geometry;
     auto finger = [&](const woodblock::GridCell& p) {
-        return w->convertToWorldSpace(woodGridPoint(g, p.column + d.column, p.row + d.row));
+        return w->convertToWorldSpace(wood_test::boardGridPoint(g, p.column + d.column, p.row + d.row));
     };
     auto inPlay = [&] { return w->getParent() && w->getChildByTag(100 + n) && !w->Any_Popup_Up(); };
     lastEvent_ = "intent: wood-block block " + std::to_string(n) + " along " + std::to_string(m.path.size()) +
@@ -535,7 +536,7 @@ void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodbl
         }
         last = to;
         // As a finger would, wait on each cell until the block is there.
-        const eng::Vec2 there = woodGridPoint(g, m.path[k].column, m.path[k].row) - Point_Diff[static_cast<size_t>(shape - 1)];
+        const eng::Vec2 there = wood_test::boardGridPoint(g, m.path[k].column, m.path[k].row) - Point_Diff[static_cast<size_t>(shape - 1)];
         for (int f = 0; f < 60 && inPlay() && w->getChildByTag(100 + n)->getPosition().distance(there) >= 1.0f; ++f)
             advance(eng::Stage::kFrame);
     }

@@ -4,14 +4,13 @@
 
 #include "shell/Globals.h"
 #include "woodblock/BlockShapes.h"
+#include "woodblock/BoardPoints.h"
 #include "woodblock/LevelFileSupport.h"
 #include "woodblock/QEV_Play_Area_New.h"
 
 namespace soak {
 
 namespace {
-
-eng::Vec2 cellPoint(int c) { return Square_Point[c] + eng::Vec2(GameLayerPositionX, GameLayerPositionY); }
 
 template <class T, class F>
 std::vector<T> mapped(const std::vector<T>& from, const std::vector<int>& index, F blockOf) {
@@ -26,21 +25,6 @@ std::vector<T> mapped(const std::vector<T>& from, const std::vector<int>& index,
 }
 
 }  // namespace
-
-eng::Vec2 woodGridPoint(const woodblock::LevelGeometry& g, int column, int row) {
-    if (const int c = g.cellAt(column, row)) return cellPoint(c);
-    const woodblock::GridCell ref = g.cells[0];
-    const float pitch = static_cast<float>(Box_Diff);
-    return cellPoint(1) + eng::Vec2(-(column - ref.column) * pitch, -(row - ref.row) * pitch);
-}
-
-woodblock::GridCell woodDrawnCell(int shape) {
-    const woodblock::BlockShape& s = woodblock::Block_Shapes[shape - 1];
-    for (int dr = 0; dr < s.height; ++dr)
-        for (int dc = 0; dc < s.width; ++dc)
-            if (woodblock::shapeCovers(s, dc, dr)) return {dc, dr};
-    return {0, 0};
-}
 
 bool readWoodBoard(const QEV_Play_Area_New& play, WoodBoard& out) {
     const woodblock::LevelGeometry* g = woodblock::findLevelGeometry(play.Data_Level);
@@ -69,7 +53,7 @@ bool readWoodBoard(const QEV_Play_Area_New& play, WoodBoard& out) {
         if (shape < 1 || shape > woodblock::Block_Shape_Count || shape > static_cast<int>(Point_Diff.size())) return false;
         int anchor = 0;
         for (int c = 1; c <= g->cellCount() && !anchor; ++c)
-            if ((cellPoint(c) - Point_Diff[static_cast<size_t>(shape - 1)]).distance(block->getPosition()) < 3.0f)
+            if ((wood_test::boardCellPoint(c) - Point_Diff[static_cast<size_t>(shape - 1)]).distance(block->getPosition()) < 3.0f)
                 anchor = c;
         if (!anchor) return false;   // still sliding, or pushed off the grid
         out.geometry.blocks.push_back(anchor);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "LevelSolver.h"
-#include "engine/core/Types.h"
 
 class QEV_Play_Area_New;
 
@@ -22,12 +21,5 @@ struct WoodBoard {
 /// Reads the board; false while a block is moving, held, on its way out, or
 /// off every cell, or when the level's data does not read.
 bool readWoodBoard(const QEV_Play_Area_New& play, WoodBoard& out);
-
-/// The play-layer point of grid position (column, row), also off the board:
-/// the board's pitch continued from a cell of the board.
-eng::Vec2 woodGridPoint(const woodblock::LevelGeometry& g, int column, int row);
-
-/// The offset from a shape's anchor to its first drawn cell, in cells.
-woodblock::GridCell woodDrawnCell(int shape);
 
 }  // namespace soak

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardPoints.h"
 #include "GeometryTestSupport.h"
 #include "LevelFileSupport.h"
 #include "LevelSolver.h"
@@ -104,7 +105,7 @@ protected:
 
     // ---- positions ----------------------------------------------------------------
     /// The play layer's point of board cell c (its centre).
-    static Vec2 cellPoint(int c) { return Square_Point[c] + Vec2(GameLayerPositionX, GameLayerPositionY); }
+    static Vec2 cellPoint(int c) { return boardCellPoint(c); }
     /// A play-layer point as a finger on the screen.
     Vec2 world(const Vec2& layerPoint) const { return play->convertToWorldSpace(layerPoint); }
     Vec2 worldOf(const eng::Node* node) const {
@@ -123,22 +124,10 @@ protected:
         return 0;
     }
     /// The offset from the anchor to the first drawn cell of the shape, in cells.
-    static woodblock::GridCell drawnCell(int shape) {
-        const woodblock::BlockShape& s = woodblock::Block_Shapes[shape - 1];
-        for (int dr = 0; dr < s.height; ++dr)
-            for (int dc = 0; dc < s.width; ++dc)
-                if (woodblock::shapeCovers(s, dc, dr)) return {dc, dr};
-        return {0, 0};
-    }
+    static woodblock::GridCell drawnCell(int shape) { return shapeDrawnCell(shape); }
     /// The play-layer point of grid position (column, row), also off the board:
     /// the board's pitch continued from a cell of the board.
-    static Vec2 gridPoint(const woodblock::LevelGeometry& g, int column, int row) {
-        const int c = g.cellAt(column, row);
-        if (c) return cellPoint(c);
-        const woodblock::GridCell ref = g.cells[0];
-        const float pitch = static_cast<float>(Box_Diff);
-        return cellPoint(1) + Vec2(-(column - ref.column) * pitch, -(row - ref.row) * pitch);
-    }
+    static Vec2 gridPoint(const woodblock::LevelGeometry& g, int column, int row) { return boardGridPoint(g, column, row); }
 
     /// Drags block n along path with one finger: down on a drawn cell, a
     /// move per few frames to each next cell, a short hold, and the release

@@ -167,3 +167,31 @@ TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hint tapped with too few coins a moment before the bomb goes off: the
+// level is lost by the time the coins would be offered, so no offer opens to
+// sit unseen under the level-failed popup and take its touches.
+TEST_F(WoodHints, AHintTappedAsTheBombGoesOffOpensNoOfferUnderTheFailedLevel) {
+    setCoins(50);
+    ASSERT_TRUE(open(40, 12));
+    ASSERT_TRUE(play->IS_Bomb);
+    play->Bomb_Seconds = 2;
+    ASSERT_GE(framesUntil([&] { return play->Bomb_Seconds == 1; }, 1.1), 0);
+    stage->advance(0.85);
+    tapHint(1);   // the bomb goes off 0.15 s later, the offer is due 0.1 s after that
+    stage->advance(0.2);
+    ASSERT_EQ(play->Bomb_Seconds, 0);
+    stage->advance(1.6);
+    ASSERT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed), nullptr);
+    EXPECT_EQ(freeCoins(), nullptr);
+    EXPECT_EQ(coins(), 50);
+    stage->tap(worldOf(play->Level_Failed_Retry));
+    stage->advance(1.0);
+    QEV_Play_Area_New* next = findPlay();
+    EXPECT_NE(next, nullptr) << "the retry button took the tap";
+    if (next) EXPECT_EQ(next->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed), nullptr);
+}
+
+}  // namespace
