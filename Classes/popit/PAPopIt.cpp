@@ -614,6 +614,8 @@ void PAPopIt::buyPanel(int tab, int item) {
         if (!Balance::spend("gCoin", price, Balance::Flush::Later)) {
             noCoinsLabel->stopAllActions();
             noCoinsLabel->setPosition(384 * sx_, stripY + 50 * sy_);
+            // Shown at once, not a frame later when its fade-in runs.
+            noCoinsLabel->setOpacity(255);
             noCoinsLabel->runAction(Sequence::create(FadeIn::create(0), MoveBy::create(1.0f, Vec2(0, 80 * sy_)),
                                                      FadeOut::create(0.5f)));
             return;

@@ -422,3 +422,25 @@ TEST_F(PopItShopTest, TheFirstCardStaysWholeWhenTheStripRestsJustShortOfItsStart
     const eng::Rect card = s->boxes[0][0]->getBoundingBox();
     EXPECT_GE(s->strips[0]->convertToWorldSpace(card.origin).x, 0) << "strip at " << rest;
 }
+
+TEST_F(PopItShopTest, TheNotEnoughCoinsNoticeShowsAtOnceAtEveryShortTap) {
+    store().setIntegerForKey("gCoin", 299);
+    store().setBoolForKey("gPnlPopIt_0_8", false);
+    PAPopIt* s = openReady(0);
+    dragStrip(s, -600);  // brings item 8 into view
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tapNode(s->buyAreas[0][8]);
+        // The frame the press pulse ends: the notice stands at its start, already shown.
+        int frames = 0;
+        while (std::abs(s->noCoinsLabel->getPositionY() - (s->stripY + 50)) > 0.001f && frames < 60) {
+            stage->step(1);
+            ++frames;
+        }
+        ASSERT_LT(frames, 60) << "the notice never came";
+        EXPECT_EQ(s->noCoinsLabel->getOpacity(), 255);
+        stage->advance(2.0);
+        EXPECT_EQ(s->noCoinsLabel->getOpacity(), 0);
+    }
+    EXPECT_EQ(store().getIntegerForKey("gCoin"), 299);
+}

@@ -170,6 +170,45 @@ TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
 
 namespace {
 
+// The magnet on the only free block of its colour: one flier that leaves at
+// 0.25 s and arrives at 0.65 s with its sound; touches return at 1.45 s.
+TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point45) {
+    int level = 0, lone = 0;
+    for (int l = 2; l <= 40 && !lone; ++l) {
+        play = nullptr;
+        if (!open(l, 12)) continue;
+        for (int n = 1; n <= play->Total_Box && !lone; ++n) {
+            if (play->Box_Shape[n - 1] > 6) continue;   // picked by its box anywhere on it
+            int same = 0;
+            for (int m = 1; m <= play->Total_Box; ++m) same += play->Box_Color[m - 1] == play->Box_Color[n - 1];
+            const int marker = play->getChildByTag(100 + n)->getOpacity();
+            if (same == 1 && marker != 250 && marker != 251) lone = n, level = l;
+        }
+    }
+    ASSERT_NE(lone, 0) << "no level with a colour on one block only";
+    SCOPED_TRACE(level);
+    tapHint(3);
+    stage->advance(1.0);
+    ASSERT_TRUE(play->Magnet_Mode);
+    ASSERT_TRUE(touchOn());
+    const int before = played("Roboat_Sound.mp3");
+    const double tapped = stage->elapsed();
+    stage->tap(worldOf(play->getChildByTag(100 + lone)));
+    stage->step();
+    EXPECT_FALSE(play->Magnet_Mode);
+    EXPECT_EQ(play->Removed_Blocks, 1);
+    EXPECT_EQ(play->Body[100 + lone], nullptr);
+    struct Moment {
+        double at;   // seconds after the tap
+        bool sounded, touches;
+    } moments[] = {{0.62, false, false}, {0.68, true, false}, {1.42, true, false}, {1.48, true, true}};
+    for (const Moment& m : moments) {
+        stage->advance(tapped + m.at - stage->elapsed());
+        EXPECT_EQ(played("Roboat_Sound.mp3") - before, m.sounded ? 1 : 0) << m.at;
+        EXPECT_EQ(touchOn(), m.touches) << m.at;
+    }
+}
+
 // A hint tapped with too few coins a moment before the bomb goes off: the
 // level is lost by the time the coins would be offered, so no offer opens to
 // sit unseen under the level-failed popup and take its touches.

@@ -241,3 +241,84 @@ TEST_F(WoodPopups, TheLevelCompleteVideoAddsAHundredOrLeavesThePopupUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which toggles of the settings panel play the tap sound, and at what
+// effects volume: the sound toggle only when it switches effects on, so the
+// tap is heard at the old, quiet volume before the volume goes up.
+TEST_F(WoodPopups, TheTogglesTapSoundPlaysFirstAndForSoundOnlyWhenItSwitchesOn) {
+    ASSERT_TRUE(open(Level));
+    stage->tap(worldOf(play->Setting_Button));
+    run(0.8);
+    ASSERT_NE(popup(QEV_Play_Area_New::Tag_Setting), nullptr);
+    struct Case {
+        const char* name;
+        eng::Sprite* QEV_Play_Area_New::*button;
+        bool taps;          // the tap sound plays
+        float tapVolume;    // effects volume in force when it plays
+        float volumeAfter;  // effects volume afterwards
+    };
+    const Case cases[] = {
+        {"music off", &QEV_Play_Area_New::Setting_Music, true, 1.0f, 1.0f},
+        {"music on", &QEV_Play_Area_New::Setting_Music, true, 1.0f, 1.0f},
+        {"sound off", &QEV_Play_Area_New::Setting_Sound, false, 0, 0.001f},
+        {"sound on", &QEV_Play_Area_New::Setting_Sound, true, 0.001f, 1.0f},
+        {"vibration off", &QEV_Play_Area_New::Setting_Vibrate, true, 1.0f, 1.0f},
+        {"vibration on", &QEV_Play_Area_New::Setting_Vibrate, true, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        audio().clear();
+        stage->tap(worldOf(play->*c.button));
+        stage->step();
+        int taps = 0;
+        for (const eng::AudioEvent& e : audio().events()) {
+            if (e.type != eng::AudioEvent::Type::PlayEffect || e.file != "button_common.mp3") continue;
+            ++taps;
+            EXPECT_FLOAT_EQ(e.effectsVolume, c.tapVolume) << c.name;
+        }
+        EXPECT_EQ(taps, c.taps ? 1 : 0) << c.name;
+        EXPECT_FLOAT_EQ(eng::Audio::getInstance().getEffectsVolume(), c.volumeAfter) << c.name;
+        EXPECT_NE(popup(QEV_Play_Area_New::Tag_Setting), nullptr) << c.name;
+        EXPECT_TRUE(touchOn()) << c.name;
+    }
+}
+
+/// True when p lies in the 25 x 25 square whose lower-left corner is corner.
+bool inSquare(const Vec2& p, const Vec2& corner) {
+    return corner.x <= p.x && p.x <= corner.x + 25 && corner.y <= p.y && p.y <= corner.y + 25;
+}
+
+// The scatter of the twelve coins of the earn and time-purchase flights:
+// every spot in its area, none in the square of an earlier coin.
+TEST_F(WoodPopups, FlightCoinsScatterInTheirAreaWithoutSittingOnEachOther) {
+    openOutOfTime();
+    struct Case {
+        const char* name;
+        int which;          // 0 earn flight, no popup of its own; 1 earn into the level-complete popup; 2 time purchase
+        float x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        {"earn, free-coins area", 0, 325, 390, 700, 730},
+        {"earn, level-complete area", 1, 350, 390, 680, 710},
+        {"time purchase", 2, 80, 120, 1280, 1300},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            if (c.which == 1 && !popup(QEV_Play_Area_New::Tag_Level_Complete))
+                play->addChild(eng::Layer::create(), 14, QEV_Play_Area_New::Tag_Level_Complete);
+            if (c.which == 2) play->Diamond_Effets_2();
+            else play->Diamond_Effets();
+            const Vec2* spots = c.which == 2 ? play->Panel_Coin_Spot : play->Coin_Spot;
+            for (int i = 0; i < QEV_Play_Area_New::Flight_Coins; ++i) {
+                EXPECT_GE(spots[i].x, c.x0) << c.name << " coin " << i;
+                EXPECT_LT(spots[i].x, c.x1) << c.name << " coin " << i;
+                EXPECT_GE(spots[i].y, c.y0) << c.name << " coin " << i;
+                EXPECT_LT(spots[i].y, c.y1) << c.name << " coin " << i;
+                for (int j = 0; j < i; ++j) EXPECT_FALSE(inSquare(spots[i], spots[j])) << c.name << " coin " << i << " on " << j;
+            }
+        }
+    }
+}
+
+}  // namespace
