@@ -51,13 +51,14 @@ int HexaSortBoardModel::chosenLayoutForLevel(int level) {
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
     const std::string key = eng::format("HexaSort_Level_%i_Rand", level);
     int stored = store.getIntegerForKey(key, 0);
-    if (stored >= kRepeatLayoutLow && stored <= kRepeatLayoutHigh) return stored;
+    // Any stored layout is played as it is, whether or not it came from our draw.
+    if (stored >= 1 && stored <= kHexaLayoutCount) return stored;
 
-    // 0 is no choice yet. Anything else outside the drawn range cannot come
-    // from us (a damaged or foreign store); treat it the same way rather than
-    // leave the level without a target.
+    // 0 is no choice yet. A value that names no layout cannot come from us (a
+    // damaged or foreign store); treat it the same way rather than leave the
+    // level without a target.
     if (stored != 0) {
-        eng::log("%s holds %i, outside %i..%i: choosing again", key.c_str(), stored, kRepeatLayoutLow, kRepeatLayoutHigh);
+        eng::log("%s holds %i, outside 1..%i: choosing again", key.c_str(), stored, kHexaLayoutCount);
     }
     int chosen = eng::randomInt(kRepeatLayoutLow, kRepeatLayoutHigh);
     store.setIntegerForKey(key, chosen);  // not flushed: the next flush of the game writes it

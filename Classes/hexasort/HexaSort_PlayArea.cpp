@@ -1897,7 +1897,6 @@ void HexaSort_PlayArea::Diamond_Effets_Reverse(Vec2 to) {
     for (int i = 0; i < kFlightCoins; ++i) {
         if (coinFlightSprites[i]) coinFlightSprites[i]->removeFromParent();
         Sprite* coin = Sprite::create("Level_Screen_Effts_Coin.png");
-        coin->setScale(0);
         coin->setPosition(target.x - 40, target.y);
         addChild(coin, 40);
         coinFlightSprites[i] = coin;

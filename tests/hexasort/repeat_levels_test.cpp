@@ -109,15 +109,15 @@ TEST_F(HexaRepeatLevels, ChoicesComeFromTwoHundredTo350) {
     EXPECT_EQ(*chosen.rbegin(), 350);
 }
 
-// A stored value we never write (damaged or foreign store) counts as no
+// A stored value that names no layout (damaged or foreign store) counts as no
 // choice: the level chooses again and stores it, and always has a target.
-TEST_F(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
+TEST_F(HexaRepeatLevels, StoredValueOutsideTheLayoutsIsChosenAgain) {
     struct Case {
         int level;
         int stored;
         bool logged;  // a value we never write is reported
     };
-    const Case cases[] = {{500, 0, false}, {501, -3, true}, {502, 1, true}, {503, 199, true}, {504, 351, true}, {505, 100000, true}};
+    const Case cases[] = {{500, 0, false}, {501, -3, true}, {504, 351, true}, {505, 100000, true}};
     scriptDraws(233);
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));
@@ -141,9 +141,10 @@ TEST_F(HexaRepeatLevels, StoredValueOutsideTheRangeIsChosenAgain) {
     }
 }
 
-TEST_F(HexaRepeatLevels, EveryStoredLayoutFromTheRangeIsPlayedAsIs) {
+// Any stored layout id is the level's layout, also one below the drawn range.
+TEST_F(HexaRepeatLevels, EveryStoredLayoutIsPlayedAsIs) {
     scriptDraws(300);
-    for (int id : {200, 201, 275, 349, 350}) {
+    for (int id : {1, 150, 199, 200, 201, 275, 349, 350}) {
         store().setIntegerForKey(choiceKey(2000 + id), id);
         EXPECT_TRUE(playsLayout(play(2000 + id), id)) << id;
     }

@@ -3,7 +3,9 @@
 // drives one joint, and no joint pointer outlives its body.
 
 #include "PlayFixture.h"
+#include "engine/platform/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
+#include "shell/GameHelper.h"
 
 using namespace wood_test;
 
@@ -159,6 +161,70 @@ TEST_F(WoodPlay, TheTutorialPicksOnlyTheBlockOfItsStepAndOnlyUnderTheFinger) {
     EXPECT_EQ(play->Body[101]->GetType(), b2_dynamicBody);
     stage->touchUp(fingerOn(0));
     stage->step();
+}
+
+}  // namespace
+
+namespace {
+
+// The exit wipe by the gate's side: where the bar starts, which edge stays,
+// where it moves in 0.25 s, and one burst per gate cell along the gate.
+TEST_F(WoodPlay, TheExitWipeEmptiesTowardTheGatesSideWithABurstPerGateCell) {
+    ASSERT_TRUE(open(Level));
+    const Vec2 p(400, 600);
+    const Vec2 off = Point_Diff[Point_Diff_Grid_Data[0]];
+    const float D = static_cast<float>(Box_Diff);
+    struct Case {
+        int direction;
+        Vec2 start, midpoint, rate, shift;
+        float rotation;
+    } cases[] = {
+        {1, {p.x, p.y - off.y}, {0, 1}, {0, 1}, {0, D / 2}, 0},
+        {2, {p.x - off.x, p.y}, {1, 0}, {1, 0}, {D / 2, 0}, 90},
+        {3, {p.x, p.y - off.y}, {0.5f, 0}, {0, 1}, {0, -D / 2}, 180},
+        {4, {p.x - off.x, p.y}, {0, 0}, {1, 0}, {-D / 2, 0}, 270},
+    };
+    play->Total_Box = 1000;   // no level end among the cases
+    GameHelper* layers[3] = {play->Effect_Helper_2, play->Effect_Helper_3, play->Effect_Helper_4};
+    for (const Case& c : cases) {
+        for (int length = 1; length <= 3; ++length) {
+            SCOPED_TRACE(testing::Message() << "direction " << c.direction << " length " << length);
+            play->Machine_Grid[0] = length;
+            for (GameHelper* h : layers) h->colourBurst = nullptr;
+            play->Create_Progress_Image(101, p, 1, c.direction);
+            eng::ProgressTimer* wipe = nullptr;
+            for (eng::Node* n : play->getChildren())
+                if (auto* w = dynamic_cast<eng::ProgressTimer*>(n); w && w->getLocalZOrder() == 3) wipe = w;
+            ASSERT_NE(wipe, nullptr);
+            EXPECT_EQ(wipe->getPosition(), c.start);
+            EXPECT_EQ(wipe->getMidpoint(), c.midpoint);
+            EXPECT_EQ(wipe->getBarChangeRate(), c.rate);
+            EXPECT_FLOAT_EQ(wipe->getScaleX(), play->Square_Scale);
+            // One burst per gate cell, along x for top and bottom gates, along y otherwise.
+            const Vec2 g = play->Gate_Sprite[0]->getPosition();
+            const Vec2 axis = c.direction == 1 || c.direction == 3 ? Vec2(1, 0) : Vec2(0, 1);
+            std::vector<float> along = length == 2 ? std::vector<float>{-D / 2, D / 2}
+                                     : length == 3 ? std::vector<float>{-D, 0, D}
+                                                   : std::vector<float>{0};
+            for (int k = 0; k < 3; ++k) {
+                if (k >= static_cast<int>(along.size())) {
+                    EXPECT_EQ(layers[k]->colourBurst, nullptr) << k;
+                    continue;
+                }
+                ASSERT_NE(layers[k]->colourBurst, nullptr) << k;
+                EXPECT_EQ(layers[k]->colourBurst->getPosition(), g + axis * along[k]) << k;
+                EXPECT_FLOAT_EQ(layers[k]->colourBurst->getRotation(), c.rotation) << k;
+                EXPECT_FLOAT_EQ(layers[k]->colourBurst->getScaleX(), 0.3f) << k;
+                EXPECT_FLOAT_EQ(layers[k]->colourBurst->getScaleY(), 0.35f) << k;
+            }
+            // 0.2 s of the 0.25 s run: four fifths of the way and of the bar gone.
+            stage->advance(0.2);
+            EXPECT_LT(wipe->getPosition().distance(c.start + c.shift * 0.8f), D / 15);
+            EXPECT_NEAR(wipe->getPercentage(), 20.0f, 7.0f);
+            stage->advance(0.1);
+            for (eng::Node* n : play->getChildren()) EXPECT_NE(n, wipe);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "WoodSceneFixture.h"
 #include "engine/core/Label.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ParticleSystem.h"
+#include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 
@@ -310,6 +312,56 @@ TEST_F(SceneFailure, TheWorldAndItsDrawerGoWithTheLayer) {
     stage->runScene(MainScreen::createScene());
     stage->step(2);
     EXPECT_EQ(GLESDebugDraw::liveCount(), 0);
+}
+
+TEST_F(SceneBuild, LayersSnowAndWorldOfTheSetUp) {
+    isiPhoneX = true;   // a lift of 85 shows in the snow's place
+    ASSERT_NE(openDataLevel(2), nullptr);
+    isiPhoneX = false;
+    EXPECT_EQ(play->Bg_Sprite->getPosition(), eng::Vec2(375, 667));
+    EXPECT_EQ(play->Bg_Sprite->getLocalZOrder(), 0);
+    EXPECT_EQ(play->Game_Layer->getLocalZOrder(), 2);
+    EXPECT_EQ(play->Game_Layer->getPosition(), eng::Vec2(1, 1));
+    // Effect layer 1 in the board layer, 2 to 4 in the play layer, all at 10001.
+    struct Held {
+        eng::Node* parent;
+        eng::Node* helper;
+    } helpers[] = {{play->Game_Layer, play->Effect_Helper_1},
+                   {play, play->Effect_Helper_2},
+                   {play, play->Effect_Helper_3},
+                   {play, play->Effect_Helper_4}};
+    for (const Held& h : helpers) {
+        ASSERT_NE(h.helper, nullptr);
+        EXPECT_EQ(h.helper->getParent(), h.parent);
+        EXPECT_EQ(h.helper->getLocalZOrder(), 10001);
+    }
+    ASSERT_NE(play->Snow, nullptr);
+    EXPECT_EQ(play->Snow->getParent(), play);
+    EXPECT_EQ(play->Snow->getLocalZOrder(), 21);
+    EXPECT_EQ(play->Snow->getPosition(), eng::Vec2(375, 1350 + 85));
+    EXPECT_FLOAT_EQ(play->Snow->getScaleX(), 1.1f);
+    EXPECT_FLOAT_EQ(play->Snow->getScaleY(), 1.1f);
+    EXPECT_FLOAT_EQ(play->Snow->getSpeed(), 65);
+    EXPECT_FALSE(play->Snow->isActive()) << "stopped until a freeze";
+    // z-orders of the hint popups, their close button and the freeze backdrop.
+    for (eng::Node* n : {static_cast<eng::Node*>(play->Hint_Popup[0]), static_cast<eng::Node*>(play->Hint_Popup[1]),
+                         static_cast<eng::Node*>(play->Hint_Popup[2]), static_cast<eng::Node*>(play->Hint_Popup_Close)})
+        EXPECT_EQ(n->getLocalZOrder(), 21);
+    EXPECT_EQ(play->Frozen_Bg->getLocalZOrder(), 20);
+    EXPECT_EQ(play->Frozen_Bar->getLocalZOrder(), 2);
+    EXPECT_FALSE(play->Tutorial_Marker->isVisible());
+    EXPECT_EQ(play->Tutorial_Marker->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    // Cells: sprite, hidden hit box at scale 1, hidden number at z-order 12.
+    EXPECT_FLOAT_EQ(play->Cell_Hit_Box[0]->getScaleX(), 1.0f);
+    EXPECT_FALSE(play->Cell_Hit_Box[0]->isVisible());
+    EXPECT_EQ(play->Cell_Label[0]->getLocalZOrder(), 12);
+    EXPECT_FALSE(play->Cell_Label[0]->isVisible());
+    EXPECT_EQ(label(play->Cell_Label[0]), "1");
+    EXPECT_EQ(block(1)->getLocalZOrder(), 3);
+    EXPECT_FLOAT_EQ(play->World->GetGravity().y, -25.0f);
+    EXPECT_TRUE(play->World->GetAllowSleeping());
+    EXPECT_TRUE(play->World->GetContinuousPhysics());
 }
 
 TEST_F(SceneBuild, HintInfoPopupsAndTheFreezeOverlay) {

@@ -145,6 +145,56 @@ TEST_F(Timers, AFailedLevelClosesTheOutOfTimeOffer) {
     EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr) << "no time sold on a lost level";
 }
 
+TEST_F(Timers, PopupLayoutsWaitsAndInputPauses) {
+    ASSERT_NE(openLevel(37, 2), nullptr);
+    play->Create_Out_Of_Time();
+    eng::Node* offer = play->Out_Of_Time_Layer;
+    EXPECT_EQ(offer->getPosition(), eng::Vec2(1, 1.7f));
+    EXPECT_FLOAT_EQ(offer->getScaleX(), play->Popup_Scale_X);
+    // Drawing order and places; the offer text (entry 7) stays off screen.
+    const eng::Vec2 offerAt[9] = {{375, 667}, {375, 700}, {652, 1017}, {375, 545}, {375, 420},
+                                  {375, 866}, {375, 775}, {},               {112, 1290}};
+    const auto& children = offer->getChildren();
+    ASSERT_EQ(children.size(), 9u);
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 7) {
+            EXPECT_GE(children[i]->getPositionX(), 9000);
+            EXPECT_GE(children[i]->getPositionY(), 9000);
+        } else {
+            EXPECT_EQ(children[i]->getPosition(), offerAt[i]);
+        }
+    }
+    EXPECT_FLOAT_EQ(play->Out_Of_Time_Backdrop->getScaleX(), 2.0f);
+    EXPECT_EQ(label(play->Out_Of_Time_Text), "Add extra 60 seconds \nusing 100 Bucks!");
+    // Each piece grows in 0.1 s after its own wait: the panel at 0.2 s, the coin counter last at 0.8 s.
+    stage->advance(0.35);
+    EXPECT_FLOAT_EQ(play->Out_Of_Time_Panel->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(play->Out_Of_Time_Coin->getScaleX(), 0.0f);
+    stage->advance(0.6);
+    EXPECT_FLOAT_EQ(play->Out_Of_Time_Coin->getScaleX(), 1.0f);
+    EXPECT_EQ(analytics().back(), "Dovrin_Wood_Block_OOT_37");
+
+    newStage();
+    ASSERT_NE(openLevel(37, 2), nullptr);
+    stage->step(120);
+    play->Level_Failed_Popup();
+    eng::Node* failed = play->Level_Failed_Layer;
+    EXPECT_EQ(failed->getPosition(), eng::Vec2(1, 1));
+    const eng::Vec2 failedAt[7] = {{375, 667}, {375, 1077}, {375, 910}, {375, 743},
+                                   {375, 604}, {375, 466},  {375, 336}};
+    ASSERT_EQ(failed->getChildren().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(failed->getChildren()[i]->getPosition(), failedAt[i]) << i;
+    EXPECT_EQ(label(play->Level_Failed_Level_Label), "LVL : 37");
+    EXPECT_EQ(label(play->Level_Failed_Text), "Keep Playing To Win!");
+    EXPECT_EQ(analytics().back(), "Brasquel_Wood_Block_LF_37");
+    // Touches pause for 0.6 s.
+    stage->step(35);
+    EXPECT_FALSE(play->Touch_Listener->isEnabled());
+    stage->step(2);
+    EXPECT_TRUE(play->Touch_Listener->isEnabled());
+}
+
 TEST_F(Timers, NoBombLevelNeverStartsTheBomb) {
     openAndStart(2);
     EXPECT_FALSE(play->IS_Bomb);
