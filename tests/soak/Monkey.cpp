@@ -27,6 +27,8 @@
 #include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScreen.h"
+#include "shell/RateUsPopup.h"
+#include "shell/Setting.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
 #include "shell/Globals.h"
@@ -34,6 +36,11 @@
 #include "shell/NativeBridge.h"
 #include "shell/ShellState.h"
 #include "soak/WoodBoard.h"
+#include "trade/LCTrade.h"
+#include "trade/ToyCatalogue.h"
+#include "trade/Trade.h"
+#include "trade/TradeMoves.h"
+#include "trade/TradeRejct.h"
 #include "woodblock/BoardPoints.h"
 
 namespace soak {
@@ -57,7 +64,7 @@ bool isBalanceKey(const std::string& key) {
     return key.find("Hint") != std::string::npos || key.find("Tool") != std::string::npos ||
            key.find("Hammer") != std::string::npos || key.find("Swap") != std::string::npos ||
            key.find("Refresh") != std::string::npos || key.find("Magnet") != std::string::npos ||
-           key.find("Freeze") != std::string::npos || key.rfind("gPnlObj_", 0) == 0;
+           key.find("Freeze") != std::string::npos || key.rfind("gPnlObj", 0) == 0;
 }
 
 const std::string& className(const eng::Node* node) {
@@ -159,6 +166,8 @@ Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(optio
 Monkey::~Monkey() {
     if (woodLevel_) woodLevel_->release();
     woodLevel_ = nullptr;
+    if (tradeLayer_) tradeLayer_->release();
+    tradeLayer_ = nullptr;
     stage_.reset();
     if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
 }
@@ -169,6 +178,10 @@ Monkey::~Monkey() {
 void Monkey::launch() {
     if (woodLevel_) woodLevel_->release();
     woodLevel_ = nullptr;
+    if (tradeLayer_) tradeLayer_->release();
+    tradeLayer_ = nullptr;
+    tradeWasAccepted_ = false;
+    visitPlace_ = -1;
     stage_.reset();
     resetShellGlobals();   // as a fresh process has them; the store is kept
     stage_ = std::make_unique<eng::Stage>(options_.seed * 1000003ULL + result_.launches, options_.assetDir);
@@ -340,21 +353,10 @@ eng::Vec2 anchorInWorld(const eng::Node* node) {
 bool Monkey::playIntent() {
     eng::Node* game = stage_->find([](eng::Node* n) {
         return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
-               dynamic_cast<QEV_Play_Area_New*>(n);
+               dynamic_cast<QEV_Play_Area_New*>(n) || dynamic_cast<Trade*>(n);
     });
-    if (!game) {
-        // On the hub: one of the three game tiles.
-        auto* hub = dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); }));
-        if (!hub || !onHub() || rng_() % 3 != 0) return false;
-        eng::Sprite* const tiles[] = {hub->tangramTile, hub->hexaTile, hub->woodTile};
-        // A returning player came back for the wood-block level they left.
-        eng::Sprite* tile = options_.seed % 2 == 0 && !woodVisited_ ? hub->woodTile : tiles[rng_() % 3];
-        if (!tile || !tile->getParent() || !shownOnScreen(tile)) return false;
-        const eng::Rect box = tile->getBoundingBox();
-        lastEvent_ = "intent: hub game tile";
-        stage_->tap(tile->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
-        return true;
-    }
+    if (!game)
+        return hubIntent(dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); })));
     // The move spans frames: the scene may be replaced meanwhile, so what it
     // touches is held until it is done.
     struct Hold {
@@ -434,7 +436,161 @@ bool Monkey::playIntent() {
         return true;
     }
     if (auto* w = dynamic_cast<QEV_Play_Area_New*>(game)) return woodIntent(w);
+    if (auto* t = dynamic_cast<Trade*>(game)) return tradeIntent(t);
     return false;
+}
+
+bool Monkey::stayingForBomb() const {
+    auto* wood = static_cast<const QEV_Play_Area_New*>(woodLevel_);
+    return woodStays_ && wood && wood->isRunning() && wood->Is_Bomb_Armed() && !wood->Level_Over;
+}
+
+bool Monkey::press(eng::Node* button, const std::string& what) {
+    if (!button || !button->getParent() || !shownOnScreen(button)) return false;
+    const eng::Rect box = button->getBoundingBox();
+    lastEvent_ = "intent: " + what;
+    stage_->tap(button->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
+    return true;
+}
+
+// On the hub: the way into a game, mostly the one visited least so far.
+bool Monkey::hubIntent(MainScreen* hub) {
+    if (!hub || !onHub()) return false;
+    eng::Sprite* const doors[kPlaces] = {hub->tradeEntry, hub->popItEntry, hub->tangramTile, hub->hexaTile,
+                                         hub->woodTile};
+    static const char* const kDoorNames[kPlaces] = {"trade entry", "pop-it entry", "tangram tile", "hexa tile",
+                                                    "wood-block tile"};
+    int place = static_cast<int>(rng_() % kPlaces);
+    if (options_.seed % 2 == 0 && (!woodVisited_ || !decided_)) {
+        // A returning player came back for the wood-block level they left,
+        // and then for a trade.
+        place = woodVisited_ ? kTradePlace : kWoodPlace;
+    } else if (rng_() % 8 != 0) {
+        // The game played least so far (within ten seconds).
+        double least = visits_[0];
+        for (double v : visits_) least = std::min(least, v);
+        std::vector<int> candidates;
+        for (int p = 0; p < kPlaces; ++p)
+            if (visits_[p] < least + 10.0) candidates.push_back(p);
+        place = candidates[rng_() % candidates.size()];
+    }
+    eng::Sprite* door = doors[place];
+    if (!door || door->getOpacity() != 255) return false;
+    return press(door, std::string("hub ") + kDoorNames[place]);
+}
+
+// The player who has stayed long enough heads for the hub: the settings
+// overlay's home button where one is open (the hexa-sort game opens its own
+// popup for it), the back key elsewhere.
+bool Monkey::homeward() {
+    if (visitPlace_ < 0 || stage_->elapsed() - visitStart_ < visitBudget_) return false;
+    if (eng::Director::getInstance()->isInTransition() || videoShowing_) return false;
+    if (stayingForBomb()) return false;
+    auto* settings = static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
+    if (settings && shownOnScreen(settings)) return press(settings->homeBtn, "home from the settings");
+    auto* hexa = static_cast<HexaSort_PlayArea*>(
+        stage_->find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
+    if (hexa) {
+        if (popupShown(hexa->settingsPopup)) return press(hexa->settingsHome, "hexa home");
+        return press(hexa->settingsButton, "hexa settings, on the way home");
+    }
+    lastEvent_ = "intent: back, on the way home";
+    stage_->pressBack();
+    return true;
+}
+
+// On the trading table: a toy from the panel onto the table, a toy bought,
+// the decision once the trader has answered, and the overlays' buttons at
+// the end of the trade.
+bool Monkey::tradeIntent(Trade* t) {
+    if (t->tradeDecided) decided_ = true;
+    eng::Director* director = eng::Director::getInstance();
+    if (director->isInTransition() || !director->getEventDispatcher()->isEnabled() || isRateUsPopup) return false;
+    auto ready = [](eng::Node* b) { return b && b->getParent() && shownOnScreen(b) && b->getOpacity() == 255; };
+    // Picks one of the ready buttons by weight.
+    auto pressOne = [&](std::initializer_list<std::pair<eng::Node*, const char*>> buttons) {
+        std::vector<std::pair<eng::Node*, const char*>> open;
+        for (const auto& b : buttons)
+            if (ready(b.first)) open.push_back(b);
+        if (open.empty()) return false;
+        const auto& b = open[rng_() % open.size()];
+        return press(b.first, b.second);
+    };
+    for (eng::Node* c : t->getChildren()) {
+        if (auto* lc = dynamic_cast<LCTrade*>(c)) {
+            if (lc->isVideoPending() || lc->isPaid()) return false;
+            return pressOne({{lc->atNoThanksBtn, "accepted trade: no thanks"},
+                             {lc->atNoThanksBtn, "accepted trade: no thanks"},
+                             {lc->atClaimBtn->getTag() != 100 ? lc->atClaimBtn : nullptr, "accepted trade: claim"},
+                             {lc->atPopItBtn, "accepted trade: pop-it"},
+                             {lc->atMiniGameBtn, "accepted trade: mini-game"}});
+        }
+        if (auto* rj = dynamic_cast<TradeRejct*>(c)) {
+            if (rj->isLeaving()) return false;
+            return pressOne({{rj->rjNextBtn, "rejected trade: next"},
+                             {rj->rjNextBtn, "rejected trade: next"},
+                             {rj->rjPopItBtn, "rejected trade: pop-it"},
+                             {rj->rjTangramBtn, "rejected trade: tangram"}});
+        }
+    }
+    if (t->tradeDecided && !isPushScene) {
+        // The trader takes a few seconds to close the deal.
+        lastEvent_ = "intent: trade: wait for the end of the trade";
+        advance(1.0);
+        return true;
+    }
+    if (isPushScene || t->toyDrag) return false;
+    auto frame = [this] { advance(eng::Stage::kFrame); };
+    for (int i = 0; i < 120 && (t->youHands[0]->getNumberOfRunningActions() > 0 ||
+                                t->youHands[1]->getNumberOfRunningActions() > 0);
+         ++i)
+        frame();
+    if (!t->getParent() || isPushScene || t->tradeDecided) return false;
+    const bool traderToMove = t->isScheduled(&Trade::funAI);
+    int roll = static_cast<int>(rng_() % 100);
+    if (t->aiPlacedCount > 0 && ready(t->youButtons[0]) && ready(t->youButtons[2])) {
+        // The returning player accepts more often than not, a new player
+        // rejects more often.
+        // Their first decisions: the one accepts, the other rejects.
+        const int accept = options_.seed % 2 == 0 ? 60 : 35;
+        if (!decided_) roll = options_.seed % 2 == 0 ? 0 : 79;
+        if (roll < accept) return press(t->youButtons[2], "trade: accept");
+        if (roll < 80) return press(t->youButtons[0], "trade: reject");
+        if (roll < 88 && ready(t->youButtons[1]) && !traderToMove) return press(t->youButtons[1], "trade: more");
+        roll = static_cast<int>(rng_() % 100);
+    }
+    // The guided first trade: after its first toy only "more" takes a
+    // press, and then the trader answers.
+    if (t->youButtons[1]->getTag() == 1)
+        return t->aiPlacedCount == 0 && !traderToMove && ready(t->youButtons[1]) &&
+               press(t->youButtons[1], "trade: more (guided)");
+    // The toys of a family whose boxes are on screen: owned ones to take,
+    // locked ones to buy.
+    const int f = rng_() % 4 != 0 ? t->currentTab : static_cast<int>(rng_() % kToyFamilies);
+    const eng::Rect screen(20, 0, 728, 1024);
+    std::vector<int> owned, locked;
+    for (int o = 0; o < t->toyObjTotal[f]; ++o) {
+        if (!t->boxHit[f][o] || !t->buyButton[f][o]) continue;
+        // Another family's strip slides in from the start.
+        if (f == t->currentTab ? !screen.containsPoint(trade_test::worldCentre(t->boxHit[f][o]))
+                               : t->boxHit[f][o]->getPositionX() > 700)
+            continue;
+        (t->buyButton[f][o]->getOpacity() == 0 ? owned : locked).push_back(o);
+    }
+    if (f != t->currentTab && owned.empty()) return false;
+    if (roll < 85 || locked.empty() || f != t->currentTab) {
+        if (owned.empty()) return false;
+        const int o = owned[rng_() % owned.size()];
+        const eng::Vec2 to(230.0f + static_cast<float>(rng_() % 310), 480.0f + static_cast<float>(rng_() % 160));
+        lastEvent_ = "intent: trade: toy " + std::to_string(f) + "_" + std::to_string(o) + " onto the table";
+        trade_test::dragToy(*stage_, t, f, o, to, frame);
+        return true;
+    }
+    const int o = locked[rng_() % locked.size()];
+    trade_test::waitForBox(t, f, o, frame);
+    lastEvent_ = "intent: trade: buy toy " + std::to_string(f) + "_" + std::to_string(o);
+    stage_->tap(trade_test::worldCentre(t->buyHit[f][o]));
+    return true;
 }
 
 // On the wood-block board: a popup's button, a hint, a wait for the bomb,
@@ -443,20 +599,17 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
     using W = QEV_Play_Area_New;
     if (woodLevel_ != w) {
         // A new level: on a bomb level the player lets the bomb go off one
-        // time in two.
+        // time in two (the returning player, on the bomb level they came
+        // back for, the first time).
         if (woodLevel_) woodLevel_->release();
         woodLevel_ = w;
         w->retain();
-        woodWaits_ = w->IS_Bomb && rng_() % 2 == 0;
+        woodWaits_ = w->IS_Bomb && (rng_() % 2 == 0 || (options_.seed % 2 == 0 && !woodVisited_));
+        // The returning player stays for the bomb of the level they came back for.
+        woodStays_ = woodWaits_ && options_.seed % 2 == 0 && !woodVisited_;
         woodVisited_ = true;
     }
-    auto press = [this](eng::Node* button, const char* what) {
-        if (!button || !button->getParent() || !shownOnScreen(button)) return false;
-        const eng::Rect box = button->getBoundingBox();
-        lastEvent_ = std::string("intent: wood-block ") + what;
-        stage_->tap(button->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
-        return true;
-    };
+    auto press = [this](eng::Node* button, const char* what) { return this->press(button, std::string("wood-block ") + what); };
     if (w->getChildByTag(W::Tag_Video_Error)) return press(w->Video_Error_Ok, "video-error ok");
     if (w->getChildByTag(W::Tag_Free_Coin))
         return rng_() % 3 == 0 ? press(w->Free_Coin_Video, "free-coins video") : press(w->Free_Coin_Close, "free-coins close");
@@ -487,7 +640,7 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
     }
     // A hint now and then: bought while the coins last, the free-coins
     // offer when they do not.
-    if (rng_() % 4 == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
+    if (rng_() % (woodStays_ ? 2 : 4) == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
         std::vector<eng::Node*> open;
         for (eng::Sprite* b : w->Hint_Button)
             if (b && b->getOpacity() != 254 && b->getNumberOfRunningActions() == 0 && b->getScaleX() > 0.5f)
@@ -495,8 +648,9 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         if (!open.empty()) return press(open[rng_() % open.size()], "hint button");
     }
     if (woodWaits_ && w->Is_Bomb_Armed()) {
+        // A while at a time: a hint may still tempt the player meanwhile.
         lastEvent_ = "intent: wood-block wait for the bomb";
-        advance(w->Bomb_Seconds + 2.0);
+        advance(std::min(w->Bomb_Seconds + 2.0, 6.0 + static_cast<double>(rng_() % 10)));
         return true;
     }
     if (!read) return false;
@@ -557,7 +711,30 @@ void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodbl
 }
 
 void Monkey::randomEvent() {
-    if (rng_() % (burst_ > 0 ? 2 : 5) == 0 && playIntent()) {
+    if (rng_() % 3 == 0 && homeward()) {
+        advance(0.5 + (rng_() % 40) / 60.0);
+        return;
+    }
+    // A settings overlay the back key opened mostly closes again: the
+    // player goes on with the game.
+    auto* settings = static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
+    if (settings && shownOnScreen(settings) && rng_() % 4 != 0 && press(settings->closeBtn, "settings close")) {
+        advance(0.5 + (rng_() % 40) / 60.0);
+        return;
+    }
+    // On the hub the player mostly heads for a game.
+    if (rng_() % 4 != 0 && onHub() &&
+        hubIntent(static_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n) != nullptr; })))) {
+        advance((rng_() % 40) / 60.0);
+        return;
+    }
+    // A trade and a pop-it round take many moves: there the player plays
+    // with purpose more often.
+    // Until the first trade is decided the player is all purpose on the
+    // trading table (its pop-it button would cut every trade short).
+    const bool busy = visitPlace_ == kTradePlace || visitPlace_ == kPopItPlace;
+    const bool firstTrade = visitPlace_ == kTradePlace && !decided_;
+    if ((firstTrade ? rng_() % 5 != 0 : rng_() % (burst_ > 0 || busy ? 2 : 5) == 0) && playIntent()) {
         advance((rng_() % 40) / 60.0);
         return;
     }
@@ -610,7 +787,7 @@ void Monkey::randomEvent() {
             advance(eng::Stage::kFrame);
             stage_->touchesUp({{1, b}});
         }
-    } else if (roll < 75 && (!onHub() || rng_() % 4 == 0)) {
+    } else if (roll < 75 && (!onHub() || rng_() % 4 == 0) && !stayingForBomb()) {
         lastEvent_ = "back";
         stage_->pressBack();
     } else if (roll < 79) {
@@ -651,35 +828,116 @@ void Monkey::noteScreens() {
     std::set<std::string> here;
     collectScreens(stage_->runningScene(), here);
     for (const auto& s : here) ++result_.screens[s];
+    noteVisit(here);
+}
+
+// Which game the player is in, and for how long they mean to stay.
+void Monkey::noteVisit(const std::set<std::string>& here) {
+    auto any = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (here.count(n)) return true;
+        return false;
+    };
+    int place = -1;
+    if (any({"Trade"})) place = kTradePlace;
+    else if (any({"PAPopIt", "LCPopIt"})) place = kPopItPlace;
+    else if (any({"LvlBblTangram", "BubbleJigsaw", "LCBblTangram"})) place = kTangramPlace;
+    else if (any({"HexaSort_PlayArea"})) place = kHexaPlace;
+    else if (any({"QEV_Play_Area_New"})) place = kWoodPlace;
+    if (place < 0) {
+        if (here.count("MainScreen")) visitPlace_ = -1;
+        return;
+    }
+    if (place == visitPlace_) {
+        visits_[place] = stage_->elapsed() - visitStart_ + visitBefore_;
+        return;
+    }
+    visitPlace_ = place;
+    visitBefore_ = visits_[place];
+    visitStart_ = stage_->elapsed();
+    // Seconds a stay lasts at least, and the spread above it.
+    static const int kStay[kPlaces][2] = {{25, 30}, {25, 30}, {15, 20}, {15, 20}, {25, 30}};
+    visitBudget_ = kStay[place][0] + static_cast<double>(rng_() % static_cast<unsigned>(kStay[place][1]));
+}
+
+// The toy stock: copies held plus copies on the table change only by a trade
+// (the player's table copies leave, one copy of each toy of the trader's
+// comes), a purchase or a video (the copies of one "GET"), or the starter
+// top-up a new trade makes.
+bool Monkey::checkToys(std::string& why) {
+    std::map<std::string, ToyCount> now;
+    for (const auto& [key, value] : eng::SettingsStore::getInstance().values()) {
+        if (value.getKind() != eng::Value::Kind::Int) continue;
+        if (key.rfind("gPnlObjTable_", 0) == 0) now[key.substr(13)].table = value.asInt();
+        else if (key.rfind("gPnlObj_", 0) == 0) now[key.substr(8)].held = value.asInt();
+    }
+    // An accept since the last check, on the layer seen then or on the one
+    // running now; the toys the trader put on that table.
+    auto* trade = static_cast<Trade*>(stage_->find([](eng::Node* n) { return dynamic_cast<Trade*>(n) != nullptr; }));
+    Trade* accepted = nullptr;
+    if (tradeLayer_ && tradeLayer_->tradeAccepted && !tradeWasAccepted_) accepted = tradeLayer_;
+    else if (trade && trade != tradeLayer_ && trade->tradeAccepted) accepted = trade;
+    std::map<std::string, int> fromTrader;
+    if (accepted)
+        for (int i = 0; i < accepted->aiPlacedCount && i < Trade::kTableSlots; ++i)
+            if (accepted->aiTableToys[i]) {
+                const int id = accepted->aiTableToys[i]->getTag();
+                ++fromTrader[std::to_string(id / 20) + "_" + std::to_string(id % 20)];
+            }
+    std::set<std::string> names;
+    for (const auto& kv : toys_) names.insert(kv.first);
+    for (const auto& kv : now) names.insert(kv.first);
+    for (const std::string& toy : names) {
+        const ToyCount before = toys_.count(toy) ? toys_.at(toy) : ToyCount{};
+        const ToyCount after = now.count(toy) ? now.at(toy) : ToyCount{};
+        const int was = before.held + before.table, is = after.held + after.table;
+        int f = -1, o = -1;
+        std::sscanf(toy.c_str(), "%d_%d", &f, &o);
+        const bool known = f >= 0 && f < kToyFamilies && o >= 0 && o < kToyObjTotal[f];
+        const std::string counts = "held " + std::to_string(before.held) + " and " + std::to_string(before.table) +
+                                   " on the table, now " + std::to_string(after.held) + " and " +
+                                   std::to_string(after.table);
+        if (accepted) {
+            // The table copies went to the trader; the trader's came.
+            const int expected = before.held + (fromTrader.count(toy) ? fromTrader.at(toy) : 0);
+            if (is != expected) {
+                why = "toy " + toy + " after an accepted trade: " + counts + " (expected " +
+                      std::to_string(expected) + " in all)";
+                return false;
+            }
+            continue;
+        }
+        if (is < was) {
+            why = "toy " + toy + " lost outside a trade: " + counts;
+            return false;
+        }
+        if (is == was) continue;
+        bool topUp = false;
+        for (const ToyStarter& st : kToyStarters)
+            if (st.family == f && st.object == o && was <= st.refillAt && is == st.minimum) topUp = true;
+        if (!topUp && !(known && (is - was) % kObjGetCount[f][o] == 0)) {
+            why = "toy " + toy + " gained outside a trade, a purchase or a video: " + counts;
+            return false;
+        }
+    }
+    toys_ = std::move(now);
+    if (trade != tradeLayer_) {
+        if (trade) trade->retain();
+        if (tradeLayer_) tradeLayer_->release();
+        tradeLayer_ = trade;
+    }
+    tradeWasAccepted_ = tradeLayer_ && tradeLayer_->tradeAccepted;
+    return true;
 }
 
 bool Monkey::checkInvariants(std::string& why) {
-    std::map<std::string, int> held, total;
     for (const auto& [key, value] : eng::SettingsStore::getInstance().values()) {
-        if (value.getKind() != eng::Value::Kind::Int) continue;
-        if (isBalanceKey(key) && value.asInt() < 0) {
+        if (value.getKind() == eng::Value::Kind::Int && isBalanceKey(key) && value.asInt() < 0) {
             why = "balance " + key + " = " + std::to_string(value.asInt());
             return false;
         }
-        if (key.rfind("gPnlObjTable_", 0) == 0) {
-            total[key.substr(13)] += value.asInt();
-        } else if (key.rfind("gPnlObj_", 0) == 0) {
-            held[key.substr(8)] += value.asInt();
-            total[key.substr(8)] += value.asInt();
-        }
     }
-    // A toy leaves the player only from the table, by a trade: what the
-    // player held before is never lost, wherever it went.
-    for (const auto& [toy, before] : toysHeld_) {
-        const auto it = total.find(toy);
-        const int now = it == total.end() ? 0 : it->second;
-        if (now < before) {
-            why = "toy " + toy + ": held " + std::to_string(before) + ", now " + std::to_string(now) +
-                  " in stock and on the table";
-            return false;
-        }
-    }
-    toysHeld_ = std::move(held);
+    if (!checkToys(why)) return false;
     if (woodTouchOffFor_ > 12.0) {
         why = "the wood-block board took no touches for more than 12 s outside a transition or a video";
         return false;
@@ -802,7 +1060,8 @@ MonkeyResult Monkey::run() {
         const double before = stage_->elapsed();
         randomEvent();
         if (options_.verboseFrom >= 0 && result_.events >= options_.verboseFrom)
-            std::printf("soak: event %ld on %s: %s\n", result_.events, describe().c_str(), lastEvent_.c_str());
+            std::printf("soak: event %ld at %.1f s on %s: %s\n", result_.events, simulated + stage_->elapsed() - before,
+                        describe().c_str(), lastEvent_.c_str());
         noteScreens();
         std::string why;
         if (!checkInvariants(why)) {
@@ -827,6 +1086,8 @@ MonkeyResult Monkey::run() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (woodLevel_) woodLevel_->release();
     woodLevel_ = nullptr;
+    if (tradeLayer_) tradeLayer_->release();
+    tradeLayer_ = nullptr;
     stage_.reset();
     return result_;
 }

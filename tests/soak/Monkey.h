@@ -23,7 +23,9 @@ namespace eng {
 class Node;
 class Stage;
 }  // namespace eng
+class MainScreen;
 class QEV_Play_Area_New;
+class Trade;
 namespace woodblock {
 struct SolveMove;
 }  // namespace woodblock
@@ -74,12 +76,19 @@ private:
     eng::Vec2 pickPoint();
     eng::Vec2 randomPoint();
     bool playIntent();
+    bool hubIntent(MainScreen* hub);
+    bool tradeIntent(Trade* trade);
+    bool homeward();
+    bool stayingForBomb() const;
+    bool press(eng::Node* button, const std::string& what);
     bool woodIntent(QEV_Play_Area_New* play);
     void woodDrag(QEV_Play_Area_New* play, const WoodBoard& board, const woodblock::SolveMove& move);
     void advance(double seconds);
 
     // Checks
     void noteScreens();
+    void noteVisit(const std::set<std::string>& here);
+    bool checkToys(std::string& why);
     bool checkInvariants(std::string& why);
     bool escapeToHub(std::string& why);
     bool onHub() const;
@@ -106,7 +115,18 @@ private:
     // bomb go off instead of playing it.
     eng::Node* woodLevel_ = nullptr;
     bool woodWaits_ = false;
+    bool woodStays_ = false;          // and stays on it until then
     bool woodVisited_ = false;        // the monkey has been on a wood-block level
+
+    // The tour: the games the hub leads to, the seconds spent in each, and
+    // how long the player means to stay in the one on screen.
+    enum Place { kTradePlace, kPopItPlace, kTangramPlace, kHexaPlace, kWoodPlace, kPlaces };
+    double visits_[kPlaces] = {};
+    double visitBefore_ = 0;          // seconds in the place on screen before this stay
+    int visitPlace_ = -1;
+    double visitStart_ = 0;
+    double visitBudget_ = 0;
+    bool decided_ = false;            // a trade has been accepted or rejected
 
     int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
 
@@ -119,7 +139,15 @@ private:
     // Invariant state
     double inputOffFor_ = 0;
     double woodTouchOffFor_ = 0;      // the wood-block board's own touch listener off
-    std::map<std::string, int> toysHeld_;     // "F_O" -> copies in the stock
+    struct ToyCount {
+        int held = 0;    // copies in the stock
+        int table = 0;   // copies on the table of an undecided trade
+    };
+    std::map<std::string, ToyCount> toys_;   // "F_O" -> its copies
+    // The trading layer seen at the last check (held), and whether its trade
+    // was accepted then.
+    Trade* tradeLayer_ = nullptr;
+    bool tradeWasAccepted_ = false;
     std::string storeStamp_;
     std::string lastEvent_;
 };

@@ -31,6 +31,7 @@
 #include "trade/LCTrade.h"
 #include "trade/Trade.h"
 #include "trade/TradeRejct.h"
+#include "TradeMoves.h"
 
 namespace trade_test {
 
@@ -68,11 +69,6 @@ public:
     std::deque<uint32_t> queue;
     uint32_t state = 12345;
 };
-
-inline eng::Vec2 worldCentre(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
-}
 
 class TradeTest : public ::testing::Test {
 protected:
@@ -160,37 +156,16 @@ protected:
         Rewards_Ads_Valable = true;
     }
     /// Waits until a toy's box has finished its press (it takes no press before).
-    void waitForBox(Trade* t, int f, int o) {
-        for (int i = 0; i < 200 && (t->boxHit[f][o]->getNumberOfRunningActions() > 0 ||
-                                    t->youHands[0]->getNumberOfRunningActions() > 0 ||
-                                    t->youHands[1]->getNumberOfRunningActions() > 0);
-             ++i)
-            stage->step(1);
-    }
+    void waitForBox(Trade* t, int f, int o) { trade_test::waitForBox(t, f, o, [this] { stage->step(1); }); }
 
     /// World point of a point of the trading layer.
     eng::Vec2 world(Trade* t, eng::Vec2 inLayer) const { return t->convertToWorldSpace(inLayer); }
 
     /// Shows the family's strip (tab tap and slide) when it is not shown.
-    void showFamily(Trade* t, int f) {
-        if (t->currentTab == f) return;
-        tapNode(t->tabNormal[f]);
-        stage->advance(0.6);
-    }
+    void showFamily(Trade* t, int f) { trade_test::showFamily(*stage, t, f, [this] { stage->step(1); }); }
     /// Takes toy (f, o) from the panel and lets go at `to` (layer space).
     void dragToy(Trade* t, int f, int o, eng::Vec2 to) {
-        showFamily(t, f);
-        waitForBox(t, f, o);
-        const eng::Vec2 from = worldCentre(t->boxHit[f][o]);
-        stage->touchDown(from);
-        stage->step(1);
-        const eng::Vec2 end = world(t, to);
-        for (int i = 1; i <= 4; ++i) {
-            stage->touchMove(from + (end - from) * (i / 4.0f));
-            stage->step(1);
-        }
-        stage->touchUp(end);
-        stage->step(1);
+        trade_test::dragToy(*stage, t, f, o, to, [this] { stage->step(1); });
     }
     /// Drops toy (f, o) in the middle of the player's half.
     void dropToy(Trade* t, int f, int o) { dragToy(t, f, o, eng::Vec2(384, 600)); }
