@@ -290,6 +290,10 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
 
     if (hit(atNoThanksBtn)) {
         clickedSound();
+        // The way out is taken: no other button or the back key may start a
+        // second one while the press plays (the payment would switch input
+        // off under the next scene).
+        leaving_ = true;
         atClaimBtn->setOpacity(254);
         atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
                                                   ScaleTo::create(0.2f, sx_, sy_),
@@ -355,8 +359,15 @@ void LCTrade::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace
 
 void LCTrade::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup) return;
-    // Not while a claim video is pending, nor once the next trade is on its way.
-    if (video_.pending() || leaving_ || paid_) return;
+    // Not once the next trade is on its way.
+    if (leaving_ || paid_) return;
+    // A claim video the host never answers must not hold the player: the key
+    // gives it up (a late answer reaches nothing) and leaves with the coins won.
+    if (video_.pending()) {
+        video_.cancel();
+        unschedule(&LCTrade::getReward);
+        log("the claim video is given up");
+    }
     leaving_ = true;
     setKeypadEnabled(false);
     payBeforeLeaving();
@@ -407,6 +418,7 @@ void LCTrade::claimByVideo() {
         schedule(&LCTrade::getReward, 0);
         return;
     }
+    leaving_ = true;
     atClaimBtn->setOpacity(254);
     atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), CallFunc::create([this] { payEarnedCoins(); }),
                                               DelayTime::create(2.0f),

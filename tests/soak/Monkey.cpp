@@ -261,7 +261,6 @@ void Monkey::deliverHostEvents(double dt) {
         videoEndsIn_ -= dt;
         if (videoEndsIn_ <= 0) {
             videoShowing_ = false;
-            videoUnanswered_ = videoOutcome_ == 5;
             switch (videoOutcome_) {
                 case 0: TavloActivity::rewardAdShowDone(); break;
                 case 1: case 2: case 3: case 4: TavloActivity::rewardAdShowFailed(videoOutcome_ - 1); break;
@@ -801,11 +800,10 @@ void Monkey::randomEvent() {
     } else if (roll < 90) {
         // A host callback out of turn.
         switch (rng_() % 6) {
-            case 0: lastEvent_ = "host: video done"; videoUnanswered_ = false; TavloActivity::rewardAdShowDone(); break;
+            case 0: lastEvent_ = "host: video done"; TavloActivity::rewardAdShowDone(); break;
             case 1: {
                 const int type = static_cast<int>(rng_() % 4);
                 lastEvent_ = "host: video failed " + std::to_string(type);
-                videoUnanswered_ = false;
                 TavloActivity::rewardAdShowFailed(type);
                 break;
             }
@@ -1011,13 +1009,6 @@ bool Monkey::escapeToHub(std::string& why) {
             }
             advance(0.8);
             if (videoShowing_ && step % 5 == 4) advance(5.0);
-            if (videoUnanswered_ && step == 100) {
-                // A video the host never answered: a minute on, the host
-                // reports it failed (the accepted-trade overlay waits for
-                // its claim video with every button and the back key off).
-                videoUnanswered_ = false;
-                TavloActivity::rewardAdShowFailed(0);
-            }
         }
         std::system(("rm -rf '" + copy + "'").c_str());
         if (!reached)

@@ -107,7 +107,6 @@ private:
     bool videoShowing_ = false;       // the host is playing a rewarded video
     double videoEndsIn_ = 0;
     int videoOutcome_ = 0;            // 0 done, 1..4 failure type 0..3, 5 never answers
-    bool videoUnanswered_ = false;    // the last video ended without an answer
     bool reviewRunning_ = false;
     double reviewEndsIn_ = 0;
     bool inBackground_ = false;

@@ -207,11 +207,12 @@ TEST_F(OverlayTest, APendingClaimVideoTakesNoOtherPress) {
     tapNode(lc->atClaimBtn);
     tapNode(lc->atNoThanksBtn);
     tapNode(lc->atPopItBtn);
-    stage->pressBack();
+    tapNode(lc->atMiniGameBtn);
     stage->advance(1.0);
     EXPECT_EQ(videoRequests(), 1);
     EXPECT_EQ(coins(), 1000);
     EXPECT_EQ(layer<MainScreen>(), nullptr);
+    EXPECT_EQ(fade(), nullptr);
     TavloActivity::rewardAdShowDone();
     stage->step(1);
     EXPECT_EQ(coins(), 1000 + 150 + lc->claimBonus);
@@ -232,6 +233,48 @@ TEST_F(OverlayTest, APendingClaimVideoTakesNoOtherPress) {
     ASSERT_NE(fade(), nullptr);
     stage->advance(1.1);
     EXPECT_NE(layer<Trade>(), nullptr);
+}
+
+TEST_F(OverlayTest, TheBackKeyGivesUpAClaimVideoTheHostNeverAnswers) {
+    videoHost();
+    LCTrade* lc = openLC(150, 1000);
+    tapNode(lc->atClaimBtn);
+    stage->advance(30.0);   // the host never answers
+    ASSERT_TRUE(lc->isVideoPending());
+    stage->pressBack();
+    stage->step(1);
+    ASSERT_NE(layer<MainScreen>(), nullptr) << "the back key leaves to the hub at once";
+    EXPECT_EQ(coins(), 1150) << "the coins won are paid, without the bonus";
+    EXPECT_EQ(store().getIntegerForKey("gCoinWonUnpaid"), 0);
+    // A late answer finds no one waiting.
+    TavloActivity::rewardAdShowDone();
+    stage->advance(3.0);
+    EXPECT_EQ(coins(), 1150);
+    EXPECT_NE(layer<MainScreen>(), nullptr);
+}
+
+TEST_F(OverlayTest, AWayOutTakenLeavesNoOtherWhileItsPressPlays) {
+    // The other games' buttons and the back key, pressed while the no-thanks
+    // press (0.4 s) plays, start nothing: the payment that follows switches
+    // input off, which under another game's scene would hold it for good.
+    enum class Second { PopIt, MiniGame, Back };
+    for (Second second : {Second::PopIt, Second::MiniGame, Second::Back}) {
+        SCOPED_TRACE(int(second));
+        stage = std::make_unique<eng::Stage>(8);
+        resetGlobals();
+        LCTrade* lc = openLC(150, 1000);
+        tapNode(lc->atNoThanksBtn);
+        stage->step(6);
+        if (second == Second::PopIt) tapNode(lc->atPopItBtn);
+        if (second == Second::MiniGame) tapNode(lc->atMiniGameBtn);
+        if (second == Second::Back) stage->pressBack();
+        stage->advance(3.5);
+        EXPECT_NE(layer<Trade>(), nullptr) << "the next trade follows the no-thanks press";
+        EXPECT_EQ(layer<MainScreen>(), nullptr);
+        EXPECT_EQ(layer<PAPopIt>(), nullptr);
+        EXPECT_EQ(layer<LvlBblTangram>(), nullptr);
+        EXPECT_EQ(coins(), 1150) << "paid once";
+    }
 }
 
 TEST_F(OverlayTest, NoThanksRacingTheClaimPaysOnce) {
