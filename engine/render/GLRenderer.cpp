@@ -348,12 +348,12 @@ void GLRenderer::reserveGlyphs(const TextRun& run) {
     auto reserve = [&](float outline) {
         for (size_t at = 0; at < run.text.size();) {
             const uint32_t cp = nextCodepoint(run.text, at);
-            if (cp == '\n' || cp == '\r') continue;
+            if (!placesGlyph(cp)) continue;
             PendingLoad load;
             if (atlas_->reserve(run.fontFile, run.fontSize, outline, cp, load.glyph)) pending_.push_back(load);
         }
     };
-    if (run.outlineWidth > 0 && run.outlineColor.a > 0) reserve(run.outlineWidth);
+    if (drawsOutline(run)) reserve(run.outlineWidth);
     reserve(0);
 }
 
@@ -605,7 +605,7 @@ void GLRenderer::buildTextQuads(const TextRun& run, TextCache& cache) {
             cache.quads.push_back(q);
         }
     };
-    if (run.outlineWidth > 0 && run.outlineColor.a > 0) {
+    if (drawsOutline(run)) {
         place(run.outlineWidth);
         cache.outlineQuads = uint32_t(cache.quads.size());
     }

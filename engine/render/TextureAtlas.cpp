@@ -50,30 +50,19 @@ void TextureAtlas::newPage() {
     pages_.push_back(fresh);
 }
 
-bool TextureAtlas::place(int w, int h, Page*& page, int& x, int& y) {
+bool TextureAtlas::place(int w, int h, bool glyph, Page*& page, int& x, int& y) {
     if (w > kPageSize || h > kPageSize) return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1) newPage();
         if (pages_.empty()) continue;
         Page& p = pages_.back();
-        if (fit(p.images, p.glyphs.used(), w, h, kPageSize, x, y)) {
+        // Images fill a page from the top, glyphs from the bottom.
+        Shelves& own = glyph ? p.glyphs : p.images;
+        const Shelves& other = glyph ? p.images : p.glyphs;
+        int row = 0;
+        if (fit(own, other.used(), w, h, kPageSize, x, row)) {
             page = &p;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TextureAtlas::placeGlyph(int w, int h, Page*& page, int& x, int& y) {
-    if (w > kPageSize || h > kPageSize) return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1) newPage();
-        if (pages_.empty()) continue;
-        Page& p = pages_.back();
-        int fromBottom = 0;
-        if (fit(p.glyphs, p.images.used(), w, h, kPageSize, x, fromBottom)) {
-            page = &p;
-            y = kPageSize - fromBottom - h;
+            y = glyph ? kPageSize - row - h : row;
             return true;
         }
     }
@@ -98,7 +87,7 @@ bool TextureAtlas::add(const Image& image, Slot& out) {
     const int w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
     Page* page = nullptr;
     int x = 0, y = 0;
-    if (!place(w, h, page, x, y)) return false;
+    if (!place(w, h, false, page, x, y)) return false;
     // The image with its edge pixels repeated into the border.
     block_.resize(size_t(w) * size_t(h) * 4);
     for (int by = 0; by < h; ++by) {
@@ -119,7 +108,7 @@ bool TextureAtlas::addClear(const uint8_t* rgba, int width, int height, Slot& ou
     if (w > kPageSize || h > kPageSize) return false;
     Page* page = nullptr;
     int x = 0, y = 0;
-    if (!placeGlyph(w, h, page, x, y)) return false;
+    if (!place(w, h, true, page, x, y)) return false;
     block_.assign(size_t(w) * size_t(h) * 4, 0);
     for (int row = 0; row < height; ++row)
         std::copy(rgba + size_t(row) * size_t(width) * 4, rgba + size_t(row + 1) * size_t(width) * 4,

@@ -49,8 +49,8 @@ private:
         Shelves images;   // from the top
         Shelves glyphs;   // from the bottom
     };
-    bool place(int w, int h, Page*& page, int& x, int& y);
-    bool placeGlyph(int w, int h, Page*& page, int& x, int& y);
+    /// A free w x h place on the last page or a new one, on the images' side or the glyphs'.
+    bool place(int w, int h, bool glyph, Page*& page, int& x, int& y);
     void newPage();
     void upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH,
                 Slot& out);

@@ -213,8 +213,13 @@ TEST(TextLayout, Utf8Decoding) {
         {"\xFF" "a", {0xFFFD, 'a'}},
         {"\xE2\x82", {0xFFFD, 0xFFFD}},
     };
+    auto decode = [](const std::string& text) {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < text.size();) out.push_back(eng::nextCodepoint(text, i));
+        return out;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(eng::decodeUtf8(c.in), c.out);
+        EXPECT_EQ(decode(c.in), c.out);
     }
 }

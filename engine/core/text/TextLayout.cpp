@@ -152,13 +152,6 @@ uint32_t nextCodepoint(const std::string& text, size_t& i) {
     return cp;
 }
 
-std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) out.push_back(nextCodepoint(text, i));
-    return out;
-}
-
 TextLayout layoutText(const TextRun& run) {
     TextLayout layout;
     layoutText(run, layout);
@@ -194,7 +187,7 @@ void layoutText(const TextRun& run, TextLayout& layout) {
             pen = 0;
             continue;
         }
-        if (cp == '\r') continue;
+        if (!placesGlyph(cp)) continue;
         PlacedGlyph g;
         g.codepoint = cp;
         g.penX = pen;

@@ -62,8 +62,11 @@ bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepo
 /// The code point at text[i], moving i past it (malformed bytes become U+FFFD).
 uint32_t nextCodepoint(const std::string& text, size_t& i);
 
-/// Decodes UTF-8 into code points (malformed bytes become U+FFFD).
-std::vector<uint32_t> decodeUtf8(const std::string& text);
+/// Line breaks place no glyph; every other code point of a run does.
+inline bool placesGlyph(uint32_t codepoint) { return codepoint != '\n' && codepoint != '\r'; }
+
+/// True when a run draws its outline (under the fill, its glyphs first).
+inline bool drawsOutline(const TextRun& run) { return run.outlineWidth > 0 && run.outlineColor.a > 0; }
 
 /// Closes every cached font face (tests, shutdown).
 void clearFontCache();
