@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
         static const char* const kAll[] = {"MainScreen", "Setting", "RateUsPopup", "Trade", "LCTrade", "TradeRejct",
                                            "PAPopIt", "LCPopIt", "LvlBblTangram", "HexaSort_PlayArea",
                                            "QEV_Play_Area_New", "QEV_Play_Area_New: level-failed popup",
-                                           "QEV_Play_Area_New: free-coins popup"};
+                                           "QEV_Play_Area_New: free-coins popup",
+                                           "QEV_Play_Area_New: out-of-time popup", "HexaSort_PlayArea: tool-info popup"};
         for (const char* s : kAll)
             if (!reached.count(s)) {
                 std::printf("soak: screen never reached: %s\n", s);
