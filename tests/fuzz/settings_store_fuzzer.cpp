@@ -66,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.setIntegerForKey("fuzzMark", 1234);
         if (!store.flush()) std::abort();
     }
-    eng::SettingsStore again(dir);
-    if (again.getIntegerForKey("fuzzMark") != 1234) std::abort();
+    {
+        eng::SettingsStore again(dir);
+        if (again.getIntegerForKey("fuzzMark") != 1234) std::abort();
+    }
+    // The store's log lines pile up in memory: an input that leaves more
+    // memory than it found would make libFuzzer give up its leak check.
+    eng::clearLogLines();
     return 0;
 }

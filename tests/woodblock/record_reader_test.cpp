@@ -100,6 +100,8 @@ TEST(WoodBlockRecordReader, RefusesARecordThatIsIncompleteOrDoesNotFit) {
         {"a bomb of 0 seconds",
          [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Seconds"] = eng::Value(0); }, "\"Seconds\" is not positive"},
         {"no time", [](eng::ValueMap& m) { m["Total_Time"] = eng::Value(0); }, "\"Total_Time\""},
+        {"a cell wider than the screen", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(769); }, "\"Box_Diff\" 769"},
+        {"the largest pitch", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(2147483647); }, "\"Box_Diff\" 2147483647"},
         {"a bomb on no block",
          [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Image"] = eng::Value(60); }, "a bomb names no block"},
         {"a block count beside the list", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(3); }, "\"Total_Box\" differs"},
