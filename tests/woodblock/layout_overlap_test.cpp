@@ -83,68 +83,67 @@ protected:
         return out;
     }
 
+    /// Opens every data level on both device classes, with the host's
+    /// target-version answer given, and runs check on each until one fails.
+    void eachDataLevel(bool targetAbove, const std::function<void()>& check) {
+        eng::setLogToStderr(false);
+        for (bool tall : {false, true}) {
+            for (int level = 1; level <= 250 && !HasFailure(); ++level) {
+                SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
+                newStage();
+                isiPhoneX = tall;
+                Is_Target_Above = targetAbove;
+                ASSERT_NE(openDataLevel(level), nullptr);
+                check();
+            }
+        }
+        isiPhoneX = false;
+        Is_Target_Above = false;
+    }
+
     eng::NodePixelReader pixels;
 };
 
 TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
-    eng::setLogToStderr(false);
-    for (bool tall : {false, true}) {
-        for (int level = 1; level <= 250; ++level) {
-            SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
-            newStage();
-            isiPhoneX = tall;
-            ASSERT_NE(openDataLevel(level), nullptr);
-            std::vector<eng::Node*> board;
-            for (eng::Node* c : play->getChildren()) {
-                const int tag = c->getTag();
-                if ((tag > 100 && tag <= play->Block_Tag) || (tag > 500 && tag <= play->Hardle_Tag)) board.push_back(c);
-            }
-            for (eng::Sprite* s : play->Gate_Sprite) board.push_back(s);
-            for (eng::Sprite* s : play->Border_Sprite) board.push_back(s);
-            for (int i = 0; i < play->Total_Square; ++i) board.push_back(play->Cell_Sprite[i]);
-            const eng::Node* bars[] = {play->Setting_Button, play->Coin_Panel, play->Timer_Panel, play->Hint_Panel};
-            for (const eng::Node* bar : bars) {
-                const eng::Rect a = worldBox(bar);
-                for (const eng::Node* piece : board) {
-                    const eng::Rect b = worldBox(piece);
-                    EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY() << " meets board piece at y "
-                                                 << b.getMinY() << ".." << b.getMaxY();
-                    if (HasFailure()) return;
-                }
+    eachDataLevel(false, [&] {
+        std::vector<eng::Node*> board;
+        for (eng::Node* c : play->getChildren()) {
+            const int tag = c->getTag();
+            if ((tag > 100 && tag <= play->Block_Tag) || (tag > 500 && tag <= play->Hardle_Tag)) board.push_back(c);
+        }
+        for (eng::Sprite* s : play->Gate_Sprite) board.push_back(s);
+        for (eng::Sprite* s : play->Border_Sprite) board.push_back(s);
+        for (int i = 0; i < play->Total_Square; ++i) board.push_back(play->Cell_Sprite[i]);
+        const eng::Node* bars[] = {play->Setting_Button, play->Coin_Panel, play->Timer_Panel, play->Hint_Panel};
+        for (const eng::Node* bar : bars) {
+            const eng::Rect a = worldBox(bar);
+            for (const eng::Node* piece : board) {
+                const eng::Rect b = worldBox(piece);
+                EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY() << " meets board piece at y "
+                                             << b.getMinY() << ".." << b.getMaxY();
+                if (HasFailure()) return;
             }
         }
-    }
-    isiPhoneX = false;
+    });
 }
 
 // The frame of a seven-column board reaches to within 36 units of the screen's
 // sides; the host's target version drops the top bar by the layout's lift onto
 // the reduced layout's frame. Neither may hide the other or leave the screen.
 TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
-    eng::setLogToStderr(false);
-    for (bool tall : {false, true}) {
-        for (int level = 1; level <= 250; ++level) {
-            SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
-            newStage();
-            isiPhoneX = tall;
-            Is_Target_Above = true;
-            ASSERT_NE(openDataLevel(level), nullptr);
-            const std::vector<eng::Sprite*> frame = framePieces();
-            for (eng::Sprite* piece : frame) {
-                EXPECT_EQ(drawnOffScreen(piece, worldBox(piece)), 0) << piece->getTextureFile() << " leaves the screen";
-                for (eng::Node* bar : {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
-                                       static_cast<eng::Node*>(play->Timer_Panel)})
-                    EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
-                int onDigits = 0;
-                eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
-                          [&](eng::Vec2 p) { onDigits += alpha(piece, p) > 0; });
-                EXPECT_EQ(onDigits, 0) << piece->getTextureFile() << " covers the time";
-            }
-            if (HasFailure()) break;
+    eachDataLevel(true, [&] {
+        const std::vector<eng::Sprite*> frame = framePieces();
+        for (eng::Sprite* piece : frame) {
+            EXPECT_EQ(drawnOffScreen(piece, worldBox(piece)), 0) << piece->getTextureFile() << " leaves the screen";
+            for (eng::Node* bar : {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
+                                   static_cast<eng::Node*>(play->Timer_Panel)})
+                EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
+            int onDigits = 0;
+            eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
+                      [&](eng::Vec2 p) { onDigits += alpha(piece, p) > 0; });
+            EXPECT_EQ(onDigits, 0) << piece->getTextureFile() << " covers the time";
         }
-    }
-    isiPhoneX = false;
-    Is_Target_Above = false;
+    });
 }
 
 // The background and, during a freeze, its frosty sheet reach every edge of the
