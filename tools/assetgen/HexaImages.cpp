@@ -112,7 +112,9 @@ void addHexaImages(JobList& jobs) {
         }
     });
     // A translucent dark sheet; the game fades it in under popups and over the armed board.
-    addImage(jobs, "Bg_Transparent.png", 700, 1400, [](cairo_t* cr, int w, int h) {
+    // Tall phones show the hexa layer at 0.7 of its height, and the board's
+    // sheet 26 units higher: 1600 rows still reach both screen edges there.
+    addImage(jobs, "Bg_Transparent.png", 700, 1600, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         fill(cr, hex(0x000000, 0.6));
     });

@@ -1,0 +1,86 @@
+// What the games' screens keep inside the frame on both device classes, drawn
+// through the real renderer: the dimming sheets of the hexa-sort popups and
+// tools reach every edge, and the largest balance stays on its coin panel.
+#include <limits>
+
+#include "ScreenArt.h"
+#include "engine/core/Label.h"
+#include "hexasort/HexaSort_PlayArea.h"
+#include "popit/PAPopIt.h"
+#include "trade/Trade.h"
+
+namespace {
+
+class ScreenFit : public ScreenArt {
+protected:
+    void TearDown() override {
+        Is_Target_Above = true;
+        ScreenArt::TearDown();
+    }
+    /// Pixels changed around the box (up to margin beyond it) but outside it.
+    static int changedAround(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Box box, int margin) {
+        return changed(a, b, {box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin}) - changed(a, b, box);
+    }
+    /// Screen bands the dimming sheets must reach: the top and bottom rows
+    /// and the two side columns.
+    static constexpr Box kEdges[] = {{0, kH - 60, kW, kH}, {0, 0, kW, 40}, {0, 0, 30, kH}, {kW - 30, 0, kW, kH}};
+};
+
+}  // namespace
+
+TEST_F(ScreenFit, TheHexaDimmingSheetsReachEveryEdgeOfTheScreen) {
+    for (bool targetAbove : {true, false})
+        for (const DeviceClass& d : kDevices) {
+            SCOPED_TRACE(d.name);
+            SCOPED_TRACE(targetAbove ? "target above" : "target below");
+            useDevice(d);
+            Is_Target_Above = targetAbove;
+            eng::SettingsStore::getInstance().setIntegerForKey("HexaSort_Level_No", 8);
+            eng::Scene* scene = HexaSort_PlayArea::createScene();
+            stage_->runScene(scene);
+            stage_->advance(1.0);
+            HexaSort_PlayArea* game = layerOf<HexaSort_PlayArea>(scene);
+            ASSERT_NE(game, nullptr);
+            const std::vector<uint8_t> bare = draw();
+            // Under a popup, and over the board while a tool is armed.
+            for (eng::Sprite* sheet : {game->popupBackdrop, game->boardBackdrop}) {
+                sheet->setOpacity(255);
+                const std::vector<uint8_t> dimmed = draw();
+                sheet->setOpacity(0);
+                for (const Box& edge : kEdges) EXPECT_EQ(changed(dimmed, bare, edge), area(edge));
+            }
+        }
+}
+
+TEST_F(ScreenFit, TheLargestBalanceStaysOnTheTradingTablesAndThePopItBoardsCoinPanel) {
+    const int largest = std::numeric_limits<int>::max();
+    for (const DeviceClass& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        useDevice(d);
+        eng::SettingsStore::getInstance().setBoolForKey("isDemo", true);
+        eng::SettingsStore::getInstance().setIntegerForKey("gCoin", largest);
+        struct Case {
+            const char* name;
+            eng::Scene* (*create)();
+        };
+        const Case cases[] = {{"trade", &Trade::createScene}, {"popit", &PAPopIt::createScene}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            eng::Scene* scene = c.create();
+            stage_->runScene(scene);
+            stage_->advance(1.5);
+            eng::Label* label = nullptr;
+            if (Trade* t = layerOf<Trade>(scene)) label = t->coinLabel;
+            if (PAPopIt* p = layerOf<PAPopIt>(scene)) label = p->coinLabel;
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->getString(), std::to_string(largest));
+            const std::vector<uint8_t> with = draw();
+            label->setVisible(false);
+            const std::vector<uint8_t> without = draw();
+            // The number keeps to the panel's dark pill, left of the coin.
+            const eng::Sprite* panel = static_cast<eng::Sprite*>(label->getParent());
+            const Box pill = pictureBox(panel, 0, 0, 106, panel->getContentSize().height);
+            EXPECT_EQ(changedAround(with, without, pill, 150), 0);
+        }
+    }
+}
