@@ -79,6 +79,27 @@ TEST_F(ScreenArt, TheTradingTableKeepsItsCaptionBandItsEdgeAndTheScreenEdgeClear
                 }
             EXPECT_EQ(light, 0);
         }
+        // The captions lie below the table, not on its frame.
+        t->board->setVisible(false);
+        const std::vector<uint8_t> noTable = draw();
+        t->board->setVisible(true);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(changed(bare, noTable, nodeBox(t->youButtonCaptions[i])), 0) << i;
+        // The table's side names keep out of the bands where the toys come to rest
+        // (centres x 160..620, y 820..930 for the trader's and x 175..595,
+        // y 555..660 for the player's, each reaching 52 beyond).
+        const eng::Vec2 lo = t->convertToWorldSpace(eng::Vec2(160 - 52, 820 - 52));
+        const eng::Vec2 hi = t->convertToWorldSpace(eng::Vec2(620 + 52, 930 + 52));
+        const eng::Vec2 plo = t->convertToWorldSpace(eng::Vec2(175 - 52, 555 - 52));
+        const eng::Vec2 phi = t->convertToWorldSpace(eng::Vec2(595 + 52, 660 + 52));
+        for (Box toys : {Box{int(lo.x), int(lo.y), int(hi.x), int(hi.y)}, Box{int(plo.x), int(plo.y), int(phi.x), int(phi.y)}}) {
+            int letters = 0;
+            for (int y = std::max(0, toys.y0); y < std::min(kH, toys.y1); ++y)
+                for (int x = std::max(0, toys.x0); x < std::min(kW, toys.x1); ++x) {
+                    const uint8_t* p = &bare[(size_t(y) * kW + x) * 4];
+                    letters += p[0] > 200 && p[1] > 200 && p[2] > 200 && changed(bare, noTable, {x, y, x + 1, y + 1});
+                }
+            EXPECT_EQ(letters, 0);
+        }
         // The pop-it entry leaves the table (the picture's left 538 columns) alone.
         t->popItButton->setVisible(false);
         const std::vector<uint8_t> noEntry = draw();
