@@ -21,11 +21,12 @@ TEST_F(ScreenArt, TheHubsTilesAndPopItEntryLeaveTheToyRowAndTheBoardFree) {
         const std::vector<uint8_t> with = draw();
         for (eng::Sprite* s : front) s->setVisible(false);
         const std::vector<uint8_t> without = draw();
+        const float boardW = hub->hubBoard->getContentSize().width;
         // The toy row of the board's picture (its rows 84..190).
-        const Box toyRow = pictureBox(hub->hubBoard, 40, 84, 680, 190);
+        const Box toyRow = pictureBox(hub->hubBoard, 40, 84, boardW - 40, 190);
         EXPECT_EQ(changed(with, without, toyRow), 0);
-        // Nothing of the tiles and the entry lies outside the board.
-        const Box board = pictureBox(hub->hubBoard, 6, 6, 714, 594);
+        // Nothing of the tiles and the entry lies on the board's rim or beyond.
+        const Box board = pictureBox(hub->hubBoard, 4 + 10, 6, boardW - 4 - 10, 594);
         int outside = 0;
         for (eng::Sprite* s : front) {
             const Box b = nodeBox(s);
