@@ -230,17 +230,23 @@ void Runner::redraw(int pixelWidth, int pixelHeight) {
 
 bool Runner::writeShot(const std::string& name) {
     if (options_.shotsDir.empty()) return false;
+    ++shotsAsked_;
     std::error_code ec;
     fs::create_directories(options_.shotsDir, ec);
     const int w = context_->pixelWidth(), h = context_->pixelHeight();
     const std::vector<uint8_t> px = renderer_->readFramebuffer(context_->screenFramebuffer(), w, h);
-    if (px.empty()) return false;
+    const std::string path = (fs::path(options_.shotsDir) / name).string();
+    if (px.empty()) {
+        std::fprintf(stderr, "ombrel: cannot read the frame back for \"%s\"\n", path.c_str());
+        ++shotsFailed_;
+        return false;
+    }
     // The screen is opaque; write it so (alpha from blending is not the picture).
     std::vector<uint8_t> opaque(px);
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-    const std::string path = (fs::path(options_.shotsDir) / name).string();
     const bool ok = eng::writePng(path, w, h, opaque.data(), true);
     if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), game_->describeScreen().c_str());
+    else ++shotsFailed_;
     return ok;
 }
 
@@ -342,6 +348,11 @@ int Runner::runHeadless() {
     const double simulated = double(ran > 0 ? ran - 1 : 0) * kFrame;
     std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated,
                 wall, wall > 0 ? simulated / wall : 0.0, drawn, ran);
+    // A run asked for pictures it did not leave is a failed run, whatever else went right.
+    if (shotsFailed_ > 0) {
+        std::fprintf(stderr, "ombrel: %d of %d screenshots were not written\n", shotsFailed_, shotsAsked_);
+        return 1;
+    }
     return 0;
 }
 

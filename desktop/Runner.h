@@ -53,6 +53,8 @@ private:
     std::unique_ptr<DesktopHost> host_;
     bool leaving_ = false;
     bool fallback_ = false;   // headless because no display was found
+    int shotsAsked_ = 0;      // screenshots the run tried to write, and those it could not
+    int shotsFailed_ = 0;
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.
