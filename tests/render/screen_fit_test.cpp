@@ -1,12 +1,15 @@
 // What the games' screens keep inside the frame on both device classes, drawn
 // through the real renderer: the dimming sheets of the hexa-sort popups and
-// tools reach every edge, and the largest balance stays on its coin panel.
+// tools reach every edge, the no-connection popup hides the popup it opens
+// over, the pack list shows whole buttons only, and the largest balance
+// stays on its coin panel.
 #include <limits>
 
 #include "ScreenArt.h"
 #include "engine/core/Label.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
+#include "tangram/LvlBblTangram.h"
 #include "trade/Trade.h"
 
 namespace {
@@ -81,6 +84,56 @@ TEST_F(ScreenFit, TheLargestBalanceStaysOnTheTradingTablesAndThePopItBoardsCoinP
             const eng::Sprite* panel = static_cast<eng::Sprite*>(label->getParent());
             const Box pill = pictureBox(panel, 0, 0, 106, panel->getContentSize().height);
             EXPECT_EQ(changedAround(with, without, pill, 150), 0);
+        }
+    }
+}
+
+TEST_F(ScreenFit, TheHexaNoConnectionPopupHidesThePopupItOpensOver) {
+    for (const DeviceClass& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        useDevice(d);
+        eng::SettingsStore::getInstance().setIntegerForKey("HexaSort_Level_No", 8);
+        eng::Scene* scene = HexaSort_PlayArea::createScene();
+        stage_->runScene(scene);
+        stage_->advance(1.0);
+        stage_->advance(3.0);  // the tray dealt, the tool's unlock burst over
+        HexaSort_PlayArea* game = layerOf<HexaSort_PlayArea>(scene);
+        ASSERT_NE(game, nullptr);
+        game->noNetworkPopup->setVisible(true);
+        game->noNetworkPopup->setScale(1);
+        // The video offers that can find no connection: a cell, a tool, a continue.
+        for (eng::Sprite* under : {game->unlockPopup, game->boostPopup, game->failedPopup}) {
+            under->setVisible(true);
+            under->setScale(1);
+            const std::vector<uint8_t> both = draw();
+            under->setVisible(false);
+            const std::vector<uint8_t> alone = draw();
+            EXPECT_EQ(changed(both, alone, {0, 0, kW, kH}), 0) << under->getTextureFile();
+        }
+    }
+}
+
+TEST_F(ScreenFit, ThePackListShowsNoSliverOfAButton) {
+    for (const DeviceClass& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        useDevice(d);
+        eng::Scene* scene = LvlBblTangram::createScene();
+        stage_->runScene(scene);
+        stage_->advance(2.0);  // past the opening scroll to the top
+        LvlBblTangram* list = layerOf<LvlBblTangram>(scene);
+        ASSERT_NE(list, nullptr);
+        eng::Sprite* last = list->packFaces[5];
+        const std::vector<uint8_t> with = draw();
+        last->setVisible(false);
+        const std::vector<uint8_t> without = draw();
+        if (!d.tall) {
+            // Below the list's window until the player scrolls.
+            EXPECT_EQ(changed(with, without, {0, 0, kW, kH}), 0);
+        } else {
+            // Wholly inside it: every pixel of the face's body is drawn.
+            const eng::Size size = last->getContentSize();
+            const Box body = pictureBox(last, 60, 40, size.width - 60, size.height - 40);
+            EXPECT_EQ(changed(with, without, body), area(body));
         }
     }
 }

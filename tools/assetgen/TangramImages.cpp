@@ -121,21 +121,23 @@ void addPlayScreen(JobList& jobs) {
             }
         });
     }
-    // The banner of the pop phase; the game writes "Pop it all the bubbles!" on it.
-    addImage(jobs, "lc_patti.png", 620, 100, [](cairo_t* cr, int w, int h) {
+    // The banner of the pop phase; the game writes "Pop it all the bubbles!"
+    // (size 42) across its middle. It rises from 180 above the tray into the
+    // lattice's lowest row, so the ribbon is kept little taller than the text.
+    addImage(jobs, "lc_patti.png", 620, 64, [](cairo_t* cr, int w, int h) {
         for (int side = -1; side <= 1; side += 2) {
             double x = side < 0 ? 2 : w - 2;
             cairo_new_path(cr);
-            cairo_move_to(cr, x, 24);
-            cairo_line_to(cr, x - side * 60, 24);
-            cairo_line_to(cr, x - side * 60, h - 6);
-            cairo_line_to(cr, x, h - 6);
-            cairo_line_to(cr, x - side * 22, (24 + h - 6) / 2.0);
+            cairo_move_to(cr, x, 12);
+            cairo_line_to(cr, x - side * 60, 12);
+            cairo_line_to(cr, x - side * 60, h - 2);
+            cairo_line_to(cr, x, h - 2);
+            cairo_line_to(cr, x - side * 18, (12 + h - 2) / 2.0);
             cairo_close_path(cr);
             fill(cr, hex(0x6a2bb0));
         }
-        roundedRect(cr, 40, 6, w - 80, h - 26, 16);
-        fillVertical(cr, 6, h - 20, hex(0xb77cf0), hex(0x8a4fd6));
+        roundedRect(cr, 40, 2, w - 80, h - 10, 14);
+        fillVertical(cr, 2, h - 8, hex(0xb77cf0), hex(0x8a4fd6));
     });
     addImage(jobs, "hint_1_icon.png", 120, 120, [](cairo_t* cr, int w, int h) {
         iconBulb(cr, w / 2.0, h / 2.0, 110, false);
