@@ -26,6 +26,14 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
+/// The first child of scene that is a T.
+template <class T>
+T* layerOf(eng::Scene* scene) {
+    for (eng::Node* c : scene->getChildren())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
 class ScreenArt : public GLFixture {
 protected:
     void SetUp() override {
@@ -44,6 +52,13 @@ protected:
         isIphone = !d.tall;
         Scale_XY = d.tall ? 0.63f : 0.76f;
         isPushScene = isRateUsPopup = false;
+    }
+    /// Runs scene, lets it settle for the seconds given and returns its layer of type T.
+    template <class T>
+    T* open(eng::Scene* scene, double settle) {
+        stage_->runScene(scene);
+        stage_->advance(settle);
+        return layerOf<T>(scene);
     }
     /// Draws one frame and reads the whole screen (RGBA rows from the bottom).
     std::vector<uint8_t> draw() {
@@ -89,10 +104,4 @@ protected:
     std::unique_ptr<eng::Stage> stage_;
 };
 
-template <class T>
-T* layerOf(eng::Scene* scene) {
-    for (eng::Node* c : scene->getChildren())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
-}
 

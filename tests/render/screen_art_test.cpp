@@ -9,10 +9,7 @@ TEST_F(ScreenArt, TheHubsTilesAndPopItEntryLeaveTheToyRowAndTheBoardFree) {
     for (const DeviceClass& d : kDevices) {
         SCOPED_TRACE(d.name);
         useDevice(d);
-        eng::Scene* scene = MainScreen::createScene();
-        stage_->runScene(scene);
-        stage_->advance(2.5);
-        MainScreen* hub = layerOf<MainScreen>(scene);
+        MainScreen* hub = open<MainScreen>(MainScreen::createScene(), 2.5);
         ASSERT_NE(hub, nullptr);
         eng::Sprite* front[] = {hub->tangramTile, hub->hexaTile, hub->woodTile, hub->popItEntry};
         // The entry at its largest pulse.
@@ -57,10 +54,7 @@ TEST_F(ScreenArt, TheTradingTableKeepsItsCaptionBandItsEdgeAndTheScreenEdgeClear
         SCOPED_TRACE(d.name);
         useDevice(d);
         eng::SettingsStore::getInstance().setBoolForKey("isDemo", true);
-        eng::Scene* scene = Trade::createScene();
-        stage_->runScene(scene);
-        stage_->advance(1.5);
-        Trade* t = layerOf<Trade>(scene);
+        Trade* t = open<Trade>(Trade::createScene(), 1.5);
         ASSERT_NE(t, nullptr);
         // The caption band: with the captions and buttons away, the table
         // shows no letters of its own there (no near-white pixels).

@@ -9,6 +9,7 @@
 #include "engine/core/Label.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
+#include "shell/Setting.h"
 #include "tangram/LvlBblTangram.h"
 #include "trade/Trade.h"
 
@@ -39,10 +40,7 @@ TEST_F(ScreenFit, TheHexaDimmingSheetsReachEveryEdgeOfTheScreen) {
             useDevice(d);
             Is_Target_Above = targetAbove;
             eng::SettingsStore::getInstance().setIntegerForKey("HexaSort_Level_No", 8);
-            eng::Scene* scene = HexaSort_PlayArea::createScene();
-            stage_->runScene(scene);
-            stage_->advance(1.0);
-            HexaSort_PlayArea* game = layerOf<HexaSort_PlayArea>(scene);
+            HexaSort_PlayArea* game = open<HexaSort_PlayArea>(HexaSort_PlayArea::createScene(), 1.0);
             ASSERT_NE(game, nullptr);
             const std::vector<uint8_t> bare = draw();
             // Under a popup, and over the board while a tool is armed.
@@ -93,11 +91,8 @@ TEST_F(ScreenFit, TheHexaNoConnectionPopupHidesThePopupItOpensOver) {
         SCOPED_TRACE(d.name);
         useDevice(d);
         eng::SettingsStore::getInstance().setIntegerForKey("HexaSort_Level_No", 8);
-        eng::Scene* scene = HexaSort_PlayArea::createScene();
-        stage_->runScene(scene);
-        stage_->advance(1.0);
-        stage_->advance(3.0);  // the tray dealt, the tool's unlock burst over
-        HexaSort_PlayArea* game = layerOf<HexaSort_PlayArea>(scene);
+        // Once the tray is dealt and the tool's unlock burst is over.
+        HexaSort_PlayArea* game = open<HexaSort_PlayArea>(HexaSort_PlayArea::createScene(), 4.0);
         ASSERT_NE(game, nullptr);
         game->noNetworkPopup->setVisible(true);
         game->noNetworkPopup->setScale(1);
@@ -117,10 +112,8 @@ TEST_F(ScreenFit, ThePackListShowsNoSliverOfAButton) {
     for (const DeviceClass& d : kDevices) {
         SCOPED_TRACE(d.name);
         useDevice(d);
-        eng::Scene* scene = LvlBblTangram::createScene();
-        stage_->runScene(scene);
-        stage_->advance(2.0);  // past the opening scroll to the top
-        LvlBblTangram* list = layerOf<LvlBblTangram>(scene);
+        // Past the opening scroll to the top.
+        LvlBblTangram* list = open<LvlBblTangram>(LvlBblTangram::createScene(), 2.0);
         ASSERT_NE(list, nullptr);
         eng::Sprite* last = list->packFaces[5];
         const std::vector<uint8_t> with = draw();
@@ -135,5 +128,27 @@ TEST_F(ScreenFit, ThePackListShowsNoSliverOfAButton) {
             const Box body = pictureBox(last, 60, 40, size.width - 60, size.height - 40);
             EXPECT_EQ(changed(with, without, body), area(body));
         }
+    }
+}
+
+TEST_F(ScreenFit, TheSettingsOverlaysButtonsLieOnItsPanelsCard) {
+    for (const DeviceClass& d : kDevices) {
+        SCOPED_TRACE(d.name);
+        useDevice(d);
+        eng::SettingsStore::getInstance().setBoolForKey("isDemo", true);
+        Trade* t = open<Trade>(Trade::createScene(), 1.5);
+        ASSERT_NE(t, nullptr);
+        Setting* s = Setting::create();
+        t->addChild(s, 100);
+        stage_->advance(1.5);
+        const std::vector<uint8_t> with = draw();
+        for (eng::Sprite* b : {s->vibrateBtn, s->rateBtn, s->homeBtn}) b->setVisible(false);
+        const std::vector<uint8_t> without = draw();
+        // The light card of "s_setting_pop.png": 34 in from its sides, from
+        // row 100 to 60 above its bottom.
+        const eng::Size size = s->panel->getContentSize();
+        const Box card = pictureBox(s->panel, 34, 100, size.width - 34, size.height - 60);
+        EXPECT_GT(changed(with, without, card), 0);
+        EXPECT_EQ(changedAround(with, without, card, 20), 0);
     }
 }
