@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -109,6 +110,12 @@ void BM_SceneBuildAgainstParse(benchmark::State& state) {
         pugi::xml_document doc;
         return bool(doc.load_buffer(bytes.data(), bytes.size()));
     };
+    // A level file the build has just written is read at every use until its
+    // times have settled (the game's asset is old): wait for that first.
+    const std::string path = eng::FileUtils::getInstance().fullPathForFilename("Grid_Level_Data.plist");
+    eng::FileStamp stamp;
+    while (eng::FileStamp::of(path, stamp) && !stamp.settled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The first build of the process reads the file; one parse warms the heap
     // to the parse's size as well.
     const Clock::time_point a = Clock::now();
