@@ -212,7 +212,7 @@ void BM_DragFrame157(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SceneBuildAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_SceneBuildAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(150);
 BENCHMARK(BM_DragFrame157)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
