@@ -18,6 +18,7 @@
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/Globals.h"
+#include "shell/LabelFit.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/RateUsPopup.h"
 #include "shell/Setting.h"
@@ -128,6 +129,7 @@ bool Trade::init() {
     coinButton->setPosition(678, settingsButton->getPositionY());
     coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 32);
     coinLabel->setPosition(57, 30);
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
     coinButton->addChild(coinLabel);
     meterBar = addSprite("progress.png");
     meterBar->setPosition(50, 680);
@@ -826,6 +828,7 @@ void Trade::buyStep() {
     }
     Balance::spend("gCoin", price, Balance::Flush::Later);
     coinLabel->setString(format("%d", Balance::get("gCoin")));
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
     objCount[f][o] = Balance::set(stockKey(f, o), Balance::saturatingAdd(objCount[f][o], objGetCount[f][o]));
     // The saved count gains the bought copies too, so a later reject keeps
     // both them and the copies on the table.
