@@ -21,22 +21,17 @@
 #include "engine/core/text/TextLayout.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
+#include "fuzz/FuzzFolder.h"
 
 namespace {
 
 const std::string& folder() {
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/ombrel-fuzz-assets-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) std::abort();
-        static std::string madeDir;
-        madeDir = made;
-        std::atexit([] { std::system(("rm -rf '" + madeDir + "'").c_str()); });
+        const std::string made = fuzz::makeRunFolder("assets");
         // No sound card here: the mixer plays into SDL's silent driver.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        eng::setLogToStderr(false);
-        eng::FileUtils::getInstance().setSearchPaths({madeDir});
-        return madeDir;
+        eng::FileUtils::getInstance().setSearchPaths({made});
+        return made;
     }();
     return dir;
 }

@@ -12,20 +12,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "fuzz/FuzzFolder.h"
 
 namespace {
 
 const std::string& folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/ombrel-fuzz-store-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) std::abort();
-        eng::setLogToStderr(false);
-        static std::string made_dir;
-        made_dir = made;
-        std::atexit([] { std::system(("rm -rf '" + made_dir + "'").c_str()); });
-        return made_dir;
-    }();
+    static const std::string dir = fuzz::makeRunFolder("store");
     return dir;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Stage.h"
+#include "fuzz/FuzzFolder.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
@@ -76,23 +77,13 @@ void setValue(eng::SettingsStore& store, const std::string& key, uint8_t kind, i
 }
 
 const std::string& folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/ombrel-fuzz-values-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) std::abort();
-        static std::string madeDir;
-        madeDir = made;
-        std::atexit([] { std::system(("rm -rf '" + madeDir + "'").c_str()); });
-        return madeDir;
-    }();
+    static const std::string dir = fuzz::makeRunFolder("values");
     return dir;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::setLogToStderr(false), true);
-    (void)quiet;
     if (size < 1) return 0;
     const int screen = data[0] % 8;
     ++data;

@@ -180,6 +180,14 @@ std::string fileStamp(const std::string& path) {
 
 }  // namespace
 
+std::string readToEnd(int fd) {
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
 Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed) {
     if (options_.frame.width <= 0 || options_.frame.height <= 0)
         options_.frame = (options_.seed % 2) ? eng::Size(1125, 2436) : eng::Size(1080, 1920);
@@ -450,10 +458,7 @@ bool Monkey::strayAnswer(std::string& why, bool& played) {
     ::close(fds[1]);
     deliver(answer);
     advance(0.5);
-    std::string report;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
+    const std::string report = readToEnd(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;   // no check this time

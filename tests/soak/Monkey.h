@@ -43,6 +43,9 @@ struct MonkeyOptions {
     std::string assetDir;
 };
 
+/// Reads a pipe to its end and closes it (what a forked run reported).
+std::string readToEnd(int fd);
+
 struct MonkeyResult {
     bool ok = true;
     long events = 0;

@@ -44,6 +44,11 @@ TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
         {175, "QEV_COunt_Level_Data_Four", 0, 145, 1},        // odd and a multiple of 5: Four
         {600, "QEV_COunt_Level_Data_Four", 24, 145, 1},
         {605, "QEV_COunt_Level_Data_Four", 23, 250, 24},
+        // The step onto each cycle's last data level: a wrap one step early shows here.
+        {1, nullptr, 136, 136, 136},
+        {599, "QEV_COunt_Level_Data_One", 139, 140, 140},
+        {598, "QEV_COunt_Level_Data_Two", 219, 220, 220},
+        {170, "QEV_COunt_Level_Data_Three", 249, 250, 250},
         // A damaged store: the counter restarts its cycle.
         {171, "QEV_COunt_Level_Data_One", 5, 91, 91},
         {175, "QEV_COunt_Level_Data_Four", 40, 145, 1},
