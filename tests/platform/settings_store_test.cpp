@@ -404,6 +404,72 @@ TEST_F(SettingsStoreTest, AValueOfAnotherKindIsLoggedOncePerKey) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(SettingsStoreTest, ANumberOfAnotherKindWhereAnIntegerIsKeptIsLoggedOncePerKey) {
+    writeText(mainFile(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+              "<key>gCoin</key><real>2.5</real>"
+              "<key>gBTHint</key><real>3</real>"
+              "<key>Coin_Count</key><true/>"
+              "<key>gLevel</key><integer>10000000000</integer>"
+              "<key>gLow</key><integer>-99999999999</integer>"
+              "<key>gMax</key><integer>2147483647</integer>"
+              "<key>gMin</key><integer>-2147483648</integer>"
+              "<key>AdScale</key><true/>"
+              "<key>AdSpeed</key><integer>3</integer>"
+              "<key>isSFX</key><real>0</real>"
+              "</dict></plist>");
+    SettingsStore store(dir_.path());
+    auto asInt = [&](const char* key) { return [&store, key] { return std::to_string(store.getIntegerForKey(key)); }; };
+    auto asReal = [&](const char* key) { return [&store, key] { return eng::Value(store.getFloatForKey(key)).asString(); }; };
+    struct Case {
+        const char* key;
+        std::function<std::string()> read;   // what the game gets, as text
+        const char* value;
+        const char* logged;   // nullptr: no line
+    } cases[] = {
+        {"gCoin", asInt("gCoin"), "2", "\"gCoin\" holds a real, read as an int: 2"},
+        {"gBTHint", asInt("gBTHint"), "3", "\"gBTHint\" holds a real, read as an int: 3"},
+        {"Coin_Count", asInt("Coin_Count"), "1", "\"Coin_Count\" holds a switch, read as an int: 1"},
+        {"gLevel", asInt("gLevel"), "2147483647",
+         "\"gLevel\" holds 10000000000, beyond the int range, read as an int: 2147483647"},
+        {"gLow", asInt("gLow"), "-2147483648",
+         "\"gLow\" holds -99999999999, beyond the int range, read as an int: -2147483648"},
+        {"AdScale", asReal("AdScale"), "1", "\"AdScale\" holds a switch, read as a real: 1"},
+        // The ends of the int range are ints; an int read as a real, a real as a
+        // switch, and a number too large for an int read as a real are no fault.
+        {"gMax", asInt("gMax"), "2147483647", nullptr},
+        {"gMin", asInt("gMin"), "-2147483648", nullptr},
+        {"AdSpeed", asReal("AdSpeed"), "3", nullptr},
+        {"isSFX", [&] { return std::string(store.getBoolForKey("isSFX") ? "on" : "off"); }, "off", nullptr},
+        {"gLevel", asReal("gLevel"), "1e+10", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(), c.value);
+        EXPECT_EQ(c.read(), c.value);
+        store.getBoolForKey(c.key);   // another getter of the same key: still one line
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged) {
+            EXPECT_EQ(countLines(log), 1) << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+    // Written again, a number beyond the int range keeps its value (not the
+    // saturated int the game was given).
+    store.setIntegerForKey("gCoin", 5);
+    ASSERT_TRUE(store.flush());
+    SettingsStore again(dir_.path());
+    testing::internal::CaptureStderr();
+    again.getIntegerForKey("gLevel");
+    again.getIntegerForKey("gLow");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("holds 10000000000, beyond the int range"), std::string::npos) << log;
+    EXPECT_NE(log.find("holds -99999999999, beyond the int range"), std::string::npos) << log;
+}
+
 TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {
     // gCoin 1 in the backup; the store file is damaged, missing or not a file.
     {
