@@ -3,7 +3,8 @@
 // (registered in the in-process host registry under the main activity's class
 // path) and the callbacks the host makes into the game. A rewarded video or
 // the review flow takes the app to the background for a short visible wait,
-// as the host's own activities would; the app-open ad shows over the game.
+// as the host's own activities would. There is no app-open ad to show: its
+// request is answered at once and the game stays in view.
 
 #include <functional>
 #include <string>
@@ -34,9 +35,8 @@ struct HostHooks {
 
 class DesktopHost {
 public:
-    /// Seconds the host takes to load a rewarded video, show the app-open ad and run the review.
+    /// Seconds the host takes to load a rewarded video and run the review.
     static constexpr double kLoadSeconds = 1.0;
-    static constexpr double kAppOpenSeconds = 1.0;
     static constexpr double kReviewSeconds = 1.5;
 
     DesktopHost(const Options& options, HostCallbacks callbacks, HostHooks hooks);
@@ -57,7 +57,7 @@ public:
     static std::string activityClassPath();
 
 private:
-    enum class Showing { Nothing, Video, AppOpenAd, Review };
+    enum class Showing { Nothing, Video, Review };
     struct Timer { double at; std::function<void()> fn; };
 
     void after(double seconds, std::function<void()> fn);

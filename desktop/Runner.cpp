@@ -32,17 +32,24 @@ constexpr double kFrame = 1.0 / 60.0;
 /// Without a display and without a script: a picture this often.
 constexpr double kFallbackShotSeconds = 2.0;
 
-/// The largest window of the design's shape that fits the usable screen area.
-void fitWindow(int& w, int& h) {
-    w = kDesignWidth;
-    h = kDesignHeight;
+/// The design is stretched over the whole device screen, so a picture of the
+/// game has the frame's shape, not the design's.
+/// Headless pictures: the frame scaled so that its longer side is this long.
+constexpr int kPictureLongSide = 1024;
+
+void frameShape(int frameWidth, int frameHeight, double scale, int& w, int& h) {
+    w = std::max(1, int(std::lround(frameWidth * scale)));
+    h = std::max(1, int(std::lround(frameHeight * scale)));
+}
+
+/// The largest window of the frame's shape that fits the usable screen area
+/// (never larger than the frame itself).
+void fitWindow(int frameWidth, int frameHeight, int& w, int& h) {
+    double scale = std::min(1.0, double(kPictureLongSide) / std::max(frameWidth, frameHeight));
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    const double scale = std::min({1.0, double(usable.w) / kDesignWidth,
-                                   double(usable.h - 40) / kDesignHeight});
-    if (scale <= 0) return;
-    w = int(kDesignWidth * scale);
-    h = int(kDesignHeight * scale);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 40)
+        scale = std::min({1.0, double(usable.w) / frameWidth, double(usable.h - 40) / frameHeight});
+    frameShape(frameWidth, frameHeight, scale, w, h);
 }
 
 /// Headless runs open no browser: addresses and vibrations are printed.
@@ -108,7 +115,7 @@ int Runner::run() {
             const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;   // the user's explicit choice
             if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
                 name == "windows") {
-                fitWindow(w, h);
+                fitWindow(options_.frameWidth, options_.frameHeight, w, h);
                 context_ = eng::SdlWindowContext::create("Ombrel", w, h);
             }
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -124,7 +131,10 @@ int Runner::run() {
         }
     }
     if (options_.headless) {
-        context_ = eng::EglHeadlessContext::create(kDesignWidth, kDesignHeight);
+        int w = 0, h = 0;
+        frameShape(options_.frameWidth, options_.frameHeight,
+                   double(kPictureLongSide) / std::max(options_.frameWidth, options_.frameHeight), w, h);
+        context_ = eng::EglHeadlessContext::create(w, h);
         if (!context_) {
             std::fprintf(stderr, "ombrel: no OpenGL ES 2.0 available, even headless\n");
             return 1;
