@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "../platform/TempDir.h"
 #include "Folders.h"
@@ -14,6 +15,26 @@
 using desktop::Options;
 using desktop::Script;
 using desktop::ScriptEvent;
+
+namespace {
+
+/// Options the runner must refuse, and what its message must say.
+struct Refusal {
+    std::vector<std::string> args;
+    const char* said;
+};
+
+void expectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
+        Options o;
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+}
+
+}  // namespace
 
 TEST(RunnerOptions, DefaultsAndEveryOption) {
     Options o;
@@ -184,10 +205,7 @@ TEST(RunnerScript, OnlyARegularFileUpToTheCapIsRead) {
 }
 
 TEST(RunnerOptions, NumbersAreDigitsInRangeOrRefused) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* said;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {{"--seed", " -5"}, "--seed wants an integer from 0 to 4294967295, got \" -5\""},
         {{"--seed", "4294967296"}, "from 0 to 4294967295"},
         {{"--seed", "18446744073709551617"}, "from 0 to 4294967295"},
@@ -210,13 +228,7 @@ TEST(RunnerOptions, NumbersAreDigitsInRangeOrRefused) {
         {{"--video-seconds", "-0"}, "from 0 to 3600"},
         {{"--video-seconds", "1e"}, "from 0 to 3600"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
-        Options o;
-        std::string error;
-        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
-        EXPECT_NE(error.find(c.said), std::string::npos) << error;
-    }
+    expectRefused(cases);
     Options o;
     std::string error;
     ASSERT_TRUE(desktop::parseOptions({"--seed", "4294967295", "--seconds", ".5", "--video-seconds", "2.5e1"}, o,
@@ -231,10 +243,7 @@ TEST(RunnerOptions, NumbersAreDigitsInRangeOrRefused) {
 }
 
 TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithTheLimit) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* said;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {{"--data-dir", ""}, "--data-dir wants a path, got an empty value"},
         {{"--assets", ""}, "--assets wants a path, got an empty value"},
         {{"--script", ""}, "--script wants a path, got an empty value"},
@@ -248,13 +257,7 @@ TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithThe
         {{"--frame", "1x100000"}, "each from 1 to 16384 pixels, got \"1x100000\""},
         {{"--frame", "16385x10"}, "each from 1 to 16384 pixels"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-        Options o;
-        std::string error;
-        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
-        EXPECT_NE(error.find(c.said), std::string::npos) << error;
-    }
+    expectRefused(cases);
     // Both ends of each limit are taken.
     Options o;
     std::string error;
