@@ -94,6 +94,15 @@ std::string DesktopHost::overlay() const {
     return {};
 }
 
+const char* DesktopHost::coverName() const {
+    switch (showing_) {
+    case Showing::Video: return "RewardedVideo";
+    case Showing::Review: return "Review";
+    case Showing::Nothing: break;
+    }
+    return nullptr;
+}
+
 bool DesktopHost::startVideo() {
     if (showing_ != Showing::Nothing) return false;
     if (options_.videoUnavailable) {

@@ -51,6 +51,8 @@ public:
     /// Text of what covers the game now ("" when nothing does); input is held back meanwhile.
     std::string overlay() const;
     bool covering() const { return !overlay().empty(); }
+    /// One word for what covers the game ("RewardedVideo", "Review"), null when nothing does.
+    const char* coverName() const;
     /// Where analytics events go, one JSON object a line.
     const std::string& analyticsFile() const { return analyticsFile_; }
     /// The class path host methods are registered under.

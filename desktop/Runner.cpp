@@ -218,7 +218,7 @@ void Runner::redraw(int pixelWidth, int pixelHeight) {
     renderer_->endFrame();
 }
 
-bool Runner::writeShot(const std::string& name) {
+bool Runner::writeShot(const std::string& name, const std::string& expect) {
     if (options_.shotsDir.empty()) return false;
     ++shotsAsked_;
     std::error_code ec;
@@ -235,8 +235,15 @@ bool Runner::writeShot(const std::string& name) {
     std::vector<uint8_t> opaque(px);
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     const bool ok = eng::writePng(path, w, h, opaque.data(), true);
-    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), game_->describeScreen().c_str());
+    // What the picture shows: the game's screen and its popups, and what the host lays over it.
+    std::string shows = game_->describeScreen();
+    if (const char* cover = host_->coverName()) shows += std::string("/") + cover;
+    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), shows.c_str());
     else ++shotsFailed_;
+    if (!expect.empty() && shows != expect) {
+        std::fprintf(stderr, "ombrel: %s shows %s, not %s\n", path.c_str(), shows.c_str(), expect.c_str());
+        ++shotsWrong_;
+    }
     return ok;
 }
 
@@ -319,7 +326,7 @@ int Runner::runHeadless() {
         ++ran;
         if (draw) ++drawn;
         lastDrawn = draw;
-        for (const ScriptEvent* s : shots) writeShot(s->name);
+        for (const ScriptEvent* s : shots) writeShot(s->name, s->expect);
         if (periodicShot) {
             char name[32];
             std::snprintf(name, sizeof name, "at-%02ds.png", int(now + 0.5));
@@ -338,12 +345,14 @@ int Runner::runHeadless() {
     const double simulated = double(ran > 0 ? ran - 1 : 0) * kFrame;
     std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated,
                 wall, wall > 0 ? simulated / wall : 0.0, drawn, ran);
-    // A run asked for pictures it did not leave is a failed run, whatever else went right.
-    if (shotsFailed_ > 0) {
+    // A run asked for pictures it did not leave, or that show another screen than
+    // the script says, is a failed run, whatever else went right.
+    if (shotsWrong_ > 0)
+        std::fprintf(stderr, "ombrel: %d of %d screenshots show another screen than the script says\n", shotsWrong_,
+                     shotsAsked_);
+    if (shotsFailed_ > 0)
         std::fprintf(stderr, "ombrel: %d of %d screenshots were not written\n", shotsFailed_, shotsAsked_);
-        return 1;
-    }
-    return 0;
+    return shotsWrong_ > 0 || shotsFailed_ > 0 ? 1 : 0;
 }
 
 void Runner::toBackground(const char* why) {
