@@ -542,10 +542,32 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
         textureEntry(textureFile, true);
         return;
     }
+    queueQuads(globalOrder, textureEntry(textureFile), program, blend, vertices, quadCount, uniforms);
+}
+
+void GLRenderer::submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
+                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices,
+                                 uint32_t quadCount, const UniformValues* uniforms) {
+    if (!vertices || quadCount == 0) return;
+    const auto* known = slot.renderer == id_ ? static_cast<const Texture*>(slot.entry) : nullptr;
+    if (discarding_ && known) return;   // met before: nothing to note
+    if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
+    if (!known) {
+        known = &textureEntry(textureFile, discarding_);
+        // Render targets share one entry rewritten on every lookup; images and white keep theirs.
+        if (known != &targetEntry_) slot = TextureSlot{id_, known};
+        if (discarding_) return;
+    } else if (known->pending) {
+        loadPendingNow();
+    }
+    queueQuads(globalOrder, *known, program, blend, vertices, quadCount, uniforms);
+}
+
+void GLRenderer::queueQuads(float globalOrder, const Texture& tex, const ProgramRef& program, BlendFunc blend,
+                            const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms) {
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
-    const Texture& tex = textureEntry(textureFile);
     c.texture = tex.id;
     c.program = resolveProgram(program);
     c.blend = blend;
@@ -851,6 +873,13 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
         }
         ++i;
     }
+}
+
+bool GLRenderer::needsVisit(uint64_t drawChanges) {
+    if (discarding_ && drawChanges == visitedAt_) return false;
+    visitedAt_ = drawChanges;
+    ++visits_;
+    return true;
 }
 
 void GLRenderer::flush() {

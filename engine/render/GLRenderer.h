@@ -44,11 +44,16 @@ public:
     /// leaves the pages, and so the later pictures, as drawing it would);
     /// useUniformColorProgram answers 0, so direct drawing stays undone.
     void setDiscarding(bool discarding) { discarding_ = discarding; }
+    /// Frames whose tree was visited (drawn or not) since the renderer was made.
+    uint64_t visitedFrames() const { return visits_; }
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
                      BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                      const UniformValues* uniforms = nullptr) override;
+    void submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
+                         const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                         const UniformValues* uniforms = nullptr) override;
     void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                              const Vertex* vertices, uint32_t count) override;
     void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
@@ -59,6 +64,7 @@ public:
     void pushMatrix(const Mat4& m) override;
     void popMatrix() override;
     const Mat4& topMatrix() const override { return matrixStack_.back(); }
+    bool needsVisit(uint64_t drawChanges) override;
     void flush() override;
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }
@@ -138,6 +144,9 @@ private:
     const Texture& textureEntry(const std::string& file, bool defer = false);
     /// Decodes and packs an image into t.
     void loadTexture(const std::string& file, Texture& t);
+    /// Queues quads of a resolved texture (remapped onto where it lies).
+    void queueQuads(float globalOrder, const Texture& tex, const ProgramRef& program, BlendFunc blend,
+                    const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms);
     /// Notes the glyphs a run would need, in the order it would ask for them.
     void reserveGlyphs(const TextRun& run);
     /// Loads what discarded frames noted, in the order they met it, so the
@@ -171,6 +180,10 @@ private:
     std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
     bool discarding_ = false;
+    // Node::drawChanges() at the last visit: every image and text that tree
+    // meets is known since (loaded, or noted to load in its turn).
+    uint64_t visitedAt_ = 0;
+    uint64_t visits_ = 0;
 
     std::unordered_map<std::string, Texture> textures_;   // looked up for every quad submitted
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
