@@ -136,7 +136,12 @@ private:
     void drawQuadBatch(const Command* const* cmds, size_t count);
     void drawStrip(const Command& cmd);
     void bindDrawState(uint32_t texture, const Program* program, BlendFunc blend);
-    void setVertexPointers(const Vertex* base);
+    /// Copies the vertices of the sorted commands, in their draw order, into
+    /// the vertex buffer after what this frame put there (one copy a flush);
+    /// each command's firstVertex then counts from stagedAt_.
+    void stageVertices();
+    /// Points the attributes at the staged vertex `first`.
+    void pointAttributes(size_t first);
     void invalidateState();
     void applyClip();
     /// The texture of an image file, loaded on first use; with defer, an image
@@ -173,10 +178,15 @@ private:
     std::vector<Command> queue_;
     std::vector<Vertex> queuedVertices_;
     std::vector<Vertex> staging_;
-    std::vector<uint16_t> quadIndices_;
+    // Vertices go through one buffer object, written from its start every
+    // frame (grown to the largest frame), so the driver copies them without
+    // allocating; quads share one index buffer made once.
+    uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
+    size_t vertexBufferBytes_ = 0, vertexBufferUsed_ = 0;
+    size_t stagedAt_ = 0;   // byte offset of this flush's vertices
     std::vector<Command> executingCommands_;
     std::vector<Vertex> executingVertices_;
-    std::vector<const Command*> sorted_;
+    std::vector<Command*> sorted_;
     std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
     bool discarding_ = false;
@@ -211,7 +221,6 @@ private:
     uint32_t boundTexture_ = ~0u;
     uint32_t boundProgram_ = ~0u;
     BlendFunc boundBlend_{~0u, ~0u};
-    bool pointersSet_ = false;
 
     uint32_t batches_ = 0;
     uint32_t vertices_ = 0;
