@@ -6,10 +6,12 @@
 //                    (x_real_time, start-up of the scenes and first loads of
 //                    images and glyphs included), and for the time on the
 //                    screen alone (x_real_time_on_screen: two runs that stay
-//                    30 s and 3,030 s; their difference in game time over the
-//                    difference in the processor time the runner used, so a
-//                    loaded machine's waits do not count and the figure
-//                    cannot come out 0 or below).
+//                    30 s and longer, from 3,000 s more up to ten times
+//                    longer at a time until the long one costs at least
+//                    50 ms more processor time; their difference in game time
+//                    over the difference in the processor time the runner
+//                    used, so a loaded machine's waits do not count and the
+//                    figure cannot come out 0 or below).
 //   BM_StageFrames   the engine's stage alone (no renderer) on the screen.
 // Goals: every screen at least 1,000 times faster than real time; on the
 // screen alone the trading table and the pop-it board at least 10,000 times.
@@ -30,7 +32,9 @@
 
 namespace {
 
-constexpr double kShortStay = 30.0, kLongStay = 3030.0;
+constexpr double kShortStay = 30.0;
+constexpr double kFirstExtraStay = 3000.0, kMostExtraStay = 3e6;
+constexpr double kLeastExtraCpu = 0.05;   // seconds: many scheduler ticks
 
 /// Processor seconds of the children waited for so far (their every thread).
 double childrenCpuSeconds() {
@@ -81,10 +85,23 @@ bool runOnce(const game_screens::Screen& screen, double stay, double& simulated,
 
 void runnerScript(benchmark::State& state, const game_screens::Screen& screen) {
     double simulated = 0, wall = 0, onScreen = 0, onScreenCpu = 0;
+    double extra = kFirstExtraStay;
     for (auto _ : state) {
         double s0 = 0, w0 = 0, c0 = 0, s1 = 0, w1 = 0, c1 = 0;
-        if (!runOnce(screen, kShortStay, s0, w0, c0) || !runOnce(screen, kLongStay, s1, w1, c1)) {
+        if (!runOnce(screen, kShortStay, s0, w0, c0)) {
             state.SkipWithError("the runner failed or printed no figure");
+            return;
+        }
+        for (;;) {
+            if (!runOnce(screen, kShortStay + extra, s1, w1, c1)) {
+                state.SkipWithError("the runner failed or printed no figure");
+                return;
+            }
+            if (c1 - c0 >= kLeastExtraCpu || extra * 10 > kMostExtraStay) break;
+            extra *= 10;
+        }
+        if (!(c1 - c0 > 0)) {
+            state.SkipWithError("the long stay took no more processor time than the short one");
             return;
         }
         simulated += s1;
@@ -92,12 +109,7 @@ void runnerScript(benchmark::State& state, const game_screens::Screen& screen) {
         onScreen += s1 - s0;
         onScreenCpu += c1 - c0;
     }
-    // 3,000 s of game time cost at least tens of milliseconds of processor
-    // time; less says the runs went wrong, not that the screen is free.
-    if (!(onScreenCpu > 0.001 * double(state.iterations()))) {
-        state.SkipWithError("the long stay took no more processor time than the short one");
-        return;
-    }
+    state.counters["extra_stay_s"] = extra;
     state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
     state.counters["x_real_time_on_screen"] = onScreen / onScreenCpu;
     onScreenByName()[screen.name] = onScreen / onScreenCpu;

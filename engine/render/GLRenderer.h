@@ -42,7 +42,8 @@ public:
     /// While set, what is submitted is not drawn, but every image and glyph
     /// it uses enters the atlas as it would if drawn (a frame nobody sees
     /// leaves the pages, and so the later pictures, as drawing it would);
-    /// useUniformColorProgram answers 0, so direct drawing stays undone.
+    /// useUniformColorProgram answers 0, so direct drawing stays undone, and
+    /// needsVisit answers false while the tree is as its last visit left it.
     void setDiscarding(bool discarding) { discarding_ = discarding; }
     /// Frames whose tree was visited (drawn or not) since the renderer was made.
     uint64_t visitedFrames() const { return visits_; }
