@@ -86,14 +86,21 @@ std::string DesktopHost::overlay() const {
     case Showing::Video:
         std::snprintf(buf, sizeof buf, "Rewarded video\n%.1f s", left > 0 ? left : 0.0);
         return buf;
-    case Showing::AppOpenAd:
-        return "App-open ad";
     case Showing::Review:
         return "Review";
     case Showing::Nothing:
         break;
     }
     return {};
+}
+
+const char* DesktopHost::coverName() const {
+    switch (showing_) {
+    case Showing::Video: return "RewardedVideo";
+    case Showing::Review: return "Review";
+    case Showing::Nothing: break;
+    }
+    return nullptr;
 }
 
 bool DesktopHost::startVideo() {
@@ -161,17 +168,12 @@ void DesktopHost::install() {
         return Value();
     });
     registerHostMethod(cls, "showAdIfAvailable", "()V", [this](const std::vector<Value>&) {
-        // Shown over the game without leaving it: a foreground caused by the ad
-        // itself would ask for the next one.
-        if (showing_ == Showing::Nothing) {
-            hostLog("app-open ad");
-            showing_ = Showing::AppOpenAd;
-            showingUntil_ = now_ + kAppOpenSeconds;
-            after(kAppOpenSeconds, [this] {
-                showing_ = Showing::Nothing;
-                if (callbacks_.openAdClosed) callbacks_.openAdClosed();
-            });
-        }
+        // The desktop has no app-open ad to show: the request is answered, without
+        // covering the game, as an ad the player closed at once.
+        hostLog("app-open ad requested; none to show on the desktop");
+        after(0, [this] {
+            if (callbacks_.openAdClosed) callbacks_.openAdClosed();
+        });
         return Value();
     });
     registerHostMethod(cls, "startReviewFlow", "()V", [this](const std::vector<Value>&) {

@@ -3,7 +3,8 @@
 // (registered in the in-process host registry under the main activity's class
 // path) and the callbacks the host makes into the game. A rewarded video or
 // the review flow takes the app to the background for a short visible wait,
-// as the host's own activities would; the app-open ad shows over the game.
+// as the host's own activities would. There is no app-open ad to show: its
+// request is answered at once and the game stays in view.
 
 #include <functional>
 #include <string>
@@ -34,9 +35,8 @@ struct HostHooks {
 
 class DesktopHost {
 public:
-    /// Seconds the host takes to load a rewarded video, show the app-open ad and run the review.
+    /// Seconds the host takes to load a rewarded video and run the review.
     static constexpr double kLoadSeconds = 1.0;
-    static constexpr double kAppOpenSeconds = 1.0;
     static constexpr double kReviewSeconds = 1.5;
 
     DesktopHost(const Options& options, HostCallbacks callbacks, HostHooks hooks);
@@ -51,13 +51,15 @@ public:
     /// Text of what covers the game now ("" when nothing does); input is held back meanwhile.
     std::string overlay() const;
     bool covering() const { return !overlay().empty(); }
+    /// One word for what covers the game ("RewardedVideo", "Review"), null when nothing does.
+    const char* coverName() const;
     /// Where analytics events go, one JSON object a line.
     const std::string& analyticsFile() const { return analyticsFile_; }
     /// The class path host methods are registered under.
     static std::string activityClassPath();
 
 private:
-    enum class Showing { Nothing, Video, AppOpenAd, Review };
+    enum class Showing { Nothing, Video, Review };
     struct Timer { double at; std::function<void()> fn; };
 
     void after(double seconds, std::function<void()> fn);

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 #include <typeinfo>
 
 #include "engine/core/Application.h"
@@ -15,8 +18,11 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/core/Sprite.h"
 #include "engine/platform/SettingsStore.h"
+#include "hexasort/HexaSort_PlayArea.h"
 #include "shell/AppDelegate.h"
+#include "woodblock/QEV_Play_Area_New.h"
 
 namespace desktop {
 namespace {
@@ -69,7 +75,11 @@ public:
             if (!out.empty()) out += "+";
             out += className(*child);
         }
-        return out.empty() ? className(*scene) : out;
+        if (out.empty()) out = className(*scene);
+        std::vector<std::string> popups;
+        for (eng::Node* child : scene->getChildren()) collectPopups(*child, true, popups);
+        for (const std::string& p : popups) out += "/" + p;
+        return out;
     }
     bool wantsToQuit() const override {
         eng::Director* d = eng::Director::instanceIfExists();
@@ -82,14 +92,67 @@ public:
     }
 
 private:
-    static std::string className(const eng::Node& node) {
+    static std::string fullClassName(const eng::Node& node) {
         const char* mangled = typeid(node).name();
         int status = 0;
         char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
         std::string name = status == 0 && plain ? plain : mangled;
         std::free(plain);
+        return name;
+    }
+    static std::string className(const eng::Node& node) {
+        std::string name = fullClassName(node);
         if (name.rfind("eng::", 0) == 0) name.erase(0, 5);
         return name;
+    }
+    /// Shown: visible and not scaled to nothing, up to the scene (popups that are
+    /// built once wait hidden or at scale 0).
+    static bool shown(const eng::Node* node) {
+        for (; node; node = node->getParent())
+            if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return false;
+        return true;
+    }
+    /// The open popups under `node`, in the order of the tree: the overlays that are
+    /// classes of their own, and the popups the hexa-sort, wood-block and tangram
+    /// screens draw inside their layer.
+    static void collectPopups(const eng::Node& node, bool top, std::vector<std::string>& out) {
+        if (!shown(&node)) return;
+        // The overlays that are layers of their own class.
+        static const char* const kOverlays[] = {"Setting", "RateUsPopup", "LCTrade", "TradeRejct", "LCPopIt",
+                                                "LCBblTangram"};
+        if (!top && dynamic_cast<const eng::Layer*>(&node)) {
+            const std::string name = fullClassName(node);
+            for (const char* overlay : kOverlays)
+                if (name == overlay) out.push_back(name);
+        }
+        if (const auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(&node)) {
+            const std::pair<const eng::Node*, const char*> hexaPopups[] = {
+                {hexa->toolInfoPopup, "toolInfoPopup"}, {hexa->unlockPopup, "unlockPopup"},
+                {hexa->settingsPopup, "settingsPopup"}, {hexa->winBack, "levelCompletePopup"},
+                {hexa->failedPopup, "failedPopup"},     {hexa->boostPopup, "boostPopup"},
+                {hexa->noNetworkPopup, "noNetworkPopup"},
+            };
+            for (const auto& [popup, popupName] : hexaPopups)
+                if (popup && shown(popup)) out.push_back(popupName);
+        }
+        if (const auto* wood = dynamic_cast<const QEV_Play_Area_New*>(&node)) {
+            for (const eng::Sprite* hint : wood->Hint_Popup)
+                if (hint && shown(hint)) out.push_back("Hint_Popup");
+            using W = QEV_Play_Area_New;
+            const std::pair<int, const char*> woodPopups[] = {
+                {W::Tag_Setting, "Setting_Popup"},         {W::Tag_Free_Coin, "Free_Coin_Popup"},
+                {W::Tag_Out_Of_Time, "Out_Of_Time_Popup"}, {W::Tag_Level_Failed, "Level_Failed_Popup"},
+                {W::Tag_Level_Complete, "Level_Complete_Popup"}, {W::Tag_Video_Error, "Video_Error_Popup"},
+            };
+            for (const auto& [tag, popupName] : woodPopups)
+                if (const eng::Node* popup = wood->getChildByTag(tag); popup && shown(popup)) out.push_back(popupName);
+        }
+        // The tangram's two popups are known by their panels.
+        if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) {
+            if (sprite->getTextureFile() == "free_hint_pop.png") out.push_back("hintPopup");
+            else if (sprite->getTextureFile() == "skip_lvl_pop.png") out.push_back("skipPopup");
+        }
+        for (const eng::Node* child : node.getChildren()) collectPopups(*child, false, out);
     }
     static eng::GLView* view() {
         eng::Director* d = eng::Director::instanceIfExists();

@@ -31,8 +31,10 @@ public:
     virtual void keyReleased(int keyCode) = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
-    /// What is on screen: the classes of the running scene's children
-    /// ("MainScreen"), for log lines and checks of scripted runs.
+    /// What is on screen: the classes of the running scene's children, then
+    /// each open popup after a "/" ("MainScreen", "Trade/Setting",
+    /// "QEV_Play_Area_New/Free_Coin_Popup"), for log lines and checks of
+    /// scripted runs.
     virtual std::string describeScreen() const = 0;
     /// True once the game asked to leave the app.
     virtual bool wantsToQuit() const = 0;

@@ -32,17 +32,24 @@ constexpr double kFrame = 1.0 / 60.0;
 /// Without a display and without a script: a picture this often.
 constexpr double kFallbackShotSeconds = 2.0;
 
-/// The largest window of the design's shape that fits the usable screen area.
-void fitWindow(int& w, int& h) {
-    w = kDesignWidth;
-    h = kDesignHeight;
+/// The design is stretched over the whole device screen, so a picture of the
+/// game has the frame's shape, not the design's.
+/// Headless pictures: the frame scaled so that its longer side is this long.
+constexpr int kPictureLongSide = 1024;
+
+void frameShape(int frameWidth, int frameHeight, double scale, int& w, int& h) {
+    w = std::max(1, int(std::lround(frameWidth * scale)));
+    h = std::max(1, int(std::lround(frameHeight * scale)));
+}
+
+/// The largest window of the frame's shape that fits the usable screen area
+/// (never larger than the frame itself).
+void fitWindow(int frameWidth, int frameHeight, int& w, int& h) {
+    double scale = std::min(1.0, double(kPictureLongSide) / std::max(frameWidth, frameHeight));
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    const double scale = std::min({1.0, double(usable.w) / kDesignWidth,
-                                   double(usable.h - 40) / kDesignHeight});
-    if (scale <= 0) return;
-    w = int(kDesignWidth * scale);
-    h = int(kDesignHeight * scale);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 40)
+        scale = std::min({1.0, double(usable.w) / frameWidth, double(usable.h - 40) / frameHeight});
+    frameShape(frameWidth, frameHeight, scale, w, h);
 }
 
 /// Headless runs open no browser: addresses and vibrations are printed.
@@ -118,7 +125,7 @@ int Runner::run() {
             const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;   // the user's explicit choice
             if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
                 name == "windows") {
-                fitWindow(w, h);
+                fitWindow(options_.frameWidth, options_.frameHeight, w, h);
                 context_ = eng::SdlWindowContext::create("Ombrel", w, h);
             }
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -134,7 +141,10 @@ int Runner::run() {
         }
     }
     if (options_.headless) {
-        context_ = eng::EglHeadlessContext::create(kDesignWidth, kDesignHeight);
+        int w = 0, h = 0;
+        frameShape(options_.frameWidth, options_.frameHeight,
+                   double(kPictureLongSide) / std::max(options_.frameWidth, options_.frameHeight), w, h);
+        context_ = eng::EglHeadlessContext::create(w, h);
         if (!context_) {
             std::fprintf(stderr, "ombrel: no OpenGL ES 2.0 available, even headless\n");
             return 1;
@@ -219,19 +229,32 @@ void Runner::redraw(int pixelWidth, int pixelHeight) {
     renderer_->endFrame();
 }
 
-bool Runner::writeShot(const std::string& name) {
+bool Runner::writeShot(const std::string& name, const std::string& expect) {
     if (options_.shotsDir.empty()) return false;
+    ++shotsAsked_;
     std::error_code ec;
     fs::create_directories(options_.shotsDir, ec);
     const int w = context_->pixelWidth(), h = context_->pixelHeight();
     const std::vector<uint8_t> px = renderer_->readFramebuffer(context_->screenFramebuffer(), w, h);
-    if (px.empty()) return false;
+    const std::string path = (fs::path(options_.shotsDir) / name).string();
+    if (px.empty()) {
+        std::fprintf(stderr, "ombrel: cannot read the frame back for \"%s\"\n", path.c_str());
+        ++shotsFailed_;
+        return false;
+    }
     // The screen is opaque; write it so (alpha from blending is not the picture).
     std::vector<uint8_t> opaque(px);
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-    const std::string path = (fs::path(options_.shotsDir) / name).string();
     const bool ok = eng::writePng(path, w, h, opaque.data(), true);
-    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), game_->describeScreen().c_str());
+    // What the picture shows: the game's screen and its popups, and what the host lays over it.
+    std::string shows = game_->describeScreen();
+    if (const char* cover = host_->coverName()) shows += std::string("/") + cover;
+    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), shows.c_str());
+    else ++shotsFailed_;
+    if (!expect.empty() && shows != expect) {
+        std::fprintf(stderr, "ombrel: %s shows %s, not %s\n", path.c_str(), shows.c_str(), expect.c_str());
+        ++shotsWrong_;
+    }
     return ok;
 }
 
@@ -314,7 +337,7 @@ int Runner::runHeadless() {
         ++ran;
         if (draw) ++drawn;
         lastDrawn = draw;
-        for (const ScriptEvent* s : shots) writeShot(s->name);
+        for (const ScriptEvent* s : shots) writeShot(s->name, s->expect);
         if (periodicShot) {
             char name[32];
             std::snprintf(name, sizeof name, "at-%02ds.png", int(now + 0.5));
@@ -333,7 +356,14 @@ int Runner::runHeadless() {
     const double simulated = double(ran > 0 ? ran - 1 : 0) * kFrame;
     std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated,
                 wall, wall > 0 ? simulated / wall : 0.0, drawn, ran);
-    return 0;
+    // A run asked for pictures it did not leave, or that show another screen than
+    // the script says, is a failed run, whatever else went right.
+    if (shotsWrong_ > 0)
+        std::fprintf(stderr, "ombrel: %d of %d screenshots show another screen than the script says\n", shotsWrong_,
+                     shotsAsked_);
+    if (shotsFailed_ > 0)
+        std::fprintf(stderr, "ombrel: %d of %d screenshots were not written\n", shotsFailed_, shotsAsked_);
+    return shotsWrong_ > 0 || shotsFailed_ > 0 ? 1 : 0;
 }
 
 void Runner::toBackground(const char* why) {

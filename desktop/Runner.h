@@ -36,7 +36,8 @@ private:
     void frame(double dt, int pixelWidth, int pixelHeight, bool draw = true);
     /// Draws the current frame again (the game does not advance).
     void redraw(int pixelWidth, int pixelHeight);
-    bool writeShot(const std::string& name);
+    /// Writes the frame as `name`; with `expect` set, says so when the screen shows something else.
+    bool writeShot(const std::string& name, const std::string& expect = {});
     void playEvent(const ScriptEvent& e);
     void installPlatform();
     void drawHostOverlay();
@@ -53,6 +54,9 @@ private:
     std::unique_ptr<DesktopHost> host_;
     bool leaving_ = false;
     bool fallback_ = false;   // headless because no display was found
+    int shotsAsked_ = 0;      // screenshots the run tried to write, and those it could not
+    int shotsFailed_ = 0;
+    int shotsWrong_ = 0;      // screenshots that show another screen than their script says
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.

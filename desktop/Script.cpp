@@ -64,6 +64,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         } else if (verb == "shot") {
             e.kind = ScriptEvent::Kind::Shot;
             ok = bool(in >> e.name) && e.name.find('/') == std::string::npos && e.name != ".." && e.name != ".";
+            if (ok && !(in >> e.expect)) in.clear();   // the expected screen is optional
         } else if (verb == "background") {
             e.kind = ScriptEvent::Kind::Background;
         } else if (verb == "foreground") {

@@ -4,6 +4,7 @@
 //
 //   # comment
 //   1.0  shot splash.png
+//   9.0  shot hub.png MainScreen       (what the picture must show, as the log names it)
 //   6.0  tap 384 600
 //   7.0  drag 100 200 400 200 0.5     (from, to, duration)
 //   8.0  key back                      (back, escape, backspace or a key code)
@@ -23,7 +24,8 @@ struct ScriptEvent {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double duration = 0;
     int keyCode = 0;
-    std::string name;   // screenshot file
+    std::string name;     // screenshot file
+    std::string expect;   // what the screenshot must show ("" when the script does not say)
     int line = 0;
 };
 

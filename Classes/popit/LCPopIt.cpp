@@ -113,6 +113,9 @@ void LCPopIt::keyBackStart() {
 bool LCPopIt::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isRateUsPopup) return true;
+    // A second finger of the same event still arrives after the press has
+    // switched input off: it must not press again.
+    if (!getEventDispatcher()->isEnabled()) return true;
     if (lcNextBtn->getBoundingBox().containsPoint(location) && lcNextBtn->getOpacity() == 255) {
         Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f);
         setKeypadEnabled(false);

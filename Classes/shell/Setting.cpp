@@ -109,6 +109,9 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     const Vec2 inPanel = miniGamePanel->convertToNodeSpace(touch->getLocation());
     if (isRateUsPopup || closing_) return true;
+    // Input switched off by an earlier finger of the same event (the close
+    // button): the later fingers of that event still arrive and do nothing.
+    if (!Director::getInstance()->getEventDispatcher()->isEnabled()) return true;
 
     auto hit = [](Sprite* b) { return b->getBoundingBox().containsPoint(location); };
     auto idle = [&hit](Sprite* b) { return hit(b) && b->getNumberOfRunningActions() == 0; };
@@ -184,6 +187,8 @@ void Setting::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace
 // --- Toggles --------------------------------------------------------------------
 
 void Setting::togglePulse(Sprite* button) {
+    // Busy at once: a second finger of the same event must not toggle back.
+    button->setOpacity(254);
     button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(254); }),
                                        ScaleTo::create(0.2f, 0.98f * sx_, 0.98f * sy_), ScaleTo::create(0.2f, sx_, sy_),
                                        CallFunc::create([button] { button->setOpacity(255); })));

@@ -386,6 +386,10 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*)
 {
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return true;
+    // An open popup takes its touches through its own menus, one finger at a
+    // time; a second finger must not reach the scene under it (on SKIP it
+    // would open a second popup whose backdrop outlives the visible one).
+    if (popupOpen()) return true;
 
     if (settingsButton->getBoundingBox().containsPoint(location) && idle(settingsButton)) {
         clickedSound();
@@ -466,7 +470,7 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return;
     if (!placing()) {
-        popAt(location);
+        if (!popupOpen()) popAt(location);
         return;
     }
     if (selectedPiece == -1) return;
@@ -838,8 +842,11 @@ bool BubbleJigsaw::skipPopupBusy() const
     return p.watchButton->getNumberOfRunningActions() == 1 || p.closeButton->getNumberOfRunningActions() == 1;
 }
 
+bool BubbleJigsaw::popupOpen() const { return hintPopup.panel || skipPopup.panel; }
+
 void BubbleJigsaw::funHintPopup()
 {
+    if (popupOpen()) return;
     openPopup(hintPopup, "free_hint_pop.png", "watch_now_btn.png", Vec2(384, 375), Vec2(670, 840),
               &BubbleJigsaw::ResumeBtnClicked, &BubbleJigsaw::cancleBtnClicked);
     Sprite* panel = hintPopup.panel;
@@ -927,6 +934,7 @@ void BubbleJigsaw::reward(float)
 
 void BubbleJigsaw::funSkipPopup()
 {
+    if (popupOpen()) return;
     openPopup(skipPopup, "skip_lvl_pop.png", "skip_lvl_btn1.png", Vec2(384, 455), Vec2(670, 770),
               &BubbleJigsaw::ResumeSkipClicked, &BubbleJigsaw::cancleSkipClicked);
 }

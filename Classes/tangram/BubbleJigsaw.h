@@ -154,6 +154,8 @@ private:
                    eng::Vec2 closeAt, void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
     void closeByButton(Popup& popup, bool withIcon);
     void removePopup(Popup& popup);
+    /// One of the two popups is up (from its opening until it is removed).
+    bool popupOpen() const;
     bool hintPopupBusy() const;
     bool skipPopupBusy() const;
 };

@@ -1,5 +1,6 @@
 # Runs the runner headless with a script, then checks its output and the
-# screenshots it wrote (PNG files of the 768 x 1024 window).
+# screenshots it wrote (PNG files of the default 1080 x 1920 frame's shape,
+# scaled to 576 x 1024).
 #   RUNNER, SCRIPT, OUT: the runner, the script, a scratch folder
 #   SHOTS: screenshot names that must exist; EXPECT: texts the output must hold
 file(REMOVE_RECURSE "${OUT}")
@@ -15,9 +16,9 @@ foreach(name ${SHOTS})
     message(FATAL_ERROR "no screenshot ${name}:\n${out}\n${err}")
   endif()
   file(READ "${f}" head LIMIT 24 HEX)
-  # signature, then IHDR width 0x300 (768) and height 0x400 (1024)
-  if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000030000000400")
-    message(FATAL_ERROR "${name} is not a 768 x 1024 PNG: ${head}")
+  # signature, then IHDR width 0x240 (576) and height 0x400 (1024)
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000024000000400")
+    message(FATAL_ERROR "${name} is not a 576 x 1024 PNG: ${head}")
   endif()
 endforeach()
 foreach(seen ${EXPECT})

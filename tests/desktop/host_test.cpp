@@ -109,10 +109,25 @@ TEST_F(DesktopHostTest, VideoOptions) {
 
 TEST_F(DesktopHostTest, AppOpenAdAndReview) {
     host();
+    // No ad to show: one log line, nothing covers the game, and the game hears the
+    // ad closed on the next frame (not from inside its own call).
+    ::testing::internal::CaptureStdout();
     jni::callStaticVoidMethod(cls_, "showAdIfAvailable", "()V");
-    EXPECT_EQ(host().overlay(), "App-open ad");
-    run(1.1);
-    EXPECT_EQ(events_, (Events{"app-open closed"}));   // over the game, not in the background
+    EXPECT_FALSE(host().covering());
+    EXPECT_TRUE(events_.empty());
+    run(1.0 / 60);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "desktop host: app-open ad requested; none to show on the desktop\n");
+    EXPECT_FALSE(host().covering());
+    EXPECT_EQ(events_, (Events{"app-open closed"}));   // never in the background
+    events_.clear();
+    // Asked while a video plays, it leaves the video as it is.
+    ASSERT_TRUE(jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z"));
+    jni::callStaticVoidMethod(cls_, "showAdIfAvailable", "()V");
+    run(1.0 / 60);
+    EXPECT_EQ(host().overlay().rfind("Rewarded video", 0), 0u) << host().overlay();
+    EXPECT_EQ(events_, (Events{"background", "app-open closed"}));
+    run(options_.videoSeconds + DesktopHost::kLoadSeconds + 0.1);   // watched, and the next one loaded
     events_.clear();
     jni::callStaticVoidMethod(cls_, "startReviewFlow", "()V");
     run(1.6);

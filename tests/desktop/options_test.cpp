@@ -92,17 +92,21 @@ TEST(RunnerScript, EventsInTimeOrder) {
         "8 key 66\n"
         "9 background\n"
         "9.5 foreground\n"
+        "10 shot settings.png Trade/Setting\n"
         "12 quit\n";
     Script s;
     std::string error;
     ASSERT_TRUE(desktop::parseScript(text, s, error)) << error;
-    ASSERT_EQ(s.events.size(), 8u);
+    ASSERT_EQ(s.events.size(), 9u);
     const ScriptEvent::Kind kinds[] = {ScriptEvent::Kind::Shot, ScriptEvent::Kind::Tap, ScriptEvent::Kind::Drag,
                                        ScriptEvent::Kind::Key, ScriptEvent::Kind::Key,
                                        ScriptEvent::Kind::Background, ScriptEvent::Kind::Foreground,
-                                       ScriptEvent::Kind::Quit};
+                                       ScriptEvent::Kind::Shot, ScriptEvent::Kind::Quit};
     for (size_t i = 0; i < s.events.size(); ++i) EXPECT_EQ(s.events[i].kind, kinds[i]) << i;
     EXPECT_EQ(s.events[0].name, "splash.png");
+    EXPECT_EQ(s.events[0].expect, "");   // a shot need not say what it shows
+    EXPECT_EQ(s.events[7].name, "settings.png");
+    EXPECT_EQ(s.events[7].expect, "Trade/Setting");
     EXPECT_FLOAT_EQ(s.events[1].x0, 384);
     EXPECT_FLOAT_EQ(s.events[2].x1, 400);
     EXPECT_DOUBLE_EQ(s.events[2].duration, 0.5);
@@ -118,6 +122,7 @@ TEST(RunnerScript, BadLinesNameTheirLine) {
         {"\n2 jump 1 2\n", "line 2"},
         {"x tap 1 2\n", "line 1"},
         {"1 shot ../escape.png\n", "line 1"},
+        {"1 shot a.png Trade Setting\n", "line 1"},
         {"1 key sideways\n", "line 1"},
         {"1 drag 0 0 1 1 -2\n", "line 1"},
         {"1 tap 1 2 3\n", "line 1"},

@@ -144,3 +144,18 @@ TEST_F(PopItOverlayTest, TapsWhileTheRateUsPopupIsUpAreIgnored) {
     stage->advance(0.5);
     EXPECT_FALSE(stage->director().isInTransition());
 }
+
+TEST_F(PopItOverlayTest, TwoFingersOnTheNextButtonPressItOnce) {
+    LCPopIt* lc = finishRound(12);
+    ASSERT_NE(lc, nullptr);
+    stage->advance(1.85);
+    audio().clear();
+    const eng::Rect box = lc->lcNextBtn->getBoundingBox();
+    const eng::Vec2 at = lc->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY()));
+    stage->touchesDown({{0, at}, {1, at + eng::Vec2(6, 0)}});
+    stage->step();
+    stage->touchesUp({{0, at}, {1, at + eng::Vec2(6, 0)}});
+    EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
+    stage->advance(2.0);
+    EXPECT_NE(current(), nullptr);
+}

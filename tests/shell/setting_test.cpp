@@ -330,3 +330,34 @@ TEST_F(SettingTest, IconsTakeNoPressBeforeTheirPanelHasGrown) {
     stage->advance(0.45);
     EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr);
 }
+
+TEST_F(SettingTest, TwoFingersInOneEventPressOnce) {
+    struct Case {
+        const char* label;
+        int first;    // 0 sound, 1 close
+        int second;   // 0 sound, 2 home
+    } cases[] = {
+        {"two fingers on sound", 0, 0},
+        {"close and home together", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        newStage();
+        SFX = true;
+        Setting* s = idleSetting();
+        eng::Sprite* buttons[3] = {s->soundBtn, s->closeBtn, s->homeBtn};
+        const eng::Vec2 a = s->convertToWorldSpace(buttons[c.first]->getPosition());
+        const eng::Vec2 b = s->convertToWorldSpace(buttons[c.second]->getPosition()) + eng::Vec2(4, 0);
+        stage->touchesDown({{0, a}, {1, b}});
+        stage->step();
+        stage->touchesUp({{0, a}, {1, b}});
+        if (c.first == 0) {
+            EXPECT_FALSE(SFX) << "toggled once";
+        } else {
+            EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
+            stage->advance(3.0);
+            EXPECT_EQ(stage->director().getTransition(), nullptr) << "no way home";
+            EXPECT_EQ(findLayer<Setting>(), nullptr);
+        }
+    }
+}

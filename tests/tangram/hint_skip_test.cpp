@@ -416,3 +416,66 @@ TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase)
     tapOn(s->skipButton);
     EXPECT_NE(s->skipPopup.panel, nullptr);
 }
+
+// --- A second finger while a popup is open ---------------------------------------------
+
+class SecondFingerTest : public TangramTest {};
+
+TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger)
+{
+    enum class Which { Hint, Skip };
+    enum class Target { SkipButton, HintButton, SettingsButton, TrayPiece };
+    struct Case {
+        const char* name;
+        Which popup;
+        Target second;
+    } cases[] = {
+        {"skip popup, SKIP again", Which::Skip, Target::SkipButton},
+        {"skip popup, hint button", Which::Skip, Target::HintButton},
+        {"skip popup, settings button", Which::Skip, Target::SettingsButton},
+        {"skip popup, a tray piece", Which::Skip, Target::TrayPiece},
+        {"hint popup, hint button again", Which::Hint, Target::HintButton},
+        {"hint popup, SKIP", Which::Hint, Target::SkipButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setIntegerForKey("gBTHint", 0);
+        BubbleJigsaw* s = openReady(0, 3);
+        tapOn(c.popup == Which::Skip ? s->skipButton : s->hintButton);
+        stage->advance(2.2);   // opened, grown in, the opener's own wait over
+        BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->skipPopup : s->hintPopup;
+        ASSERT_NE(popup.panel, nullptr);
+
+        // The first finger rests on the backdrop, the second lands on the target.
+        const Vec2 rest = worldOf(s->trayPanel) + Vec2(0, 40);
+        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->skipButton)
+                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->hintButton)
+                                  : c.second == Target::SettingsButton ? static_cast<eng::Node*>(s->settingsButton)
+                                                                       : static_cast<eng::Node*>(s->pieceBubble[0][0]);
+        stage->touchDown(rest, 0);
+        stage->step();
+        stage->touchDown(worldOf(target), 1);
+        stage->step();
+        stage->touchUp(worldOf(target), 1);
+        stage->touchUp(rest, 0);
+        stage->advance(2.2);
+        EXPECT_EQ(s->selectedPiece, -1);
+        EXPECT_FALSE(isPushScene);
+        const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->hintPopup : s->skipPopup;
+        EXPECT_EQ(other.panel, nullptr);
+
+        tapItem(popup.closeButton);
+        stage->advance(2.0);
+        EXPECT_EQ(popup.panel, nullptr);
+        int backdrops = 0;
+        for (eng::Node* child : s->getChildren()) backdrops += dynamic_cast<eng::Menu*>(child) != nullptr;
+        EXPECT_EQ(backdrops, 0) << "a popup's menu outlived it";
+
+        // The board answers again.
+        stage->touchDown(worldOf(s->pieceBubble[0][0]));
+        stage->step();
+        EXPECT_EQ(s->selectedPiece, 0);
+        stage->touchUp(worldOf(s->pieceBubble[0][0]));
+        stage->advance(0.5);
+    }
+}

@@ -3,13 +3,20 @@
 // process and read back as pixels. Each case runs on a screen that makes the
 // window fit differently; each starts from a fresh data folder.
 //
-// Positions are design units (768 x 1024, origin bottom-left) turned into
-// window pixels the way the drawn picture is scaled, so a click lands where
-// the button is drawn.
+// The window has the device frame's shape; positions are design units
+// (768 x 1024, origin bottom-left) turned into window pixels the way the
+// drawn picture is stretched, each axis by its own factor, so a click lands
+// where the button is drawn.
+//
+// Game time runs behind the wall clock on a loaded machine (a frame's step is
+// capped), so the test waits on what the window shows, never for a fixed
+// while, and a check that nothing happened first sees something that would
+// have happened later.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +26,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "window/GameProcess.h"
 #include "window/VirtualScreen.h"
@@ -37,21 +45,26 @@ constexpr double kHubSeconds = 90;
 constexpr double kStepSeconds = 45;
 /// How long the app may take to end once it leaves (the sanitizer build tears down slowly when loaded).
 constexpr double kExitSeconds = 90;
-/// The hub takes input 1.5 s after it is built (its buttons settle at 1.4 s).
-constexpr double kHubInputSeconds = 1.5;
-/// The trading table takes input 1.0 s after it is built (its fade-in lasts 1.0 s).
-constexpr double kTableInputSeconds = 1.5;
+/// A screen takes input a while after it shows (the hub 1.5 s after it is built, its buttons
+/// settling at 1.4 s; the trading table 1.0 s after): a click or a drag that shows nothing
+/// this long was lost and is made again.
+constexpr double kRetrySeconds = 5;
 
+/// A virtual screen, and the device frame the game is started with.
 struct ScreenSize {
     const char* name;
     int width, height;
+    int frameWidth = 1080, frameHeight = 1920;
 };
 
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+void PrintTo(const ScreenSize& s, std::ostream* os) {
+    *os << s.width << " x " << s.height << ", frame " << s.frameWidth << " x " << s.frameHeight;
+}
 
 const ScreenSize kTaller{"taller_than_1024", 900, 1300};
 const ScreenSize kSmaller{"smaller", 600, 700};
 const ScreenSize kLandscape{"landscape", 1280, 720};
+const ScreenSize kTallPhone{"tall_phone_frame", 900, 1300, 1125, 2436};
 
 // --- What the player sees -------------------------------------------------------
 
@@ -62,8 +75,10 @@ bool yellow(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 bool grey(Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25 && c.r > 100 && c.r < 230; }
 bool sky(Rgb c) { return c.b > c.r + 40 && c.g > c.r; }
 
-/// The hub's sound button, at rest: its box in design units (576, 200; 112 x 112 scaled 1 x 0.76).
-constexpr double kSoundLeft = 520, kSoundRight = 632, kSoundBottom = 200 - 56 * 0.76, kSoundTop = 200 + 56 * 0.76;
+/// The hub's sound and music buttons, at rest: 112 x 112 at (576, 200) and (704, 200), scaled 1 x
+/// 0.76 on a phone below 2000 pixels, 1 x 0.63 on a taller one.
+constexpr double kSoundLeft = 520, kSoundRight = 632, kButtonY = 200, kMusicX = 704;
+double buttonScaleY(int frameHeight) { return frameHeight >= 2000 ? 0.63 : 0.76; }
 
 /// A click on the hub, and whether it lands on the sound button.
 struct Probe {
@@ -73,13 +88,16 @@ struct Probe {
 };
 
 /// Two units either side of the button's edges: a mouse mapping a few units off turns one of them.
-const Probe kSoundProbes[] = {
-    {"left of the left edge", kSoundLeft - 2, 200, false},
-    {"right of the right edge", kSoundRight + 2, 200, false},
-    {"below the bottom edge", 576, kSoundBottom - 2, false},
-    {"above the top edge", 576, kSoundTop + 2, false},
-    {"just inside the lower-left corner", kSoundLeft + 2, kSoundBottom + 2, true},
-};
+std::vector<Probe> soundProbes(double scaleY) {
+    const double bottom = kButtonY - 56 * scaleY, top = kButtonY + 56 * scaleY;
+    return {
+        {"left of the left edge", kSoundLeft - 2, kButtonY, false},
+        {"right of the right edge", kSoundRight + 2, kButtonY, false},
+        {"below the bottom edge", 576, bottom - 2, false},
+        {"above the top edge", 576, top + 2, false},
+        {"just inside the lower-left corner", kSoundLeft + 2, bottom + 2, true},
+    };
+}
 
 class GameWindow : public ::testing::Test {
 protected:
@@ -92,7 +110,10 @@ protected:
         screen_ = std::make_unique<VirtualScreen>(size.width, size.height, kStepSeconds);
         ASSERT_TRUE(screen_->ok()) << screen_->error();
         // No sound device, as on a build machine: ALSA without the device it is told to open.
-        const std::vector<std::string> args{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1"};
+        frameWidth_ = size.frameWidth;
+        frameHeight_ = size.frameHeight;
+        const std::vector<std::string> args{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1",
+                                            "--frame", std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
         const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
         game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
@@ -132,6 +153,34 @@ protected:
         return false;
     }
 
+    /// Does `act` until `seen` holds, again each time it showed nothing for a while (it was
+    /// lost: the screen took no input yet); false when `seconds` pass. One at a time, so an
+    /// act that was taken is not made twice (the presses here take no second touch while
+    /// they run).
+    bool actUntil(const std::function<void()>& act, const std::function<bool()>& seen, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        do {
+            act();
+            const auto retry = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRetrySeconds);
+            do {
+                if (seen()) return true;
+                pause(0.05);
+            } while (std::chrono::steady_clock::now() < std::min(retry, until));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    bool clickUntil(double x, double y, const std::function<bool(const Picture&)>& shown, double seconds) {
+        return actUntil([&] { clickAt(x, y); },
+                        [&] {
+                            last_ = screen_->grab(window_);
+                            return !last_.pixels.empty() && shown(last_);
+                        },
+                        seconds);
+    }
+
+    bool musicOn(const Picture& p) const { return orange(colourAt(p, kMusicX - 34, kButtonY)); }
+    bool musicOff(const Picture& p) const { return grey(colourAt(p, kMusicX - 34, kButtonY)); }
+
     /// The hub with its buttons at rest (the music button, the play entry, the sky).
     bool hubShown(const Picture& p) const {
         return orange(colourAt(p, 670, 200)) && green(colourAt(p, 260, 370)) && sky(colourAt(p, 384, 1000));
@@ -151,13 +200,12 @@ protected:
         return -1;
     }
 
-    /// Waits for the hub to settle and take input.
+    /// Waits for the hub to settle (it takes input a little later).
     void waitForHub() {
         // The sound button is on (orange) on a fresh start.
         ASSERT_TRUE(waitForPicture([this](const Picture& p) { return hubShown(p) && orange(colourAt(p, 540, 200)); },
                                    kHubSeconds))
             << "the hub did not show";
-        pause(kHubInputSeconds);
     }
 
     std::string stored(const std::string& key) const { return storedValue(dir_ + "/data/settings.plist", key); }
@@ -178,36 +226,47 @@ protected:
         return true;
     }
 
-    /// The window keeps the design's portrait shape and lies wholly on the screen, as large as fits.
+    /// The window has the device frame's shape (to a pixel's rounding) and lies wholly on the
+    /// screen, as large as fits (40 rows left for a title bar), never larger than the frame.
     void expectFitsTheScreen() const {
         const int w = place_.width, h = place_.height;
-        EXPECT_LE(std::abs(w * kDesignHeight - h * kDesignWidth), kDesignHeight) << w << " x " << h;
+        const double fw = frameWidth_, fh = frameHeight_;
+        EXPECT_LE(std::abs(w * fh - h * fw), std::max(fw, fh)) << w << " x " << h << " for a frame of " << fw
+                                                               << " x " << fh;
         EXPECT_GE(place_.x, 0);
         EXPECT_GE(place_.y, 0);
         EXPECT_LE(place_.x + w, screen_->width());
         EXPECT_LE(place_.y + h, screen_->height());
-        const bool full = w == int(kDesignWidth) && h == int(kDesignHeight);
+        const bool full = w == frameWidth_ && h == frameHeight_;
         EXPECT_TRUE(full || h >= screen_->height() - 41 || w >= screen_->width() - 1)
             << w << " x " << h << " on " << screen_->width() << " x " << screen_->height();
-        EXPECT_LE(h, int(kDesignHeight)) << "the window is never larger than the design";
+        EXPECT_LE(h, frameHeight_) << "the window is never larger than the frame";
     }
 
     /// Clicks round the sound button's edges: only the one inside switches the sound off (and stores it).
     void expectClicksLandWhereDrawn() {
         ASSERT_EQ(stored("isSFX"), "true");
+        // The music button switching off shows that the hub takes clicks.
+        ASSERT_TRUE(clickUntil(kMusicX, kButtonY, [this](const Picture& p) { return musicOff(p); }, kStepSeconds))
+            << "the hub takes no click";
         std::string outside, inside;
         auto describe = [this](const Probe& p) {
             return std::string(p.where) + " (design " + std::to_string(p.x) + ", " + std::to_string(p.y) +
                    "; pixel " + std::to_string(pixelX(p.x)) + ", " + std::to_string(pixelY(p.y)) + ")\n";
         };
-        for (const Probe& p : kSoundProbes) {
+        const std::vector<Probe> probes = soundProbes(buttonScaleY(frameHeight_));
+        for (const Probe& p : probes) {
             if (p.presses) continue;
             clickAt(p.x, p.y);
             outside += describe(p);
         }
-        pause(1.0);   // a press would have switched the sound within 0.4 s
+        // A press switches its button 0.4 s of game time after the click. The music button,
+        // clicked after the probes, switches no sooner than a probe that pressed the sound button would.
+        ASSERT_TRUE(clickUntil(kMusicX, kButtonY, [this](const Picture& p) { return musicOn(p); }, kStepSeconds))
+            << "the music button did not switch back on";
         ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it:\n" << outside;
-        for (const Probe& p : kSoundProbes) {
+        EXPECT_TRUE(orange(colourAt(last_, 540, kButtonY))) << "the sound button does not show on";
+        for (const Probe& p : probes) {
             if (!p.presses) continue;
             clickAt(p.x, p.y);
             inside += describe(p);
@@ -232,6 +291,7 @@ protected:
     XID window_ = 0;
     Placement place_;
     Picture last_;
+    int frameWidth_ = 1080, frameHeight_ = 1920;
 };
 
 // --- Fit, clicks and the back key ----------------------------------------------------
@@ -257,7 +317,7 @@ TEST_P(GameWindowOn, FitsTheScreenTakesClicksWhereDrawnAndEscapeLeaves) {
     expectCleanLog();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GameWindowOn, ::testing::Values(kTaller, kSmaller, kLandscape),
+INSTANTIATE_TEST_SUITE_P(Screens, GameWindowOn, ::testing::Values(kTaller, kSmaller, kLandscape, kTallPhone),
                          [](const ::testing::TestParamInfo<ScreenSize>& i) { return std::string(i.param.name); });
 
 // --- The trading table -------------------------------------------------------------
@@ -268,18 +328,19 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     waitForHub();
     if (HasFatalFailure()) return;
 
-    clickAt(384, 374);   // the hub's play entry
+    // The hub's play entry: the hub fades out (clicks once it is leaving are not taken).
+    ASSERT_TRUE(clickUntil(384, 374, [this](const Picture& p) { return !hubShown(p); }, kStepSeconds))
+        << "the play entry was not pressed";
     ASSERT_TRUE(waitForPicture([this](const Picture& p) { return tradingTable(p); }, kStepSeconds))
         << "the play entry did not open the trading table";
-    pause(kTableInputSeconds);
     ASSERT_TRUE(waitForStored("gPnlObj_0_0", "3", kStepSeconds));
 
-    last_ = screen_->grab(window_);
     const double arrowBefore = meterArrowY(last_);
     ASSERT_GT(arrowBefore, 0) << "no meter arrow on the table";
     // The first toy card of the panel onto the player's half of the table.
-    dragFromTo(76, 199, 384, 579, 0.5);
-    EXPECT_TRUE(waitForStored("gPnlObj_0_0", "2", kStepSeconds)) << "the dragged toy did not lower the stock";
+    EXPECT_TRUE(actUntil([this] { dragFromTo(76, 199, 384, 579, 0.5); },
+                         [this] { return stored("gPnlObj_0_0") == "2"; }, kStepSeconds))
+        << "the dragged toy did not lower the stock";
     EXPECT_EQ(stored("gPnlObjTable_0_0"), "1");
     // The toy lies where it was dropped and the meter's arrow moved down, towards the player's side.
     auto toyLanded = [&](const Picture& p) {
@@ -290,7 +351,6 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
         << arrowBefore << ")";
 
     // Closing the window mid-trade leaves the app as leaving the trade does: the toy goes back.
-    pause(0.5);
     screen_->requestClose(window_);
     EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "closing the window did not end the app";
     EXPECT_EQ(stored("gPnlObj_0_0"), "3");
@@ -316,7 +376,6 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
         "ombrel: the window is minimised: the game is in the background (music volume 0.00, effects volume 0.0001)",
         1, kStepSeconds))
         << game_->output();
-    pause(1.0);
     screen_->restore(window_);
     // Music comes back at 0.2; the sound stays at its off volume.
     EXPECT_TRUE(waitForOutput(
@@ -328,7 +387,7 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     EXPECT_TRUE(waitForPicture([this](const Picture& p) { return hubShown(p); }, kStepSeconds))
         << "the hub did not come back";
 
-    pause(0.5);
+    // Nothing covers the hub on its return: the back key is taken at once.
     screen_->key(window_, "BackSpace");
     EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "Backspace on the hub did not leave the app";
     // One trip away and back: one background, one foreground, one more ad than the splash's.

@@ -1,11 +1,16 @@
 // The play scene's art does not overlap where nothing is stacked on purpose:
 // on both device classes, for every data level, the top bar and the hint bar
 // keep clear of the board (cells, gates, border pieces, blocks, hurdles).
+// Where boxes must overlap (pictures with clear margins), the pictures' own
+// pixels decide, sampled from the images the way the renderer draws them.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WoodSceneFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/NodePixels.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -22,37 +27,187 @@ bool overlaps(const eng::Rect& a, const eng::Rect& b) {
            b.getMinY() < a.getMaxY();
 }
 
+const eng::Rect kScreen(0, 0, 768, 1024);
+
+/// The part of a that lies in b (empty size when they do not meet).
+eng::Rect meet(const eng::Rect& a, const eng::Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return eng::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+/// Calls f at the centre of every whole design unit of the box.
+void eachPoint(const eng::Rect& box, const std::function<void(eng::Vec2)>& f) {
+    for (float y = std::floor(box.getMinY()) + 0.5f; y < box.getMaxY(); y += 1)
+        for (float x = std::floor(box.getMinX()) + 0.5f; x < box.getMaxX(); x += 1)
+            if (x > box.getMinX() && y > box.getMinY()) f(eng::Vec2(x, y));
+}
+
 }  // namespace
 
-class LayoutOverlap : public WoodSceneFixture {};
+class LayoutOverlap : public WoodSceneFixture {
+protected:
+    /// The alpha a node (with its children) draws at a world point.
+    int alpha(eng::Node* node, eng::Vec2 world) {
+        uint8_t rgba[4];
+        pixels.readPoint(node, world, rgba);
+        return rgba[3];
+    }
+    /// Points of the box, outside the screen, where the node draws.
+    int drawnOffScreen(eng::Node* node, const eng::Rect& box) {
+        int n = 0;
+        eachPoint(box, [&](eng::Vec2 p) { n += !kScreen.containsPoint(p) && alpha(node, p) > 0; });
+        return n;
+    }
+    /// Points where both nodes draw, within their boxes' common part.
+    int drawnByBoth(eng::Node* a, eng::Node* b) {
+        int n = 0;
+        eachPoint(meet(worldBox(a), worldBox(b)), [&](eng::Vec2 p) { n += alpha(a, p) > 0 && alpha(b, p) > 0; });
+        return n;
+    }
+    /// The frame of the board: gates, border pieces, corners and notch fillers.
+    std::vector<eng::Sprite*> framePieces() const {
+        std::vector<eng::Sprite*> out(play->Gate_Sprite.begin(), play->Gate_Sprite.end());
+        out.insert(out.end(), play->Border_Sprite.begin(), play->Border_Sprite.end());
+        for (int i = 0; i < 4; ++i)
+            for (eng::Sprite* s : {play->Corner_Sprite[i], play->Frame_Small[i], play->Frame_Large[i]})
+                // The fillers a board does not use wait far off screen.
+                if (s && overlaps(worldBox(s), kScreen)) out.push_back(s);
+        return out;
+    }
+    /// Every point just inside the screen's four edges.
+    static std::vector<eng::Vec2> screenEdge() {
+        std::vector<eng::Vec2> out;
+        for (float x = 0.5f; x < 768; x += 4) out.insert(out.end(), {eng::Vec2(x, 0.5f), eng::Vec2(x, 1023.5f)});
+        for (float y = 0.5f; y < 1024; y += 4) out.insert(out.end(), {eng::Vec2(0.5f, y), eng::Vec2(767.5f, y)});
+        return out;
+    }
+
+    /// Opens every data level on both device classes, with the host's
+    /// target-version answer given, and runs check on each until one fails.
+    void eachDataLevel(bool targetAbove, const std::function<void()>& check) {
+        eng::setLogToStderr(false);
+        for (bool tall : {false, true}) {
+            for (int level = 1; level <= 250 && !HasFailure(); ++level) {
+                SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
+                newStage();
+                isiPhoneX = tall;
+                Is_Target_Above = targetAbove;
+                ASSERT_NE(openDataLevel(level), nullptr);
+                check();
+            }
+        }
+        isiPhoneX = false;
+        Is_Target_Above = false;
+    }
+
+    eng::NodePixelReader pixels;
+};
 
 TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
+    eachDataLevel(false, [&] {
+        std::vector<eng::Node*> board;
+        for (eng::Node* c : play->getChildren()) {
+            const int tag = c->getTag();
+            if ((tag > 100 && tag <= play->Block_Tag) || (tag > 500 && tag <= play->Hardle_Tag)) board.push_back(c);
+        }
+        for (eng::Sprite* s : play->Gate_Sprite) board.push_back(s);
+        for (eng::Sprite* s : play->Border_Sprite) board.push_back(s);
+        for (int i = 0; i < play->Total_Square; ++i) board.push_back(play->Cell_Sprite[i]);
+        const eng::Node* bars[] = {play->Setting_Button, play->Coin_Panel, play->Timer_Panel, play->Hint_Panel};
+        for (const eng::Node* bar : bars) {
+            const eng::Rect a = worldBox(bar);
+            for (const eng::Node* piece : board) {
+                const eng::Rect b = worldBox(piece);
+                EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY() << " meets board piece at y "
+                                             << b.getMinY() << ".." << b.getMaxY();
+                if (HasFailure()) return;
+            }
+        }
+    });
+}
+
+// The frame of a seven-column board reaches to within 36 units of the screen's
+// sides; the host's target version drops the top bar by the layout's lift onto
+// the reduced layout's frame. Neither may hide the other or leave the screen.
+TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
+    eachDataLevel(true, [&] {
+        const std::vector<eng::Sprite*> frame = framePieces();
+        for (eng::Sprite* piece : frame) {
+            EXPECT_EQ(drawnOffScreen(piece, worldBox(piece)), 0) << piece->getTextureFile() << " leaves the screen";
+            for (eng::Node* bar : {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
+                                   static_cast<eng::Node*>(play->Timer_Panel)})
+                EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
+            int onDigits = 0;
+            eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
+                      [&](eng::Vec2 p) { onDigits += alpha(piece, p) > 0; });
+            EXPECT_EQ(onDigits, 0) << piece->getTextureFile() << " covers the time";
+        }
+    });
+}
+
+// The background and, during a freeze, its frosty sheet reach every edge of the
+// screen on all four layouts (a reduced-layout level and a plain one, on both
+// device classes); the frozen panel over the timer leaves the time readable.
+TEST_F(LayoutOverlap, TheBackgroundAndTheFrostCoverTheScreenAndTheTimeStaysReadable) {
     eng::setLogToStderr(false);
     for (bool tall : {false, true}) {
-        for (int level = 1; level <= 250; ++level) {
+        for (int level : {2, 14}) {
             SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
             newStage();
             isiPhoneX = tall;
             ASSERT_NE(openDataLevel(level), nullptr);
-            std::vector<eng::Node*> board;
-            for (eng::Node* c : play->getChildren()) {
-                const int tag = c->getTag();
-                if ((tag > 100 && tag <= play->Block_Tag) || (tag > 500 && tag <= play->Hardle_Tag)) board.push_back(c);
+            ASSERT_EQ(play->IS_This_Scale, level == 14);
+            play->Frozen_Bg->setOpacity(255);
+            play->Frozen_Panel->setOpacity(255);
+            int bare = 0, unfrosted = 0;
+            for (eng::Vec2 p : screenEdge()) {
+                bare += alpha(play->Bg_Sprite, p) < 255;
+                unfrosted += alpha(play->Frozen_Bg, p) == 0;
             }
-            for (eng::Sprite* s : play->Gate_Sprite) board.push_back(s);
-            for (eng::Sprite* s : play->Border_Sprite) board.push_back(s);
-            for (int i = 0; i < play->Total_Square; ++i) board.push_back(play->Cell_Sprite[i]);
-            const eng::Node* bars[] = {play->Setting_Button, play->Coin_Panel, play->Timer_Panel, play->Hint_Panel};
-            for (const eng::Node* bar : bars) {
-                const eng::Rect a = worldBox(bar);
-                for (const eng::Node* piece : board) {
-                    const eng::Rect b = worldBox(piece);
-                    EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY() << " meets board piece at y "
-                                                 << b.getMinY() << ".." << b.getMaxY();
-                    if (HasFailure()) return;
-                }
-            }
+            EXPECT_EQ(bare, 0) << "edge points without background";
+            EXPECT_EQ(unfrosted, 0) << "edge points without frost";
+            // The middle of the time's box: the digits themselves.
+            const eng::Rect t = worldBox(play->Time_Label);
+            const eng::Rect digits(t.getMidX() - t.size.width / 4, t.getMidY() - t.size.height / 4, t.size.width / 2,
+                                   t.size.height / 2);
+            int frosted = 0;
+            eachPoint(digits, [&](eng::Vec2 p) { frosted += alpha(play->Frozen_Panel, p) > 0; });
+            EXPECT_EQ(frosted, 0) << "points of the time under the frozen panel";
         }
     }
     isiPhoneX = false;
+}
+
+// The popups' own coin counter stands near a top corner of their layer, which
+// the popup scale enlarges: it stays on the screen and off the timer panel.
+TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
+    eng::setLogToStderr(false);
+    struct Popup {
+        const char* name;
+        std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
+    };
+    const Popup popups[] = {
+        {"level complete", [](QEV_Play_Area_New* p) { p->Level_Complated_Popup(); return p->Level_Complete_Coin; }},
+        {"free coins", [](QEV_Play_Area_New* p) { p->Create_Free_Coin(); return p->Free_Coin_Coin; }},
+        {"out of time", [](QEV_Play_Area_New* p) { p->Create_Out_Of_Time(); return p->Out_Of_Time_Coin; }},
+    };
+    for (bool tall : {false, true})
+        for (bool above : {false, true})
+            for (int level : {2, 14})
+                for (const Popup& popup : popups) {
+                    SCOPED_TRACE(std::string(popup.name) + (tall ? ", tall" : "") + (above ? ", target above" : "") +
+                                 ", level " + std::to_string(level));
+                    newStage();
+                    isiPhoneX = tall;
+                    Is_Target_Above = above;
+                    ASSERT_NE(openDataLevel(level), nullptr);
+                    eng::Sprite* coin = popup.open(play);
+                    ASSERT_NE(coin, nullptr);
+                    stage->advance(1.5);  // past the scale-ins
+                    EXPECT_EQ(drawnOffScreen(coin, worldBox(coin)), 0);
+                    EXPECT_EQ(drawnByBoth(coin, play->Timer_Panel), 0);
+                }
+    isiPhoneX = false;
+    Is_Target_Above = false;
 }

@@ -17,6 +17,11 @@ namespace {
 constexpr int kPitch = 100;
 constexpr double kInset = 3;      // the outlines stop this far inside the outer faces
 constexpr int kRail = 54;         // gates and border pieces: 50 to 104 beyond a cell centre
+// What a rail shows of its picture: the strip next to the board. A seven-column
+// board leaves only 36 and 32 units between its outer cells and the screen's
+// edges, so the outer part of the picture stays clear (the picture keeps its
+// size: a block leaves through a gate by the gate picture's box).
+constexpr int kRailDrawn = 26;
 
 // Block colour c (1..10): the colours of the game's burst table, so a block
 // and the burst it leaves with match.
@@ -125,22 +130,43 @@ void arrowHead(cairo_t* cr, double x, double y, double angle, double s, const Rg
     cairo_restore(cr);
 }
 
-// Gates and border pieces lie along one side: direction 1 top, 2 right, 3 bottom, 4 left.
-void drawRail(cairo_t* cr, int w, int h, int direction, int length, const Rgba& body, bool gate) {
-    bool horizontal = direction == 1 || direction == 3;
-    roundedRect(cr, 2, 2, w - 4, h - 4, 14);
+// A wooden bar filling the box (x, y, w, h).
+void railBar(cairo_t* cr, double x, double y, double w, double h, const Rgba& body) {
+    roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 8);
     fillPreserve(cr, shade(body, -0.3));
     cairo_new_path(cr);
-    roundedRect(cr, 7, 7, w - 14, h - 14, 10);
-    fillVertical(cr, 0, h, shade(body, 0.25), shade(body, -0.05));
+    roundedRect(cr, x + 4, y + 4, w - 8, h - 8, 5);
+    fillVertical(cr, y, y + h, shade(body, 0.25), shade(body, -0.05));
+}
+
+// Gates and border pieces lie along one side: direction 1 top, 2 right, 3 bottom,
+// 4 left. The bar takes the picture's strip on the board's side.
+void drawRail(cairo_t* cr, int w, int h, int direction, int length, const Rgba& body, bool gate) {
+    const bool horizontal = direction == 1 || direction == 3;
+    const double t = kRailDrawn;
+    const double x = direction == 4 ? w - t : 0, y = direction == 1 ? h - t : 0;
+    const double bw = horizontal ? w : t, bh = horizontal ? t : h;
+    railBar(cr, x, y, bw, bh, body);
     if (!gate) return;
     // Outward arrows: the way the block leaves.
     static const double angles[5] = {0, -M_PI / 2, 0, M_PI / 2, M_PI};
     for (int i = 0; i < length; ++i) {
-        double x = horizontal ? kPitch * (i + 0.5) : w / 2.0;
-        double y = horizontal ? h / 2.0 : kPitch * (i + 0.5);
-        arrowHead(cr, x, y, angles[direction], 14, pal::kWhite);
+        const double ax = horizontal ? kPitch * (i + 0.5) : x + t / 2;
+        const double ay = horizontal ? y + t / 2 : kPitch * (i + 0.5);
+        arrowHead(cr, ax, ay, angles[direction], 9, pal::kWhite);
     }
+}
+
+// A frame corner: a square bar the rails' width in the picture's corner that
+// faces the board (corner 1 top left, 2 top right, 3 bottom right, 4 bottom
+// left), with a rivet. top is the picture row where the rails' 54-unit band starts.
+void drawCorner(cairo_t* cr, int corner, double top, const Rgba& body) {
+    const double t = kRailDrawn;
+    const double x = (corner == 1 || corner == 4) ? kRail - t : 0;
+    const double y = corner <= 2 ? top + kRail - t : top;
+    railBar(cr, x, y, t, t, body);
+    circle(cr, x + t / 2, y + t / 2, 4);
+    fill(cr, hex(0x8a5a2e));
 }
 
 void chainLink(cairo_t* cr, double x, double y, double angle) {
@@ -309,20 +335,13 @@ void addBoardPieces(JobList& jobs) {
     for (int i = 1; i <= 4; ++i) {
         const int drop = i >= 3 ? 12 : 0;
         addImage(jobs, "QEV_PA_Machine_TC_" + std::to_string(i) + ".png", kRail, kRail + 2 * drop,
-                 [drop](cairo_t* cr, int w, int h) {
-                     cairo_save(cr);
-                     cairo_translate(cr, 0, 2 * drop);
-                     drawRail(cr, w, kRail, 1, 1, shade(kWood, -0.1), false);
-                     circle(cr, w / 2.0, kRail / 2.0, 7);
-                     fill(cr, hex(0x8a5a2e));
-                     cairo_restore(cr);
-                 });
+                 [i, drop](cairo_t* cr, int, int) { drawCorner(cr, i, 2 * drop, shade(kWood, -0.1)); });
         // Frame fillers of the two boards with notches: a small corner and a
         // cell-sized plate that closes a missing cell of the frame.
         addImage(jobs, "QEV_PA_M_AD_S_" + std::to_string(i) + ".png", kRail, kRail,
-                 [](cairo_t* cr, int w, int h) { drawRail(cr, w, h, 1, 1, shade(kWood, -0.1), false); });
+                 [i](cairo_t* cr, int, int) { drawCorner(cr, i, 0, shade(kWood, -0.1)); });
         addImage(jobs, "QEV_PA_M_AD_B_" + std::to_string(i) + ".png", kPitch, 96, [](cairo_t* cr, int w, int h) {
-            drawRail(cr, w, h, 1, 1, kWood, false);
+            railBar(cr, 2, 2, w - 4, h - 4, kWood);
             for (int k = 0; k < 3; ++k) {
                 cairo_new_path(cr);
                 cairo_move_to(cr, 18, 26 + k * 22);
@@ -367,7 +386,10 @@ void addBoardPieces(JobList& jobs) {
 }
 
 void addScreen(JobList& jobs) {
-    addImage(jobs, "QEV_PA_Bg.png", 820, 1400, [](cairo_t* cr, int w, int h) {
+    // The background is stretched by (1.1, 1.4) and then by the play layer: on
+    // a tall phone's reduced layout (0.87, 0.53) it needs 1455 rows and 807
+    // columns to reach every edge of the screen.
+    addImage(jobs, "QEV_PA_Bg.png", 880, 1500, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         fillVertical(cr, 0, h, hex(0x8fd3ff), hex(0xa6e39a));
         for (int y = 0; y < h; y += 60) {
@@ -380,27 +402,33 @@ void addScreen(JobList& jobs) {
         iconGear(cr, w / 2.0, h / 2.0, 56, pal::kWhite);
     });
     // Coin counter: the balance at (0.63, 0.53) of its size, the coin at the left.
-    addImage(jobs, "QEV_PA_Upper_Coin.png", 210, 80, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 30, 10, w - 34, h - 20, (h - 20) / 2.0);
+    // The popups show their own counter with this picture near the top corners
+    // (up to 1.36 times larger on screen): at 160 wide it stays on the screen
+    // and clear of the timer panel.
+    addImage(jobs, "QEV_PA_Upper_Coin.png", 160, 70, [](cairo_t* cr, int w, int h) {
+        roundedRect(cr, 26, 10, w - 30, h - 20, (h - 20) / 2.0);
         fillPreserve(cr, hex(0xfff1c9));
         stroke(cr, hex(0x9b5137), 4);
-        coin(cr, 38, h / 2.0, 32);
+        coin(cr, 30, h / 2.0, 27);
     });
-    // Timer panel: the level at (0.5, 0.78), the time at (0.6, 0.37), a clock on the left.
+    // Timer panel: the level at (0.5, 0.78), the time at (0.6, 0.37), a clock on
+    // the left. Drawn above its 16 bottom rows: on the reduced layout the top bar
+    // may stand 255 lower (the host's target version) and the board's frame then
+    // comes up to there.
     addImage(jobs, "QEV_PA_Upper_Timer.png", 260, 116, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 8, 26);
+        roundedRect(cr, 4, 4, w - 8, h - 20, 24);
         fillPreserve(cr, hex(0xfff1c9));
         stroke(cr, hex(0x9b5137), 4);
-        roundedRect(cr, 60, 56, w - 80, 44, 16);
+        roundedRect(cr, 64, 55, w - 80, 38, 16);
         fill(cr, hex(0x16567e));
-        circle(cr, 44, 78, 22);
+        circle(cr, 40, 73, 19);
         fillPreserve(cr, pal::kWhite);
         stroke(cr, hex(0x16567e), 4);
         cairo_new_path(cr);
-        cairo_move_to(cr, 44, 78);
-        cairo_line_to(cr, 44, 64);
-        cairo_move_to(cr, 44, 78);
-        cairo_line_to(cr, 54, 82);
+        cairo_move_to(cr, 40, 73);
+        cairo_line_to(cr, 40, 61);
+        cairo_move_to(cr, 40, 73);
+        cairo_line_to(cr, 49, 77);
         stroke(cr, hex(0x16567e), 3);
     });
     addImage(jobs, "QEV_PA_Hint_Panel.png", 640, 150, [](cairo_t* cr, int w, int h) {
@@ -455,16 +483,29 @@ void addScreen(JobList& jobs) {
         disc(cr, w / 2.0, h / 2.0 + 1, w / 2.0 - 2, pal::kRed, 3);
         iconCross(cr, w / 2.0, h / 2.0, 38, pal::kWhite);
     });
-    // Freeze overlay: a frosty sheet, and the bar under the timer.
-    addImage(jobs, "QEV_PA_Frozen_Hint_Bg.png", 700, 1100, [](cairo_t* cr, int w, int h) {
+    // Freeze overlay: a frosty sheet, and the bar under the timer. The sheet is
+    // stretched like the background (at least 808 x 1336 to reach every edge of
+    // every layout) and frosts the edges more than the middle.
+    addImage(jobs, "QEV_PA_Frozen_Hint_Bg.png", 840, 1400, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
-        fillRadial(cr, w / 2.0, h / 2.0, h * 0.7, hex(0xbfe9ff, 0.0), hex(0xbfe9ff, 0.55));
+        fill(cr, hex(0xbfe9ff, 0.14));
+        cairo_save(cr);
+        cairo_scale(cr, 1.0, double(h) / w);  // an oval glow that follows the sheet's shape
+        cairo_rectangle(cr, 0, 0, w, w);
+        fillRadial(cr, w / 2.0, w / 2.0, w * 0.62, hex(0xe8f8ff, 0.0), hex(0xe8f8ff, 0.4));
+        cairo_restore(cr);
     });
+    // Over the timer panel: an icy rim on the panel's outline and a snowflake in
+    // place of the clock; the time's pill stays clear, so the time reads.
     addImage(jobs, "QEV_PA_Frozen_Hint_Panel.png", 260, 116, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 8, 26);
-        fillPreserve(cr, hex(0xbfe9ff, 0.8));
-        stroke(cr, hex(0xffffff), 4);
-        hintIcon(cr, 1, w / 2.0, h / 2.0, 70);
+        roundedRect(cr, 4, 4, w - 8, h - 20, 24);
+        stroke(cr, hex(0xbfe9ff), 6);
+        roundedRect(cr, 8, 8, w - 16, 42, 20);  // frost over the level's half
+        fill(cr, hex(0xbfe9ff, 0.35));
+        circle(cr, 40, 73, 22);
+        fillPreserve(cr, hex(0x3ab0f0));
+        stroke(cr, pal::kWhite, 3);
+        hintIcon(cr, 1, 40, 73, 40);
     });
     addImage(jobs, "QEV_PA_Frozen_Hint_P_Back.png", 220, 30, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2.0);
@@ -525,10 +566,11 @@ void addPopups(JobList& jobs) {
         panel(cr, 6, 6, w - 12, h - 12, 44, pal::kRed, 8);
         word(cr, "LEVEL FAILED", w / 2.0, h * 0.45, 60, w * 0.8, pal::kWhite, hex(0x5a0a14));
     });
+    // The level plates carry a white "LVL : n": dark plates, light rims.
     addImage(jobs, "QEV_PA_Faield_Level.png", 300, 90, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        fillPreserve(cr, hex(0xfff1c9));
-        stroke(cr, hex(0x9b5137), 4);
+        fillPreserve(cr, hex(0x7b3b1f));
+        stroke(cr, hex(0xfff1c9), 4);
     });
     addImage(jobs, "QEV_PA_Faield_Emoji.png", 220, 220, [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
     addImage(jobs, "QEV_PA_Faield_Btn.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "RETRY", false); });
@@ -551,8 +593,8 @@ void addPopups(JobList& jobs) {
     });
     addImage(jobs, "QEV_PA_Complated_Level_Panel.png", 300, 90, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        fillPreserve(cr, hex(0xfff1c9));
-        stroke(cr, hex(0x9b5137), 4);
+        fillPreserve(cr, hex(0x7b3b1f));
+        stroke(cr, hex(0xfff1c9), 4);
     });
     addImage(jobs, "QEV_PA_Complated_Text.png", 440, 90, [](cairo_t* cr, int w, int h) {
         word(cr, "WELL DONE!", w / 2.0, h / 2.0, 64, w - 20, pal::kYellow, hex(0x8a4a05));
@@ -563,7 +605,13 @@ void addPopups(JobList& jobs) {
         stroke(cr, hex(0xffd23f), 4);
         coin(cr, 50, h / 2.0, 30);
     });
-    addImage(jobs, "QEV_PA_Complated_Btn_Coin.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kPurple, "x2 COINS", true); });
+    // The video pays a fixed 100 coins on top of the level's reward.
+    addImage(jobs, "QEV_PA_Complated_Btn_Coin.png", 320, 100, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, h * 0.35, pal::kPurple, 5);
+        iconVideo(cr, h * 0.52, h * 0.45, h * 0.5, pal::kWhite);
+        word(cr, "+100", w * 0.54, h * 0.45, h * 0.42, w * 0.36, pal::kWhite, shade(pal::kPurple, -0.55));
+        coin(cr, w * 0.81, h * 0.45, h * 0.2);
+    });
     addImage(jobs, "QEV_PA_Complated_Btn_Continue.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
     // Settings (centre 667): close at (653, 943); toggles at x 502, y 853, 771, 685; rate 559; home 437.
     addImage(jobs, "QEV_PA_Setting_Popup.png", 600, 640, [](cairo_t* cr, int w, int h) {
@@ -596,11 +644,15 @@ void addPopups(JobList& jobs) {
         word(cr, "and get coins", w / 2.0, 424, 36, w * 0.8, hex(0x5a2a9a), hex(0, 0));
     });
     addImage(jobs, "QEV_PA_Video_Btn.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "WATCH", true); });
-    // Video not available (centre 667), its button at 427.
-    addImage(jobs, "QEV_Level_VE_Popup.png", 560, 520, [](cairo_t* cr, int w, int h) {
+    // Video not available (centre 667), its button at 427. It opens over the
+    // free-coins and the out-of-time popups (same centre, 600 x 640 and 600 x 680
+    // at 700 with the close button at (652, 1017)) and hides them whole.
+    addImage(jobs, "QEV_Level_VE_Popup.png", 660, 780, [](cairo_t* cr, int w, int h) {
         woodPopup(cr, w, h, "NO VIDEO", pal::kGrey);
-        word(cr, "No video is ready.", w / 2.0, 190, 36, w * 0.8, hex(0x55595f), hex(0, 0));
-        word(cr, "Please try again later.", w / 2.0, 236, 36, w * 0.8, hex(0x55595f), hex(0, 0));
+        iconVideo(cr, w / 2.0, 220, 120, hex(0x9aa0a8));
+        iconCross(cr, w / 2.0 + 52, 250, 44, pal::kRed);
+        word(cr, "No video is ready.", w / 2.0, 330, 38, w * 0.8, hex(0x55595f), hex(0, 0));
+        word(cr, "Please try again later.", w / 2.0, 380, 38, w * 0.8, hex(0x55595f), hex(0, 0));
     });
     addImage(jobs, "QEV_Level_VE_Okay.png", 220, 90, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "OK", false); });
 }

@@ -1,0 +1,43 @@
+# scripts/screenshots.sh checks what each picture shows: it runs on a folder
+# of scripts whose shots name the screen they must show, and fails when one
+# shows another screen or does not say (CASE picks the folder).
+#   SOURCE: the checkout; BUILD: the build whose runner and assets it uses; OUT: a scratch folder
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/scripts")
+set(fails TRUE)
+if(CASE STREQUAL "right")
+  file(WRITE "${OUT}/scripts/hub.script" "1.0 shot splash.png SplaceScreen\n9.0 shot hub.png MainScreen\n")
+  set(fails FALSE)
+  set(said "screenshot ${OUT}/shots/hub.png (MainScreen)")
+elseif(CASE STREQUAL "wrong")
+  file(WRITE "${OUT}/scripts/hub.script" "1.0 shot splash.png SplaceScreen\n9.0 shot hub.png Trade/Setting\n")
+  set(said "hub.png shows MainScreen, not Trade/Setting")
+elseif(CASE STREQUAL "unsaid")
+  file(WRITE "${OUT}/scripts/hub.script" "9.0 shot hub.png   # no screen named\n")
+  set(said "a shot does not say which screen it shows")
+else()
+  # The wood-block settings picture of the tall phone, tapped above the gear as it once was.
+  file(WRITE "${OUT}/scripts/wood.script"
+       "# frame 1125x2436\n9.0 tap 500 544\n11.5 tap 703 947\n12.5 shot wood-settings.png QEV_Play_Area_New/Setting_Popup\n")
+  configure_file("${SOURCE}/scripts/screens/45-wood-popups-1125.plist" "${OUT}/scripts/wood.plist" COPYONLY)
+  set(said "wood-settings.png shows QEV_Play_Area_New, not QEV_Play_Area_New/Setting_Popup")
+endif()
+execute_process(COMMAND bash "${SOURCE}/scripts/screenshots.sh" "${BUILD}" "${OUT}/scripts" "${OUT}/shots"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(fails AND rc EQUAL 0)
+  message(FATAL_ERROR "screenshots.sh passed a picture of the wrong screen:\n${out}\n${err}")
+endif()
+if(NOT fails AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "screenshots.sh failed on pictures of the right screens (${rc}):\n${out}\n${err}")
+endif()
+string(FIND "${out}${err}" "${said}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "expected \"${said}\" in screenshots.sh's output:\n${out}\n${err}")
+endif()
+if(fails)
+  string(FIND "${err}" "1 script(s) failed" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "screenshots.sh does not end with the scripts that failed:\n${out}\n${err}")
+  endif()
+endif()
+file(REMOVE_RECURSE "${OUT}")
