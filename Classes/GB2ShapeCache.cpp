@@ -13,7 +13,12 @@ using eng::ValueVector;
 
 namespace {
 
-void assertLog(const std::string& text) { eng::logPriority(eng::kLogError, "ombrel", "%s", text.c_str()); }
+int complaints = 0;   // assertion lines so far: a load that adds none read its file cleanly
+
+void assertLog(const std::string& text) {
+    ++complaints;
+    eng::logPriority(eng::kLogError, "ombrel", "%s", text.c_str());
+}
 
 /// The value of key when the map holds it with the given kind, else null.
 const Value* lookup(const ValueMap& map, const char* key) {
@@ -34,7 +39,10 @@ GB2ShapeCache* GB2ShapeCache::sharedGB2ShapeCache() {
     return instance;
 }
 
-void GB2ShapeCache::reset() { bodiesByName.clear(); }
+void GB2ShapeCache::reset() {
+    bodiesByName.clear();
+    loaded_ = Loaded();
+}
 
 const GB2ShapeCache::BodyDef* GB2ShapeCache::bodyDef(const std::string& shape) const {
     const auto it = bodiesByName.find(shape);
@@ -42,8 +50,22 @@ const GB2ShapeCache::BodyDef* GB2ShapeCache::bodyDef(const std::string& shape) c
 }
 
 void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
+    // The file of the last clean load, unchanged, would replace every entry
+    // with its equal and log nothing: the entries already stand.
+    Loaded now;
+    now.path = eng::FileUtils::getInstance().fullPathForFilename(plist);
+    if (!eng::FileStamp::of(now.path, now.stamp)) now.path.clear();
+    if (!now.path.empty() && now.path == loaded_.path && now.stamp == loaded_.stamp && loaded_.stamp.settled()) return;
+
     const ValueMap dict = eng::FileUtils::getInstance().getValueMapFromFile(plist);
     if (dict.empty()) return;
+    loaded_ = Loaded();
+    const int complaintsBefore = complaints;
+    addShapes(plist, dict);
+    if (complaints == complaintsBefore) loaded_ = now;
+}
+
+void GB2ShapeCache::addShapes(const std::string& plist, const ValueMap& dict) {
 
     const Value* metadataValue = lookup(dict, "metadata");
     const Value* bodiesValue = lookup(dict, "bodies");

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/platform/FileUtils.h"
 
 class GB2ShapeCache {
 public:
@@ -38,7 +39,9 @@ public:
 
     static GB2ShapeCache* sharedGB2ShapeCache();
 
-    /// Loads a shape file; a missing or empty file changes nothing.
+    /// Loads a shape file; a missing or empty file changes nothing. The file
+    /// of the last load that logged nothing is not read again while its stamp
+    /// stays the same (eng::FileStamp): the entries it gave still stand.
     void addShapesWithFile(const std::string& plist);
     /// One fixture per stored definition of the body, in order. Returns the
     /// number made; an unknown name logs and makes none.
@@ -54,4 +57,11 @@ public:
 
 private:
     GB2ShapeCache() = default;
+    void addShapes(const std::string& plist, const eng::ValueMap& dict);
+
+    /// The file of the last clean load, while no other load came after it.
+    struct Loaded {
+        std::string path;
+        eng::FileStamp stamp;
+    } loaded_;
 };

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs the speed benchmarks: a drawn frame of
-# each screen (batches, vertices, time), headless runs against the clock
-# (game time over wall time per screen) and the level-file read beside
-# pugixml and libplist. Usage: scripts/speed.sh
+# each screen (batches, vertices, time, heap allocations), headless runs against
+# the clock
+# (game time over wall and processor time per screen), the level-file read beside
+# pugixml and libplist, the wood-block scene's build and drag frame, and a
+# first launch's first frame. Usage: scripts/speed.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -10,3 +12,5 @@ cmake --build --preset release -j 8
 build/release/bench/render/bench_render_frame --benchmark_filter=BM_ScreenFrame
 build/release/bench/desktop/bench_headless
 build/release/bench/platform/bench_plist
+build/release/bench/woodblock/bench_woodblock_scene
+build/release/bench/shell/bench_first_launch

@@ -20,6 +20,7 @@
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
+#include "shell/LabelFit.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -65,10 +66,7 @@ std::string toolCountKey(int tool) { return format("total_hint%i", tool); }
 bool namedAfter(const Node* tile, int cell) { return tile->getName() == std::to_string(cell); }
 
 /// The label's width fits 80 units: wider texts are scaled down to 80.
-void fitCoinLabel(Label* label) {
-    const float w = label->getContentSize().width;
-    label->setScale(w > 80 ? 80 / w : 1.0f);
-}
+void fitCoinLabel(Label* label) { fitLabelWidth(label, 80); }
 
 Label* makeLabel(const std::string& text, float size) { return Label::createWithTTF(text, kFont, size); }
 

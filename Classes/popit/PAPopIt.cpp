@@ -17,6 +17,7 @@
 #include "popit/LCPopIt.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
+#include "shell/LabelFit.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/Setting.h"
@@ -87,6 +88,7 @@ bool PAPopIt::init() {
     addChild(coinBtn, 0);
     coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), "Jellee-Roman.ttf", 32);
     coinLabel->setPosition(57, 30);
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
     coinBtn->addChild(coinLabel);
 
     demoHand = Sprite::create("hand1.png");
@@ -424,7 +426,10 @@ void PAPopIt::playCoinGoSound() { playEffect("coin go effect.mp3"); }
 
 void PAPopIt::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
 
-void PAPopIt::refreshCoinLabel() { coinLabel->setString(format("%d", Balance::get("gCoin"))); }
+void PAPopIt::refreshCoinLabel() {
+    coinLabel->setString(format("%d", Balance::get("gCoin")));
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
+}
 
 void PAPopIt::flipBoard() {
     for (int i = 0; i < bubbleTotal; ++i) bubbles[i]->setTexture(format("%s.png", bubbleKeys[i].c_str()));
@@ -620,7 +625,7 @@ void PAPopIt::buyPanel(int tab, int item) {
                                                      FadeOut::create(0.5f)));
             return;
         }
-        coinLabel->setString(format("%d", Balance::get("gCoin")));
+        refreshCoinLabel();
         showUnlocked(tab, item);
         store().setBoolForKey(unlockKey(tab, item), true);
         store().flush();

@@ -4,6 +4,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/SplaceScreen.h"
@@ -64,6 +65,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         Scale_XY = isiPhoneX ? 0.63f : 0.76f;
     }
 
+    // What the launch stores (the reward network order, the splash's
+    // defaults) goes to disk in one save before the first frame.
+    const eng::SettingsStore::FlushBatch oneSave;
     NativeAdNetwork::getInstance();
     NativeAdNetwork::AndroidRewardAdLoad();
     NativeAdNetwork::Check_Which_Target_Version();

@@ -42,6 +42,9 @@ bool SplaceScreen::init() {
 
 void SplaceScreen::Load_Spine_Data() {
     eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    // The flushes of the writes below (the wrappers' and the one after the
+    // per-launch writes) come down to one save, made when this returns.
+    const eng::SettingsStore::FlushBatch oneSave(store);
 
     // The three first-launch blocks run once per installation each; the first
     // two write without a flush (the flush below stores them).

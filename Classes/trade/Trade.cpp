@@ -17,6 +17,7 @@
 #include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
+#include "shell/LabelFit.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/RateUsPopup.h"
 #include "shell/Setting.h"
@@ -127,6 +128,7 @@ bool Trade::init() {
     coinButton->setPosition(678, settingsButton->getPositionY());
     coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 32);
     coinLabel->setPosition(57, 30);
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
     coinButton->addChild(coinLabel);
     meterBar = addSprite("progress.png");
     meterBar->setPosition(50, 680);
@@ -844,6 +846,7 @@ void Trade::buyStep() {
     }
     Balance::spend("gCoin", price, Balance::Flush::Later);
     coinLabel->setString(format("%d", Balance::get("gCoin")));
+    fitLabelWidth(coinLabel, kCoinButtonRoom);
     objCount[f][o] += objGetCount[f][o];
     // The saved count gains the bought copies too, so a later reject keeps
     // both them and the copies on the table.

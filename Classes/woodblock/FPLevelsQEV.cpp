@@ -4,9 +4,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "shell/Globals.h"
 #include "woodblock/LevelGeometry.h"
+#include "woodblock/LevelRecordReader.h"
 
 using woodblock::HurdleRef;
 using woodblock::LevelGeometry;
@@ -151,11 +151,10 @@ bool FPLevelsQEV::init() {
 }
 
 LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& out) {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const std::string path = files.fullPathForFilename(Level_File);
-    if (path.empty()) return LevelGeometryError::LevelFileMissing;
-    const eng::ValueMap root = files.getValueMapFromFile(Level_File);
-    if (root.empty()) return LevelGeometryError::LevelFileMissing;
+    std::string why;
+    const eng::ValueMap* file = woodblock::levelFileRoot(Level_File, why);
+    if (!file) return LevelGeometryError::LevelFileMissing;
+    const eng::ValueMap& root = *file;
 
     const auto found = root.find("Main_Level_" + std::to_string(level));
     if (found == root.end() || found->second.getKind() != eng::Value::Kind::Map)

@@ -53,8 +53,8 @@ public:
 
     LevelGeometryError getError() const { return error_; }
 
-    /// Reads the record "Main_Level_%d" of "Grid_Level_Data.plist" through the
-    /// engine's file utilities.
+    /// Reads the record "Main_Level_%d" of "Grid_Level_Data.plist" (the tree
+    /// the play scene's reader keeps while the file stays the same).
     static LevelGeometryError Read_Level_Record(int level, LevelRecordCounts& out);
 
     /// Checks the record and the shape list against the level's row, then

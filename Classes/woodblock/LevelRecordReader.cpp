@@ -1,8 +1,75 @@
 #include "woodblock/LevelRecordReader.h"
 
+#include <map>
+
 #include "engine/platform/FileUtils.h"
 
 namespace woodblock {
+
+namespace {
+
+bool sameLimits(const RecordLimits& a, const RecordLimits& b) {
+    return a.cells == b.cells && a.blocks == b.blocks && a.blockData == b.blockData && a.gates == b.gates &&
+           a.gateCells == b.gateCells;
+}
+
+/// A record as the reader left it: the record, or why it was refused.
+struct ReadRecord {
+    RecordLimits limits;
+    std::string error;
+    LevelFileRecord record;
+};
+
+/// The last good read of the level file, and the records read from it.
+struct KeptLevelFile {
+    std::string path;
+    eng::FileStamp stamp;
+    bool valid = false;
+    eng::ValueMap root;
+    std::map<int, ReadRecord> records;
+};
+
+KeptLevelFile& kept() {
+    static KeptLevelFile file;
+    return file;
+}
+
+int reads = 0;
+
+}  // namespace
+
+const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string path = files.fullPathForFilename(file);
+    eng::FileStamp stamp;
+    if (!eng::FileStamp::of(path, stamp)) {
+        error = "the level file \"" + file + "\" is missing";
+        return nullptr;
+    }
+    KeptLevelFile& k = kept();
+    if (k.valid && k.path == path && k.stamp == stamp && k.stamp.settled()) return &k.root;
+
+    forgetLevelFile();
+    ++reads;
+    k.root = files.getValueMapFromFile(file);   // by name: its log lines name the asset
+    if (k.root.empty()) {
+        error = "the level file \"" + file + "\" does not read";
+        return nullptr;
+    }
+    k.path = path;
+    k.stamp = stamp;
+    k.valid = true;
+    return &k.root;
+}
+
+int levelFileReads() { return reads; }
+
+void forgetLevelFile() {
+    KeptLevelFile& k = kept();
+    k.valid = false;
+    k.root = eng::ValueMap();
+    k.records.clear();
+}
 
 std::string numberedKey(const char* prefix, size_t n) { return std::string(prefix) + "_" + std::to_string(n); }
 
@@ -199,11 +266,20 @@ std::string readLevelRecord(const eng::ValueMap& root, int level, LevelFileRecor
 }
 
 std::string readLevelRecord(const std::string& file, int level, LevelFileRecord& out, const RecordLimits& limits) {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    if (files.fullPathForFilename(file).empty()) return "the level file \"" + file + "\" is missing";
-    const eng::ValueMap root = files.getValueMapFromFile(file);
-    if (root.empty()) return "the level file \"" + file + "\" does not read";
-    return readLevelRecord(root, level, out, limits);
+    std::string error;
+    const eng::ValueMap* root = levelFileRoot(file, error);
+    if (!root) return error;
+    // A record is read from the kept tree once; later builds take a copy.
+    auto& records = kept().records;
+    auto it = records.find(level);
+    if (it == records.end() || !sameLimits(it->second.limits, limits)) {
+        ReadRecord r;
+        r.limits = limits;
+        r.error = readLevelRecord(*root, level, r.record, limits);
+        it = records.insert_or_assign(level, std::move(r)).first;
+    }
+    out = it->second.record;
+    return it->second.error;
 }
 
 }  // namespace woodblock

@@ -67,12 +67,25 @@ private:
     bool ok_ = true;
 };
 
+/// The parsed level file of an asset name, or null (with the reason in error:
+/// the file is missing or does not read). The tree of the last good read is
+/// kept for the rest of the process and served again while the name resolves
+/// to the same file with the same stamp (eng::FileStamp), one that had
+/// settled when it was read; otherwise the file is read again. Main thread
+/// only; the pointer holds until the next call.
+const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error);
+/// Drops the kept tree and records (the next call reads the file).
+void forgetLevelFile();
+/// How many times levelFileRoot has parsed a file in this process.
+int levelFileReads();
+
 /// Reads record level of the already parsed file root. Empty result on
 /// success; otherwise the first problem ("Main_Level_7: ...") and out is
 /// left in an unspecified state.
 std::string readLevelRecord(const eng::ValueMap& root, int level, LevelFileRecord& out,
                             const RecordLimits& limits = RecordLimits());
-/// Opens the level file by asset name and reads record level from it.
+/// Reads record level from the level file of an asset name (levelFileRoot);
+/// a record of the kept tree is read once and copied out on later calls.
 std::string readLevelRecord(const std::string& file, int level, LevelFileRecord& out,
                             const RecordLimits& limits = RecordLimits());
 

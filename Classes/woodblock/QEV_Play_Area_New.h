@@ -190,8 +190,13 @@ public:
     void Start_Drag(int tag, const eng::Vec2& layerPoint, const b2Vec2& metres, int touchId);
     /// The touch of the finger that drives the drag, or null.
     const eng::Touch* Drag_Touch(const std::vector<eng::Touch*>& touches) const;
-    /// Tests block tag against gate; true when the block's test ends this frame.
-    bool Test_Gate_Exit(int tag, int gate);
+    /// How one gate's test of a block ended: try the next gate, or the
+    /// block's test is over for this frame (it stays, or it has left).
+    enum class GateTest { Next, Stays, Left };
+    /// Tests block tag (its node is block) against gate.
+    GateTest Test_Gate_Exit(int tag, eng::Node* block, int gate);
+    /// Fills Block_Nodes with the node of each block tag on the board.
+    void Find_Block_Nodes();
     /// Counts one block out of play; true (and the popup scheduled after
     /// popupDelay, the timers stopped) when it was the level's last.
     bool Count_Removed_Block(float popupDelay);
@@ -247,6 +252,7 @@ public:
     std::unique_ptr<b2World> World;
     b2BodyDef Body_Def[Max_Tags];
     b2Body* Body[Max_Tags] = {};
+    std::vector<eng::Node*> Block_Nodes;   ///< this frame's node of block tag 101 + i, or null
     GB2ShapeCache* Shape_Cache = nullptr;
     b2Body* Wall_Body = nullptr;
     int Wall_Count = 0;   ///< walls made for this level

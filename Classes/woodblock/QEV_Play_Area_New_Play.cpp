@@ -292,21 +292,40 @@ void QEV_Play_Area_New::update(float dt) {
         node->setRotation(b->GetAngle() * -57.29578f);
     }
     if (Block_Tag < 101) return;
-    for (int tag = Block_Tag; tag >= 101; --tag)
-        for (int gate = 1; gate <= Total_Machine; ++gate)
-            if (Test_Gate_Exit(tag, gate)) break;
+    Find_Block_Nodes();
+    for (int tag = Block_Tag; tag >= 101; --tag) {
+        Node* block = Block_Nodes[size_t(tag - 101)];
+        // A block the hammer or the magnet took keeps its sprite a while, not its body.
+        if (!block || !Body[tag]) continue;
+        for (int gate = 1; gate <= Total_Machine; ++gate) {
+            const GateTest result = Test_Gate_Exit(tag, block, gate);
+            if (result == GateTest::Next) continue;
+            // A block left: the layer's children changed (the held block may
+            // have been rebuilt too), so the lower tags are looked up anew.
+            if (result == GateTest::Left) Find_Block_Nodes();
+            break;
+        }
+    }
 }
 
-bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
-    Node* block = getChildByTag(tag);
+void QEV_Play_Area_New::Find_Block_Nodes() {
+    // The first child of each block tag, as a lookup by tag finds it: one
+    // walk of the children a frame rather than one per block and gate.
+    Block_Nodes.assign(size_t(Block_Tag - 100), nullptr);
+    for (Node* child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag >= 101 && tag <= Block_Tag && !Block_Nodes[size_t(tag - 101)]) Block_Nodes[size_t(tag - 101)] = child;
+    }
+}
+
+QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* block, int gate) {
     Sprite* gateSprite = gate <= static_cast<int>(Gate_Sprite.size()) ? Gate_Sprite[gate - 1] : nullptr;
-    // A block the hammer or the magnet took keeps its sprite a while, not its body.
-    if (!block || !Body[tag] || !gateSprite) return false;
+    if (!gateSprite) return GateTest::Next;
     const Rect blockBox = centredBox(block, 1.0f);
-    if (!blockBox.intersectsRect(centredBox(gateSprite, 1.0f))) return false;
-    if (block->getName() != gateSprite->getName()) return false;
+    if (!blockBox.intersectsRect(centredBox(gateSprite, 1.0f))) return GateTest::Next;
+    if (block->getName() != gateSprite->getName()) return GateTest::Next;
     const Size bs = block->getContentSize(), gs = gateSprite->getContentSize();
-    if (bs.width > gs.width && bs.height > gs.height) return true;
+    if (bs.width > gs.width && bs.height > gs.height) return GateTest::Stays;
 
     // The gate's cells under the block, each once, in list order.
     std::vector<int> counted;
@@ -320,9 +339,9 @@ bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
     const int direction = Machine_Direction[gate - 1];
     const int n = tag - 100;
     const int required = (direction == 1 || direction == 3) ? Box_Connected_Data[n - 1][0] : Box_Connected_Data[n - 1][1];
-    if (counted.empty() || static_cast<int>(counted.size()) != required) return true;
+    if (counted.empty() || static_cast<int>(counted.size()) != required) return GateTest::Stays;
     const int anchor = Check_Grid_Position(tag);
-    if (anchor == 0) return true;
+    if (anchor == 0) return GateTest::Stays;
 
     // Leaving.
     if (IS_Bomb && !Box_Bomb_Grid.empty() && Box_Bomb_Grid.front() == n) {
@@ -360,7 +379,7 @@ bool QEV_Play_Area_New::Test_Gate_Exit(int tag, int gate) {
     }
     if (Body[tag]) World->DestroyBody(Body[tag]);
     Body[tag] = nullptr;
-    return true;
+    return GateTest::Left;
 }
 
 // ==== Exit wipe ===============================================================

@@ -1,29 +1,47 @@
 // Reading the wood-block level file "Grid_Level_Data.plist" as the build
 // generates it (about 2 MB: 250 records, each a dozen scalars and a dozen
 // numbered dictionaries): our full read into the value tree against
-// pugixml's bare parse of the same bytes and libplist's plist_from_xml, each
-// with a warm and a cold heap.
-// Goal: ours at most 1.5 x the bare parse and below libplist; the ratios are
-// printed after the run.
+// pugixml's bare parse of the same bytes (with its default options and with
+// the options our reader uses) and libplist's plist_from_xml.
+//
+// A parser's time depends on the heap it meets, so every reader meets the
+// same one, measured two ways:
+//   BM_FreshProcess  one read per process, as the game meets the file (it
+//                    reads it once, at the first wood-block scene build):
+//                    each reader in a fresh process of this binary, the file
+//                    already in memory; the readers take turns, a round each
+//                    iteration, in an order that rotates.
+//   BM_SameHeap      in this process, readers in turn: freed memory stays in
+//                    the process and every reader has run once before, so
+//                    each meets a heap that already held the largest tree.
+// Goal: ours at most 1.5 x the bare parse and below libplist. The ratios of
+// the medians are printed after the run, with how they were measured.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "engine/platform/PropertyList.h"
+#include "support/FreshProcess.h"
 
 #if OMBREL_HAVE_LIBPLIST
 #include <plist/plist.h>
 #endif
 
 namespace {
+
+constexpr const char* Child_Mode = "--read";
 
 // The level file as the build's generator writes it into the asset folder.
 std::string readLevelFile() {
@@ -34,115 +52,142 @@ std::string readLevelFile() {
     return ss.str();
 }
 
-const std::string& levelFile() {
-    static const std::string file = readLevelFile();
-    return file;
-}
-
-// Cold runs hand the freed heap back to the system before each iteration, as
-// a read right after start-up or after a scene change meets it: the page
-// faults of a fresh heap are then part of every parser's time.
-void coldStart(benchmark::State& state) {
-    if (state.range(0) == 0) return;
-    state.PauseTiming();
-    malloc_trim(0);
-    state.ResumeTiming();
-}
-
-void BM_OurRead(benchmark::State& state) {
-    const std::string& f = levelFile();
-    for (auto _ : state) {
-        coldStart(state);
-        eng::Value v = eng::readPropertyList(f.data(), f.size(), "Grid_Level_Data.plist");
-        if (v.asValueMap().size() != 250) state.SkipWithError("wrong record count");
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
-}
-
-void pugixmlParse(benchmark::State& state, unsigned options) {
-    const std::string& f = levelFile();
-    for (auto _ : state) {
-        coldStart(state);
-        pugi::xml_document doc;
-        auto r = doc.load_buffer(f.data(), f.size(), options, pugi::encoding_utf8);
-        if (!r) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
-}
-
-/// pugixml with its default options.
-void BM_PugixmlBareParse(benchmark::State& state) { pugixmlParse(state, pugi::parse_default); }
-/// pugixml with the options our reader uses (element text kept in the element).
-void BM_PugixmlParseReaderOptions(benchmark::State& state) {
-    pugixmlParse(state, pugi::parse_default | pugi::parse_embed_pcdata);
-}
-
-#if OMBREL_HAVE_LIBPLIST
-void BM_LibplistFromXml(benchmark::State& state) {
-    const std::string& f = levelFile();
-    for (auto _ : state) {
-        coldStart(state);
-        plist_t p = nullptr;
-        plist_from_xml(f.data(), static_cast<uint32_t>(f.size()), &p);
-        if (!p) state.SkipWithError("libplist failed");
-        plist_free(p);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
-}
-#endif
-
-// Keeps each benchmark's mean time per iteration for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
+/// One reader: parses the bytes and drops the result; false when it failed.
+struct Reader {
+    const char* name;
+    std::function<bool(const std::string&)> read;
 };
+
+bool pugixmlParse(const std::string& f, unsigned options) {
+    pugi::xml_document doc;
+    return bool(doc.load_buffer(f.data(), f.size(), options, pugi::encoding_utf8));
+}
+
+const std::vector<Reader>& readers() {
+    static const std::vector<Reader> all = {
+        {"our read",
+         [](const std::string& f) {
+             const eng::Value v = eng::readPropertyList(f.data(), f.size(), "Grid_Level_Data.plist");
+             return v.getKind() == eng::Value::Kind::Map && v.asValueMap().size() == 250;
+         }},
+        {"pugixml bare parse", [](const std::string& f) { return pugixmlParse(f, pugi::parse_default); }},
+        {"pugixml parse with the reader's options",
+         [](const std::string& f) { return pugixmlParse(f, pugi::parse_default | pugi::parse_embed_pcdata); }},
+#if OMBREL_HAVE_LIBPLIST
+        {"libplist",
+         [](const std::string& f) {
+             plist_t p = nullptr;
+             plist_from_xml(f.data(), static_cast<uint32_t>(f.size()), &p);
+             const bool ok = p != nullptr;
+             plist_free(p);
+             return ok;
+         }},
+#endif
+    };
+    return all;
+}
+
+double timedRead(const Reader& r, const std::string& file, bool& ok) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ok = r.read(file);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+/// The child: one read by reader number `which`, its seconds on stdout.
+int readOnce(int which) {
+    const std::string file = readLevelFile();
+    if (file.empty() || which < 0 || which >= int(readers().size())) return 1;
+    bool ok = false;
+    const double seconds = timedRead(readers()[size_t(which)], file, ok);
+    if (!ok) return 1;
+    std::printf("%.9f\n", seconds);
+    return 0;
+}
+
+/// Seconds of each reader's reads, by reader number.
+using Times = std::vector<std::vector<double>>;
+Times g_fresh, g_sameHeap;
+
+/// One iteration a round: every reader once, starting with a different one
+/// each round.
+void rounds(benchmark::State& state, Times& times, const std::function<double(size_t)>& readOne) {
+    const size_t n = readers().size();
+    times.assign(n, {});
+    size_t round = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t which = (round + k) % n;
+            const double t = readOne(which);
+            if (t <= 0) {
+                state.SkipWithError((std::string(readers()[which].name) + " failed").c_str());
+                return;
+            }
+            times[which].push_back(t);
+            total += t;
+        }
+        ++round;
+        state.SetIterationTime(total);
+    }
+    for (size_t k = 0; k < n; ++k)
+        state.counters[readers()[k].name] = benchmark::Counter(bench_support::median(times[k]) * 1e3);
+}
+
+void BM_FreshProcess(benchmark::State& state) {
+    rounds(state, g_fresh,
+           [](size_t which) { return bench_support::runFreshProcess({Child_Mode, std::to_string(which)}); });
+}
+
+void BM_SameHeap(benchmark::State& state) {
+    static const std::string file = readLevelFile();
+    bool ok = true;
+    for (const Reader& r : readers()) ok = r.read(file) && ok;   // the heap grows to the largest tree once
+    if (!ok) {
+        state.SkipWithError("a reader failed");
+        return;
+    }
+    rounds(state, g_sameHeap, [](size_t which) {
+        bool read = false;
+        const double t = timedRead(readers()[which], file, read);
+        return read ? t : -1.0;
+    });
+}
+
+void printRatios(const char* how, const Times& times) {
+    if (times.empty() || times[0].empty()) return;
+    auto m = [&](size_t k) { return bench_support::median(times[k]); };
+    std::printf("%s:\n", how);
+    std::printf("  our read / pugixml bare parse = %.2f (goal <= 1.5); %.2f ms against %.2f ms\n", m(0) / m(1),
+                m(0) * 1e3, m(1) * 1e3);
+    std::printf("  our read / pugixml parse with the reader's options = %.2f\n", m(0) / m(2));
+    if (times.size() > 3)
+        std::printf("  our read / libplist = %.2f (goal < 1); libplist %.2f ms\n", m(0) / m(3), m(3) * 1e3);
+}
 
 }  // namespace
 
-// Argument: 0 warm heap, 1 cold heap.
-BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
-BENCHMARK(BM_PugixmlBareParse)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
-BENCHMARK(BM_PugixmlParseReaderOptions)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
-#if OMBREL_HAVE_LIBPLIST
-BENCHMARK(BM_LibplistFromXml)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
-#endif
+BENCHMARK(BM_FreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_SameHeap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 int main(int argc, char** argv) {
-    // Keep freed memory in the process unless a cold run trims it on purpose:
-    // otherwise glibc hands back a varying part of the heap after each
-    // iteration and a run's time depends on which benchmark ran before it.
+    // A child meets the heap of a fresh process, as the game does.
+    if (argc == 3 && std::strcmp(argv[1], Child_Mode) == 0) return readOnce(std::atoi(argv[2]));
+    // Here freed memory stays in the process: glibc would otherwise hand back
+    // a varying part of the heap after each read, and a reader's time would
+    // depend on which one ran before it.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
-    std::printf("level file: %s/Grid_Level_Data.plist, %zu bytes\n", OMBREL_ASSET_DIR, levelFile().size());
-    if (levelFile().empty()) {
+    const size_t bytes = readLevelFile().size();
+    std::printf("level file: %s/Grid_Level_Data.plist, %zu bytes\n", OMBREL_ASSET_DIR, bytes);
+    if (bytes == 0) {
         std::fprintf(stderr, "no level file: build the assets first\n");
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    for (const char* heap : {"/0", "/1"}) {
-        const std::string h = heap;
-        const char* label = h == "/0" ? "warm heap" : "cold heap";
-        auto ratio = [&](const char* a, const char* b) {
-            return t.count(a + h) && t.count(b + h) ? t[a + h] / t[b + h] : -1.0;
-        };
-        std::printf("%s: our read / pugixml bare parse = %.2f (goal <= 1.5)\n", label,
-                    ratio("BM_OurRead", "BM_PugixmlBareParse"));
-        std::printf("%s: our read / pugixml parse with the reader's options = %.2f\n", label,
-                    ratio("BM_OurRead", "BM_PugixmlParseReaderOptions"));
-        if (t.count("BM_LibplistFromXml" + h))
-            std::printf("%s: our read / libplist = %.2f (goal < 1)\n", label, ratio("BM_OurRead", "BM_LibplistFromXml"));
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    printRatios("fresh process (one read per process, the readers in turn, medians of 15 processes each)", g_fresh);
+    printRatios("same heap (in one process after a read by each, the readers in turn, medians of 40 reads each)",
+                g_sameHeap);
     benchmark::Shutdown();
     return 0;
 }

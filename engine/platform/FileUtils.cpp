@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/PropertyList.h"
@@ -50,6 +52,32 @@ const char* kindName(Value::Kind k) {
 }
 
 }  // namespace
+
+bool FileStamp::of(const std::string& path, FileStamp& out) {
+    struct stat st {};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = st.st_size;
+    out.modifiedNs = ns(st.st_mtim);
+    out.changedNs = ns(st.st_ctim);
+    out.takenNs = ns(now);
+    return true;
+}
+
+bool FileStamp::operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+           changedNs == o.changedNs;
+}
+
+bool FileStamp::settled() const {
+    // Far above any file system's time step.
+    constexpr long long Settled_Ns = 2000000000LL;
+    return takenNs - std::max(modifiedNs, changedNs) >= Settled_Ns;
+}
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;

@@ -10,6 +10,25 @@
 
 namespace eng {
 
+/// What tells one file on disk from another, or from its own older contents:
+/// its device, inode, size, and modification and change times.
+struct FileStamp {
+    /// The stamp of the file at path; false when nothing is there.
+    static bool of(const std::string& path, FileStamp& out);
+
+    bool operator==(const FileStamp& o) const;
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+    /// True when the file's times lay far enough behind the moment the stamp
+    /// was taken to stand for its contents: file times come from a coarse
+    /// clock, so a rewrite within the same tick can leave them as they were.
+    bool settled() const;
+
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0, changedNs = 0;   ///< since the epoch
+    long long takenNs = 0;                     ///< when the stamp was taken (not compared)
+};
+
 class FileUtils {
 public:
     /// The instance the game uses.

@@ -228,8 +228,20 @@ void SettingsStore::setIntegerForKey(const std::string& key, int value) { set(ke
 void SettingsStore::setFloatForKey(const std::string& key, float value) { set(key, Value(value)); }
 void SettingsStore::setStringForKey(const std::string& key, const std::string& value) { set(key, Value(value)); }
 
+SettingsStore::FlushBatch::FlushBatch(SettingsStore& store) : store_(store) { ++store_.batches_; }
+
+SettingsStore::FlushBatch::~FlushBatch() {
+    if (--store_.batches_ > 0 || !store_.flushPutOff_) return;
+    store_.flushPutOff_ = false;
+    store_.flush();   // a failure is logged there; the next flush tries again
+}
+
 bool SettingsStore::flush() {
     ensureOpen();
+    if (batches_ > 0) {
+        flushPutOff_ = true;
+        return true;
+    }
     const std::string main = directory_ + "/" + kFileName;
     if (!dirty_ && files_->exists(main)) return true;
     if (!dirty_ && values_.empty()) return true;   // nothing ever stored: no file needed

@@ -63,7 +63,25 @@ public:
 
     /// Writes the values to the file; returns false (and logs) when it could not
     /// write it or make it durable (the next flush then writes it again).
+    /// Inside a FlushBatch it only asks for the batch's flush and returns true.
     bool flush();
+
+    /// While one is alive, the store's flushes are put off to its end, where
+    /// a single flush stores every value written meanwhile (if any flush was
+    /// asked for). For runs of writes that each flush but belong together,
+    /// such as the defaults of a first launch: one save instead of one each,
+    /// and a power cut keeps all of them or none. Batches nest; the outermost
+    /// one flushes. Main thread only, like the store.
+    class FlushBatch {
+    public:
+        explicit FlushBatch(SettingsStore& store = SettingsStore::getInstance());
+        ~FlushBatch();
+        FlushBatch(const FlushBatch&) = delete;
+        FlushBatch& operator=(const FlushBatch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
 
     /// Forgets every value and deletes the store file and its backup (a fresh
     /// install); damaged files set aside are kept.
@@ -90,6 +108,8 @@ private:
     bool open_ = false;
     bool dirty_ = false;
     bool mainGood_ = false;   // the store file on disk is one we read or wrote (fit to be the backup)
+    int batches_ = 0;         // FlushBatch scopes open
+    bool flushPutOff_ = false;   // a flush was asked for inside them
     ValueMap values_;
     std::set<std::string> reportedKinds_;   // keys whose kind was logged
 };

@@ -1,6 +1,7 @@
 # scripts/screenshots.sh checks what each picture shows: it runs on a folder
 # of scripts whose shots name the screen they must show, and fails when one
-# shows another screen or does not say (CASE picks the folder).
+# shows another screen or does not say (CASE picks the folder; "script:NAME"
+# is one of the scripts of scripts/screens/, which must pass).
 #   SOURCE: the checkout; BUILD: the build whose runner and assets it uses; OUT: a scratch folder
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/scripts")
@@ -15,6 +16,15 @@ elseif(CASE STREQUAL "wrong")
 elseif(CASE STREQUAL "unsaid")
   file(WRITE "${OUT}/scripts/hub.script" "9.0 shot hub.png   # no screen named\n")
   set(said "a shot does not say which screen it shows")
+elseif(CASE MATCHES "^script:(.+)$")
+  # One script of scripts/screens/ (with its store): each of its pictures shows what it says.
+  set(script "${CMAKE_MATCH_1}")
+  configure_file("${SOURCE}/scripts/screens/${script}.script" "${OUT}/scripts/${script}.script" COPYONLY)
+  if(EXISTS "${SOURCE}/scripts/screens/${script}.plist")
+    configure_file("${SOURCE}/scripts/screens/${script}.plist" "${OUT}/scripts/${script}.plist" COPYONLY)
+  endif()
+  set(fails FALSE)
+  set(said "ombrel: screenshot ${OUT}/shots/")
 else()
   # The wood-block settings picture of the tall phone, tapped above the gear as it once was.
   file(WRITE "${OUT}/scripts/wood.script"

@@ -469,3 +469,42 @@ TEST_F(SettingsStoreTest, AFlushWhoseFolderSyncFailsFailsAndTheNextDoesItAgain) 
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(files.folderSyncs, syncs + 1);
 }
+
+TEST_F(SettingsStoreTest, AFlushBatchMakesOneSaveOfItsFlushesAtItsEnd) {
+    FaultyFiles files;   // counts the folder syncs: one per save
+    SettingsStore store(dir_.path(), files);
+    {
+        const SettingsStore::FlushBatch outer(store);
+        store.setIntegerForKey("gCoin", 500);
+        EXPECT_TRUE(store.flush()) << "put off, not failed";
+        {
+            const SettingsStore::FlushBatch inner(store);
+            store.setBoolForKey("isSFX", true);
+            store.flush();
+        }
+        EXPECT_EQ(files.folderSyncs, 0) << "the inner batch leaves the save to the outer one";
+        store.setIntegerForKey("Coin_Count", 300);
+        store.flush();
+        EXPECT_EQ(store.getIntegerForKey("Coin_Count"), 300) << "the values are in memory at once";
+        EXPECT_FALSE(eng::SettingsFiles::system().exists(mainFile()));
+    }
+    EXPECT_EQ(files.folderSyncs, 1);
+    EXPECT_FALSE(eng::SettingsFiles::system().exists(backupFile())) << "one save: nothing to keep as its backup";
+    SettingsStore reread(dir_.path());
+    EXPECT_EQ(reread.getIntegerForKey("gCoin"), 500);
+    EXPECT_TRUE(reread.getBoolForKey("isSFX"));
+    EXPECT_EQ(reread.getIntegerForKey("Coin_Count"), 300);
+
+    // A batch in which nobody asked for a flush saves nothing: its writes
+    // wait for the next flush as ever.
+    {
+        const SettingsStore::FlushBatch batch(store);
+        store.setIntegerForKey("gCoin", 7);
+    }
+    EXPECT_EQ(files.folderSyncs, 1);
+    EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 500);
+    // Outside a batch every flush saves at once again.
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(files.folderSyncs, 2);
+    EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 7);
+}

@@ -1,108 +1,15 @@
 // The hub's and the trading table's pictures on both device classes, drawn
 // through the real renderer: what one element covers is the difference
 // between the screen drawn with it and drawn without it.
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-#include "GLFixture.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/testing/Stage.h"
-#include "shell/Globals.h"
+#include "ScreenArt.h"
 #include "shell/MainScreen.h"
-#include "shell/NativeAdNetwork.h"
 #include "trade/Trade.h"
-
-namespace {
-
-struct DeviceClass {
-    const char* name;
-    bool tall;
-};
-const DeviceClass kDevices[] = {{"1080x1920", false}, {"1125x2436", true}};
-
-/// A screen rectangle in whole pixels, y up.
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-class ScreenArt : public GLFixture {
-protected:
-    void SetUp() override {
-        GLFixture::SetUp();
-        stage_ = std::make_unique<eng::Stage>(1);
-        stage_->director().setRenderer(renderer_.get());
-    }
-    void TearDown() override {
-        stage_.reset();
-        NativeAdNetwork::purgeInstanceForTesting();
-        isPushScene = isRateUsPopup = false;
-        GLFixture::TearDown();
-    }
-    static void useDevice(const DeviceClass& d) {
-        isiPhoneX = d.tall;
-        isIphone = !d.tall;
-        Scale_XY = d.tall ? 0.63f : 0.76f;
-        isPushScene = isRateUsPopup = false;
-    }
-    /// Draws one frame and reads the whole screen (RGBA rows from the bottom).
-    std::vector<uint8_t> draw() {
-        beginFrame();
-        stage_->step(1);
-        std::vector<uint8_t> px(size_t(kW) * kH * 4);
-        renderer_->readPixels(0, 0, kW, kH, px.data());
-        return px;
-    }
-    /// Pixels of the box that differ between two screens.
-    static int changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Box box) {
-        int n = 0;
-        for (int y = std::max(0, box.y0); y < std::min(kH, box.y1); ++y)
-            for (int x = std::max(0, box.x0); x < std::min(kW, box.x1); ++x) {
-                const size_t i = (size_t(y) * kW + x) * 4;
-                n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 12;
-            }
-        return n;
-    }
-    /// Screen box of a rectangle of a sprite's picture, given in picture
-    /// pixels from its top-left corner.
-    static Box pictureBox(const eng::Sprite* s, float left, float top, float right, float bottom) {
-        const float h = s->getContentSize().height;
-        const eng::Vec2 a = s->convertToWorldSpace(eng::Vec2(left, h - bottom));
-        const eng::Vec2 b = s->convertToWorldSpace(eng::Vec2(right, h - top));
-        return {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
-                int(std::max(a.y, b.y)) + 1};
-    }
-    /// Screen box of a node's bounding box.
-    static Box nodeBox(const eng::Node* n) {
-        const eng::Rect r = n->getBoundingBox();
-        const eng::Vec2 a = n->getParent()->convertToWorldSpace(r.origin);
-        const eng::Vec2 b = n->getParent()->convertToWorldSpace(eng::Vec2(r.getMaxX(), r.getMaxY()));
-        return {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)) + 1,
-                int(std::max(a.y, b.y)) + 1};
-    }
-
-    std::unique_ptr<eng::Stage> stage_;
-};
-
-template <class T>
-T* layerOf(eng::Scene* scene) {
-    for (eng::Node* c : scene->getChildren())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
-}
-
-}  // namespace
 
 TEST_F(ScreenArt, TheHubsTilesAndPopItEntryLeaveTheToyRowAndTheBoardFree) {
     for (const DeviceClass& d : kDevices) {
         SCOPED_TRACE(d.name);
         useDevice(d);
-        eng::Scene* scene = MainScreen::createScene();
-        stage_->runScene(scene);
-        stage_->advance(2.5);
-        MainScreen* hub = layerOf<MainScreen>(scene);
+        MainScreen* hub = open<MainScreen>(MainScreen::createScene(), 2.5);
         ASSERT_NE(hub, nullptr);
         eng::Sprite* front[] = {hub->tangramTile, hub->hexaTile, hub->woodTile, hub->popItEntry};
         // The entry at its largest pulse.
@@ -111,11 +18,12 @@ TEST_F(ScreenArt, TheHubsTilesAndPopItEntryLeaveTheToyRowAndTheBoardFree) {
         const std::vector<uint8_t> with = draw();
         for (eng::Sprite* s : front) s->setVisible(false);
         const std::vector<uint8_t> without = draw();
+        const float boardW = hub->hubBoard->getContentSize().width;
         // The toy row of the board's picture (its rows 84..190).
-        const Box toyRow = pictureBox(hub->hubBoard, 40, 84, 680, 190);
+        const Box toyRow = pictureBox(hub->hubBoard, 40, 84, boardW - 40, 190);
         EXPECT_EQ(changed(with, without, toyRow), 0);
-        // Nothing of the tiles and the entry lies outside the board.
-        const Box board = pictureBox(hub->hubBoard, 6, 6, 714, 594);
+        // Nothing of the tiles and the entry lies on the board's rim or beyond.
+        const Box board = pictureBox(hub->hubBoard, 4 + 10, 6, boardW - 4 - 10, 594);
         int outside = 0;
         for (eng::Sprite* s : front) {
             const Box b = nodeBox(s);
@@ -146,10 +54,7 @@ TEST_F(ScreenArt, TheTradingTableKeepsItsCaptionBandItsEdgeAndTheScreenEdgeClear
         SCOPED_TRACE(d.name);
         useDevice(d);
         eng::SettingsStore::getInstance().setBoolForKey("isDemo", true);
-        eng::Scene* scene = Trade::createScene();
-        stage_->runScene(scene);
-        stage_->advance(1.5);
-        Trade* t = layerOf<Trade>(scene);
+        Trade* t = open<Trade>(Trade::createScene(), 1.5);
         ASSERT_NE(t, nullptr);
         // The caption band: with the captions and buttons away, the table
         // shows no letters of its own there (no near-white pixels).
@@ -168,6 +73,27 @@ TEST_F(ScreenArt, TheTradingTableKeepsItsCaptionBandItsEdgeAndTheScreenEdgeClear
                     light += p[0] > 200 && p[1] > 200 && p[2] > 200;
                 }
             EXPECT_EQ(light, 0);
+        }
+        // The captions lie below the table, not on its frame.
+        t->board->setVisible(false);
+        const std::vector<uint8_t> noTable = draw();
+        t->board->setVisible(true);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(changed(bare, noTable, nodeBox(t->youButtonCaptions[i])), 0) << i;
+        // The table's side names keep out of the bands where the toys come to rest
+        // (centres x 160..620, y 820..930 for the trader's and x 175..595,
+        // y 555..660 for the player's, each reaching 52 beyond).
+        const eng::Vec2 lo = t->convertToWorldSpace(eng::Vec2(160 - 52, 820 - 52));
+        const eng::Vec2 hi = t->convertToWorldSpace(eng::Vec2(620 + 52, 930 + 52));
+        const eng::Vec2 plo = t->convertToWorldSpace(eng::Vec2(175 - 52, 555 - 52));
+        const eng::Vec2 phi = t->convertToWorldSpace(eng::Vec2(595 + 52, 660 + 52));
+        for (Box toys : {Box{int(lo.x), int(lo.y), int(hi.x), int(hi.y)}, Box{int(plo.x), int(plo.y), int(phi.x), int(phi.y)}}) {
+            int letters = 0;
+            for (int y = std::max(0, toys.y0); y < std::min(kH, toys.y1); ++y)
+                for (int x = std::max(0, toys.x0); x < std::min(kW, toys.x1); ++x) {
+                    const uint8_t* p = &bare[(size_t(y) * kW + x) * 4];
+                    letters += p[0] > 200 && p[1] > 200 && p[2] > 200 && changed(bare, noTable, {x, y, x + 1, y + 1});
+                }
+            EXPECT_EQ(letters, 0);
         }
         // The pop-it entry leaves the table (the picture's left 538 columns) alone.
         t->popItButton->setVisible(false);

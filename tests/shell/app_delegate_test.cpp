@@ -66,6 +66,35 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheViewAndRunsTheSplash) {
     EXPECT_EQ(attrs.multisamplingCount, 0);
 }
 
+TEST_F(AppDelegateTest, AFirstLaunchStoresItsValuesInOneSaveBeforeTheFirstFrame) {
+    auto readFile = [](const std::string& path) {
+        std::string bytes;
+        eng::SettingsFiles::system().readFile(path, 1 << 20, bytes);
+        return bytes;
+    };
+    const std::string dir = eng::PlatformRecorders::settingsDirectory();
+    ASSERT_FALSE(eng::SettingsFiles::system().exists(dir + "/settings.plist"));
+    stage->launch<AppDelegate>(Size(1080, 1920));
+    // On disk before any frame: the reward network order and every default.
+    eng::SettingsStore onDisk = storeOnDisk();
+    EXPECT_EQ(onDisk.values(), store().values());
+    EXPECT_EQ(onDisk.values().size(), 69u);
+    EXPECT_EQ(onDisk.getIntegerForKey("RewardAdUserDefalt"), 2);
+    EXPECT_EQ(onDisk.getStringForKey("RewardAd_1"), "UNITY");
+    EXPECT_EQ(onDisk.getIntegerForKey("QEV_COunt_Level_Data_Three"), 220);
+    // A second save would have kept the first one as the backup.
+    EXPECT_FALSE(eng::SettingsFiles::system().exists(dir + "/settings.plist.bak"));
+    stage->step();
+
+    // The next launch finds it all and has nothing new to store.
+    restartApp();
+    const std::string before = readFile(dir + "/settings.plist");
+    stage->launch<AppDelegate>(Size(1080, 1920));
+    stage->step();
+    EXPECT_EQ(readFile(dir + "/settings.plist"), before);
+    EXPECT_FALSE(eng::SettingsFiles::system().exists(dir + "/settings.plist.bak")) << "no save at all";
+}
+
 TEST_F(AppDelegateTest, HostWithoutTargetVersionLeavesTheAnswerFalse) {
     stage->launch<AppDelegate>();
     EXPECT_FALSE(Is_Target_Above);

@@ -2,6 +2,8 @@
 // gate leaves with its wipe, a released block snaps to its cell, one finger
 // drives one joint, and no joint pointer outlives its body.
 
+#include <algorithm>
+
 #include "PlayFixture.h"
 #include "engine/platform/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
@@ -122,6 +124,60 @@ TEST_F(WoodPlay, TheJointMemberIsClearedWhenItsBodyGoesAnotherWay) {
     stage->touchUp(world(cellPoint(8)));
     stage->step();
     EXPECT_EQ(play->Body[104], nullptr);
+}
+
+// Two blocks standing at their gates in one frame both leave in it, the higher
+// tag first, while the finger holds a third: the first exit lets the held block
+// go (it is rebuilt on its cell), and the frame goes on testing the rebuilt
+// block and the other leaving one.
+TEST_F(WoodPlay, TwoBlocksAtTheirGatesLeaveInOneFrameAndTheHeldBlockIsLetGo) {
+    ASSERT_TRUE(open(Level));
+    const auto s = solution(Level);
+    const woodblock::LevelGeometry& g = woodblock_test::geometry(Level);
+    // Block 1 is held; the two highest blocks that leave by a gate are put there.
+    std::vector<const woodblock::SolveMove*> exits;
+    for (const auto& m : s.steps)
+        if (m.gate && m.block != 1) exits.push_back(&m);
+    std::sort(exits.begin(), exits.end(), [](auto* a, auto* b) { return a->block > b->block; });
+    ASSERT_GE(exits.size(), 2u);
+    const woodblock::SolveMove& high = *exits[0];
+    const woodblock::SolveMove& low = *exits[1];
+    ASSERT_NE(low.block, high.block);
+    const eng::Rect box = play->getChildByTag(101)->getBoundingBox();
+    Vec2 pick;
+    for (float f = 0.05f; f < 1 && play->Pick_Block(pick) != 101; f += 0.05f)
+        pick = box.origin + Vec2(f * box.size.width, f * box.size.height);
+    ASSERT_EQ(play->Pick_Block(pick), 101);
+    stage->touchDown(world(pick));
+    stage->step();
+    ASSERT_EQ(play->Selected_Block, 1);
+
+    // Both blocks put half a cell into their gates' sides, as a push leaves them.
+    static const Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (const woodblock::SolveMove* m : {&low, &high}) {
+        const int shape = play->Box_Shape[m->block - 1];
+        const Vec2 at = gridPoint(g, m->path.back().column, m->path.back().row) - Point_Diff[shape - 1] +
+                        side[play->Machine_Direction[m->gate - 1]] * (Box_Diff / 2.0f);
+        play->Body[100 + m->block]->SetTransform(b2Vec2(at.x / 32, at.y / 32), 0);
+    }
+    const std::string lowImage = eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[low.block - 1], play->Box_Color[low.block - 1]);
+    const std::string highImage = eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[high.block - 1], play->Box_Color[high.block - 1]);
+    stage->step();
+
+    EXPECT_EQ(play->getChildByTag(100 + low.block), nullptr);
+    EXPECT_EQ(play->getChildByTag(100 + high.block), nullptr);
+    EXPECT_EQ(play->Removed_Blocks, 2);
+    EXPECT_EQ(play->Selected_Block, 0);
+    EXPECT_EQ(play->Mouse_Joint, nullptr);
+    ASSERT_NE(play->getChildByTag(101), nullptr);
+    ASSERT_NE(play->Body[101], nullptr);
+    EXPECT_EQ(play->Body[101]->GetType(), b2_kinematicBody);
+    // The wipes in the order the blocks left: the higher tag's first.
+    std::vector<std::string> wipes;
+    for (eng::Node* n : stage->findAll([](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; }))
+        wipes.push_back(static_cast<eng::ProgressTimer*>(n)->getSprite()->getTextureFile());
+    if (lowImage != highImage) EXPECT_EQ(wipes, (std::vector<std::string>{highImage, lowImage}));
+    else EXPECT_EQ(wipes.size(), 2u);
 }
 
 TEST_F(WoodPlay, CheckGridPositionFindsTheFirstCellUnderTheBlock) {

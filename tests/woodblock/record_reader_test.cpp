@@ -3,9 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "LevelFileSupport.h"
+#include "engine/platform/PropertyList.h"
+#include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
 
 namespace {
@@ -138,4 +149,87 @@ TEST(WoodBlockRecordReader, EveryGeneratedRecordReads) {
         LevelFileRecord r;
         EXPECT_EQ(woodblock::readLevelRecord(woodblock_test::levelFile(), level, r), "") << level;
     }
+}
+
+namespace {
+
+/// Waits until the file's stamp may stand for its contents (a few seconds at most).
+void waitUntilSettled(const std::string& path) {
+    eng::FileStamp stamp;
+    for (int i = 0; i < 100 && eng::FileStamp::of(path, stamp) && !stamp.settled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+/// Rewrites the file in place (same inode) and puts its modification time
+/// back, as a rewrite within one tick of the file system's clock leaves it.
+void rewriteKeepingTheModificationTime(const std::string& path, const std::string& text) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// The scene's builds read the level file once and keep its tree, while the
+// file stays the one read; a change, damage or removal is met as before.
+TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain) {
+    const std::string dir = "/tmp/ombrel-level-file-" + std::to_string(::getpid());
+    const std::string path = dir + "/Grid_Level_Data.plist";
+    std::filesystem::create_directories(dir);
+    eng::ValueMap root;
+    root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
+    const std::string text = eng::writePropertyList(eng::Value(root));
+    std::ofstream(path, std::ios::binary) << text;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const auto searchPaths = files.getSearchPaths();
+    files.setSearchPaths({dir});
+    woodblock::forgetLevelFile();
+    waitUntilSettled(path);
+
+    LevelFileRecord r;
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    const int reads = woodblock::levelFileReads();
+    const int seconds = r.totalTime;
+    // Another time of as many digits.
+    const int other = std::to_string(seconds + 1).size() == std::to_string(seconds).size() ? seconds + 1 : seconds - 1;
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    LevelRecordCounts counts;
+    EXPECT_EQ(FPLevelsQEV::Read_Level_Record(40, counts), LevelGeometryError::None);
+    EXPECT_EQ(counts.totalSquare, r.totalSquare);
+    EXPECT_EQ(woodblock::levelFileReads(), reads) << "the kept tree serves both readers";
+
+    // The same size, the same inode and the old modification time: the
+    // change time tells.
+    const std::string from = "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(seconds) + "<";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    std::string changed = text;
+    changed.replace(at, from.size(), "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(other) + "<");
+    rewriteKeepingTheModificationTime(path, changed);
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(r.totalTime, other);
+
+    // Damaged, then gone: refused as ever.
+    rewriteKeepingTheModificationTime(path, std::string(changed.size(), '#'));
+    EXPECT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r),
+              "the level file \"Grid_Level_Data.plist\" does not read");
+    EXPECT_EQ(FPLevelsQEV::Read_Level_Record(40, counts), LevelGeometryError::LevelFileMissing);
+    std::filesystem::remove(path);
+    EXPECT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r),
+              "the level file \"Grid_Level_Data.plist\" is missing");
+
+    // Back, and just written: a file this young is read at every use, since
+    // a rewrite now could leave all of its times as they are.
+    std::ofstream(path, std::ios::binary) << text;
+    const int before = woodblock::levelFileReads();
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(r.totalTime, seconds);
+    EXPECT_EQ(woodblock::levelFileReads(), before + 2);
+
+    files.setSearchPaths(searchPaths);
+    woodblock::forgetLevelFile();
+    std::filesystem::remove_all(dir);
 }

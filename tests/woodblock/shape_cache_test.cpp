@@ -6,7 +6,9 @@
 
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <unistd.h>
 
@@ -157,6 +159,41 @@ TEST_F(ShapeCache, FileLevelProblems) {
     b2BodyDef bd;
     EXPECT_EQ(cache()->addFixturesToBody(world.CreateBody(&bd), "PA_Grid_99_1"), 0);
     EXPECT_TRUE(logged("no body \"PA_Grid_99_1\""));
+}
+
+// Every scene build loads the shape file: one that loaded cleanly and has not
+// changed since is not read again (its entries stand as it left them); a
+// changed file, a reset cache or a file that logged loads again.
+TEST_F(ShapeCache, AnUnchangedCleanFileIsNotLoadedAgain) {
+    const eng::ValueMap one{{"A", body({fixture("POLYGON", {kSquare})})}};
+    load(one);
+    const std::string path = (dir_ / "shapes.plist").string();
+    eng::FileStamp stamp;
+    for (int i = 0; i < 100 && eng::FileStamp::of(path, stamp) && !stamp.settled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cache()->addShapesWithFile(path);   // settled now: this load is the one kept
+    const GB2ShapeCache::FixtureDef* kept = cache()->bodyDef("A")->fixtures.get();
+    cache()->addShapesWithFile(path);
+    EXPECT_EQ(cache()->bodyDef("A")->fixtures.get(), kept) << "not loaded again";
+
+    cache()->reset();
+    cache()->addShapesWithFile(path);
+    ASSERT_TRUE(cache()->hasShape("A")) << "a reset cache loads again";
+
+    // Two fixture dictionaries now: the file's stamp changed.
+    load({{"A", body({fixture("POLYGON", {kSquare}), fixture("POLYGON", {kSquare})})}});
+    EXPECT_EQ(cache()->bodyDef("A")->fixtureCount(), 2);
+
+    // A file that logged says so at every load.
+    load({{"A", body({fixture("POLYGON", {kSquare})})}}, 2);
+    for (int i = 0; i < 100 && eng::FileStamp::of(path, stamp) && !stamp.settled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    eng::clearLogLines();
+    cache()->addShapesWithFile(path);
+    cache()->addShapesWithFile(path);
+    int lines = 0;
+    for (const auto& line : eng::logLines()) lines += line.text == "format not supported!";
+    EXPECT_EQ(lines, 2);
 }
 
 TEST(WoodBlockContacts, RecordsTouchingPairsInOrder) {

@@ -92,6 +92,24 @@ void hexaButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& 
     gameButton(cr, w, h, body, text, video, 0.5);
 }
 
+// A wireless sign (three arcs over a dot), struck through.
+void signalLost(cairo_t* cr, double cx, double cy, double s, const Rgba& c) {
+    const double base = cy + s * 0.35;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 1; i <= 3; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, base, s * 0.22 * i, -M_PI * 0.75, -M_PI * 0.25);
+        stroke(cr, c, s * 0.09);
+    }
+    circle(cr, cx, base, s * 0.07);
+    fill(cr, c);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - s * 0.42, cy - s * 0.42);
+    cairo_line_to(cr, cx + s * 0.42, cy + s * 0.42);
+    stroke(cr, hex(0xe8484f), s * 0.09);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
 void toggle(cairo_t* cr, int w, int h, int kind, bool on) {
     disc(cr, w / 2.0, h / 2.0 + 2, w / 2.0 - 3, on ? pal::kOrange : pal::kGrey, 4);
     if (kind == 0) iconSpeaker(cr, w / 2.0, h / 2.0, w * 0.55, on);
@@ -112,7 +130,9 @@ void addHexaImages(JobList& jobs) {
         }
     });
     // A translucent dark sheet; the game fades it in under popups and over the armed board.
-    addImage(jobs, "Bg_Transparent.png", 700, 1400, [](cairo_t* cr, int w, int h) {
+    // Tall phones show the hexa layer at 0.7 of its height, and the board's
+    // sheet 26 units higher: 1600 rows still reach both screen edges there.
+    addImage(jobs, "Bg_Transparent.png", 700, 1600, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         fill(cr, hex(0x000000, 0.6));
     });
@@ -304,10 +324,13 @@ void addHexaImages(JobList& jobs) {
         iconPlus(cr, w / 2.0, h / 2.0, 36, pal::kWhite);
     });
     addImage(jobs, "HexaSort_BoostPopWatchAd.png", 300, 90, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "WATCH", true); });
-    addImage(jobs, "HexaSort_NoNetworkPop.png", 500, 420, [](cairo_t* cr, int w, int h) {
+    // It opens over the unlock, boost or failed popup (centred 600 up, 640 on
+    // tall phones): 560 x 740 hides each of them whole, close button included.
+    addImage(jobs, "HexaSort_NoNetworkPop.png", 560, 740, [](cairo_t* cr, int w, int h) {
         hexaPopup(cr, w, h, "NO INTERNET", pal::kGrey);
-        word(cr, "Check your connection", w / 2.0, 190, 32, w * 0.8, hex(0x55595f), hex(0, 0));
-        word(cr, "and try again.", w / 2.0, 232, 32, w * 0.8, hex(0x55595f), hex(0, 0));
+        signalLost(cr, w / 2.0, 300, 150, hex(0x8a8f96));
+        word(cr, "Check your connection", w / 2.0, 440, 34, w * 0.8, hex(0x55595f), hex(0, 0));
+        word(cr, "and try again.", w / 2.0, 484, 34, w * 0.8, hex(0x55595f), hex(0, 0));
     });
     addImage(jobs, "HexaSort_NoNetworkBtn.png", 200, 84, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "OK", false); });
     // The hammer turns about its handle's end, at (0.2, 0.19) from the lower-left corner.

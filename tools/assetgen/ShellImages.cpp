@@ -10,6 +10,9 @@ namespace {
 /// The hub board's toy shelf: top row of the toys and their size (drawn 1/0.76 taller).
 constexpr double kHubToyRowTop = 84;
 constexpr double kHubToySize = 78;
+/// Height of the settings overlay's wide buttons (vibrate, rate or levels,
+/// home), which stand 145 apart on its panel.
+constexpr int kWideButtonH = 84;
 
 // A soft sky gradient sprinkled with translucent bubbles and stars.
 void playfulBackground(cairo_t* cr, int w, int h, const Rgba& top, const Rgba& bottom, const std::string& seed) {
@@ -43,10 +46,13 @@ void addSplashAndHub(JobList& jobs) {
     addImage(jobs, "bg_1.png", 768, 1344, [](cairo_t* cr, int w, int h) {
         playfulBackground(cr, w, h, hex(0x58c6ff), hex(0x8fe3a6), "hub");
     });
-    addImage(jobs, "m_board.png", 720, 600, [](cairo_t* cr, int w, int h) {
-        panel(cr, 6, 6, w - 12, h - 12, 60, hex(0xffe7b8), 10);
-        roundedRect(cr, 40, 50, w - 80, h - 110, 40);
-        stroke(cr, hex(0xe0b36a, 0.8), 6);
+    // The board spans the screen but for 10 units a side, so that its rim
+    // lies outside the game tiles (the tangram tile reaches x 28) and the
+    // pop-it entry's card (x 622..724). The toys stand on a shelf.
+    addImage(jobs, "m_board.png", 756, 600, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 6, w - 8, h - 12, 60, hex(0xffe7b8), 10);
+        roundedRect(cr, 70, kHubToyRowTop + kHubToySize / 0.76 - 8, w - 140, 12, 6);
+        fill(cr, hex(0xe0b36a, 0.8));
         // A shelf of toys in the band between the title and the game tiles.
         // The hub shows the board at 0.76 of its height (0.63 on tall phones,
         // where it also stands 50 lower): the band that stays clear of both on
@@ -122,14 +128,17 @@ void addSettings(JobList& jobs) {
         cairo_rectangle(cr, 0, 0, w, h);
         fill(cr, hex(0x000000, 0.62));
     });
-    // Panel of the settings overlay; the captions sit above the toggles placed on it.
-    addImage(jobs, "s_setting_pop.png", 620, 740, [](cairo_t* cr, int w, int h) {
+    // Panel of the settings overlay; the captions sit above the toggles placed
+    // on it. Centred 650 up, it reaches from 250 (just above the mini-game
+    // shelf's top at 255) to 1050, so that its light card holds the three
+    // wide buttons down to the home button's lower edge at 313.
+    addImage(jobs, "s_setting_pop.png", 620, 800, [](cairo_t* cr, int w, int h) {
         panel(cr, 6, 6, w - 12, h - 12, 54, hex(0x5aa9f0), 10);
-        roundedRect(cr, 34, 100, w - 68, h - 150, 36);
+        roundedRect(cr, 34, 100, w - 68, h - 160, 36);
         fill(cr, hex(0xeaf5ff));
         word(cr, "SETTINGS", w / 2.0, 56, 56, w * 0.7, pal::kWhite, hex(0x1f4f8a));
-        word(cr, "SOUND", 185, 145, 34, 200, hex(0x2c5d9a), hex(0, 0));
-        word(cr, "MUSIC", 435, 145, 34, 200, hex(0x2c5d9a), hex(0, 0));
+        word(cr, "SOUND", 185, 150, 34, 200, hex(0x2c5d9a), hex(0, 0));
+        word(cr, "MUSIC", 435, 150, 34, 200, hex(0x2c5d9a), hex(0, 0));
     });
     addImage(jobs, "s_close_btn.png", 90, 90, [](cairo_t* cr, int w, int h) {
         roundButton(cr, w, h, pal::kRed);
@@ -148,27 +157,27 @@ void addSettings(JobList& jobs) {
         });
     }
     for (bool on : {true, false}) {
-        addImage(jobs, on ? "s_vibrate_on_btn.png" : "s_vibrate_off_btn.png", 300, 104, [on](cairo_t* cr, int w, int h) {
-            panel(cr, 4, 4, w - 8, h - 8, 34, on ? pal::kTeal : pal::kGrey, 5);
-            iconPhoneBuzz(cr, 52, h * 0.45, 56, pal::kWhite, on);
-            word(cr, on ? "VIBRATE ON" : "VIBRATE OFF", w * 0.58, h * 0.45, 34, w * 0.62, pal::kWhite,
+        addImage(jobs, on ? "s_vibrate_on_btn.png" : "s_vibrate_off_btn.png", 300, kWideButtonH, [on](cairo_t* cr, int w, int h) {
+            panel(cr, 4, 4, w - 8, h - 8, 30, on ? pal::kTeal : pal::kGrey, 5);
+            iconPhoneBuzz(cr, 48, h * 0.45, 46, pal::kWhite, on);
+            word(cr, on ? "VIBRATE ON" : "VIBRATE OFF", 184, h * 0.45, 30, 170, pal::kWhite,
                  on ? hex(0x0b5c55) : hex(0x55595f));
         });
     }
-    addImage(jobs, "s_rateus_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
-        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kPink, 5);
-        iconStar(cr, 52, h * 0.45, 54, pal::kYellow);
-        word(cr, "RATE US", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x8a1f52));
+    addImage(jobs, "s_rateus_btn.png", 300, kWideButtonH, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 30, pal::kPink, 5);
+        iconStar(cr, 50, h * 0.45, 48, pal::kYellow);
+        word(cr, "RATE US", 180, h * 0.45, 36, 170, pal::kWhite, hex(0x8a1f52));
     });
-    addImage(jobs, "levels_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
-        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kPurple, 5);
-        iconGrid(cr, 52, h * 0.45, 46, pal::kWhite);
-        word(cr, "LEVELS", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x3f1a73));
+    addImage(jobs, "levels_btn.png", 300, kWideButtonH, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 30, pal::kPurple, 5);
+        iconGrid(cr, 50, h * 0.45, 40, pal::kWhite);
+        word(cr, "LEVELS", 180, h * 0.45, 36, 170, pal::kWhite, hex(0x3f1a73));
     });
-    addImage(jobs, "s_home_btn.png", 300, 104, [](cairo_t* cr, int w, int h) {
-        panel(cr, 4, 4, w - 8, h - 8, 34, pal::kOrange, 5);
-        iconHouse(cr, 52, h * 0.45, 54, pal::kWhite);
-        word(cr, "HOME", w * 0.58, h * 0.45, 40, w * 0.6, pal::kWhite, hex(0x8a4a05));
+    addImage(jobs, "s_home_btn.png", 300, kWideButtonH, [](cairo_t* cr, int w, int h) {
+        panel(cr, 4, 4, w - 8, h - 8, 30, pal::kOrange, 5);
+        iconHouse(cr, 50, h * 0.45, 48, pal::kWhite);
+        word(cr, "HOME", 180, h * 0.45, 36, 170, pal::kWhite, hex(0x8a4a05));
     });
     // The mini-game shelf: its icons stand at 0.18, 0.5 and 0.82 of its width, 0.41 of its height from the bottom.
     addImage(jobs, "PA_Setting_MiniGame.png", 560, 210, [](cairo_t* cr, int w, int h) {

@@ -121,21 +121,23 @@ void addPlayScreen(JobList& jobs) {
             }
         });
     }
-    // The banner of the pop phase; the game writes "Pop it all the bubbles!" on it.
-    addImage(jobs, "lc_patti.png", 620, 100, [](cairo_t* cr, int w, int h) {
+    // The banner of the pop phase; the game writes "Pop it all the bubbles!"
+    // (size 42) across its middle. It rises from 180 above the tray into the
+    // lattice's lowest row, so the ribbon is kept little taller than the text.
+    addImage(jobs, "lc_patti.png", 620, 64, [](cairo_t* cr, int w, int h) {
         for (int side = -1; side <= 1; side += 2) {
             double x = side < 0 ? 2 : w - 2;
             cairo_new_path(cr);
-            cairo_move_to(cr, x, 24);
-            cairo_line_to(cr, x - side * 60, 24);
-            cairo_line_to(cr, x - side * 60, h - 6);
-            cairo_line_to(cr, x, h - 6);
-            cairo_line_to(cr, x - side * 22, (24 + h - 6) / 2.0);
+            cairo_move_to(cr, x, 12);
+            cairo_line_to(cr, x - side * 60, 12);
+            cairo_line_to(cr, x - side * 60, h - 2);
+            cairo_line_to(cr, x, h - 2);
+            cairo_line_to(cr, x - side * 18, (12 + h - 2) / 2.0);
             cairo_close_path(cr);
             fill(cr, hex(0x6a2bb0));
         }
-        roundedRect(cr, 40, 6, w - 80, h - 26, 16);
-        fillVertical(cr, 6, h - 20, hex(0xb77cf0), hex(0x8a4fd6));
+        roundedRect(cr, 40, 2, w - 80, h - 10, 14);
+        fillVertical(cr, 2, h - 8, hex(0xb77cf0), hex(0x8a4fd6));
     });
     addImage(jobs, "hint_1_icon.png", 120, 120, [](cairo_t* cr, int w, int h) {
         iconBulb(cr, w / 2.0, h / 2.0, 110, false);
@@ -189,14 +191,22 @@ void addPackList(JobList& jobs) {
     for (int p = 0; p < 6; ++p) {
         for (bool locked : {false, true}) {
             std::string name = "mode_btn_" + std::to_string(p + 1) + (locked ? "_lock" : "") + ".png";
+            // The list shows the bottom 181 units of its content on normal
+            // phones and 31 on tall ones (the content is 6.8 pictures high,
+            // the buttons 200 apart): with the face drawn 24 rows inside the
+            // picture's top and bottom, the sixth button stays wholly out of
+            // the normal phone's list until it scrolls, and wholly in the
+            // tall phone's. The count is written at (577, 98) from the bottom.
             addImage(jobs, name, 700, 184, [p, locked](cairo_t* cr, int w, int h) {
+                const double top = 24, faceH = h - 2 * top, mid = h - 98;
                 Rgba body = locked ? pal::kGrey : hex(colours[p]);
-                panel(cr, 4, 4, w - 8, h - 8, 50, body, 7);
-                roundedRect(cr, 490, 44, 176, 80, 30);  // the count plate
+                panel(cr, 4, top, w - 8, faceH, 46, body, 7);
+                roundedRect(cr, 490, mid - 36, 176, 72, 28);  // the count plate
                 fill(cr, hex(0x000000, 0.2));
-                word(cr, packs[p], 260, h * 0.44, 60, 380, pal::kWhite, shade(body, -0.55));
-                if (locked) iconPadlock(cr, 60, h * 0.4, 70);
-                else miniGameIcon(cr, 1, 62, h * 0.44, 80);
+                // The title fits between the icon (up to x 110) and the plate.
+                word(cr, packs[p], 300, mid, 54, 340, pal::kWhite, shade(body, -0.55));
+                if (locked) iconPadlock(cr, 64, mid, 64);
+                else miniGameIcon(cr, 1, 64, mid, 72);
             });
         }
     }

@@ -8,8 +8,10 @@
 namespace assetgen {
 namespace {
 
-/// Width of the table drawn in the 620-wide "board.png", from its left edge.
+/// Width and height of the table drawn in the 620 x 600 "board.png", from its
+/// top-left corner.
 constexpr double kTradeTableWidth = 542;
+constexpr double kTradeTableHeight = 500;
 
 const int kToysPerFamily[4] = {20, 20, 20, 14};
 
@@ -57,21 +59,26 @@ void priceButton(cairo_t* cr, int w, int h, const Rgba& body, bool video) {
 
 void addTable(JobList& jobs) {
     // The table ends short of the picture's right edge: the pop-it entry
-    // stands beside it. The player's half names its side just below the
-    // dashed line, clear of the decision captions along its bottom.
-    addImage(jobs, "board.png", 620, 600, [](cairo_t* cr, int, int h) {
-        const double tw = kTradeTableWidth;
-        panel(cr, 4, 4, tw - 8, h - 8, 50, pal::kWood, 10);
+    // stands beside it. It also ends 100 rows above the picture's bottom, so
+    // the player's REJECT / MORE / ACCEPT captions (centred 230 below the
+    // picture's centre) lie under it, on the background. The toys land in
+    // two bands (the trader's from 140 above the centre up, the player's from
+    // 10 below the centre down): the dashed line and the two side names lie
+    // in the gap between them, where no toy comes to rest.
+    addImage(jobs, "board.png", 620, 600, [](cairo_t* cr, int, int) {
+        const double tw = kTradeTableWidth, th = kTradeTableHeight;
+        panel(cr, 4, 4, tw - 8, th - 8, 50, pal::kWood, 10);
         // Two felt halves: the trader's above, the player's below.
-        roundedRect(cr, 30, 30, tw - 60, h / 2.0 - 40, 34);
+        const double line = 231;
+        roundedRect(cr, 30, 30, tw - 60, line - 37, 34);
         fill(cr, hex(0xe76f6f));
-        roundedRect(cr, 30, h / 2.0 + 4, tw - 60, h / 2.0 - 44, 34);
+        roundedRect(cr, 30, line + 7, tw - 60, th - 44 - (line + 7), 34);
         fill(cr, hex(0x58b86a));
-        word(cr, "TRADER", tw / 2.0, 62, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
-        word(cr, "YOU", tw / 2.0, h / 2.0 + 30, 30, 200, hex(0xffffff, 0.75), hex(0, 0));
+        word(cr, "TRADER", tw / 2.0, line - 18, 20, 200, hex(0xffffff, 0.8), hex(0, 0));
+        word(cr, "YOU", tw / 2.0, line + 18, 20, 200, hex(0xffffff, 0.8), hex(0, 0));
         cairo_new_path(cr);
-        cairo_move_to(cr, 40, h / 2.0 - 6);
-        cairo_line_to(cr, tw - 40, h / 2.0 - 6);
+        cairo_move_to(cr, 40, line);
+        cairo_line_to(cr, tw - 40, line);
         const double dash[2] = {14, 10};
         cairo_set_dash(cr, dash, 2, 0);
         stroke(cr, hex(0xfff4dc, 0.9), 5);
