@@ -195,8 +195,9 @@ void Runner::drawHostOverlay() {
 void Runner::frame(double dt, int pixelWidth, int pixelHeight, bool draw) {
     host_->update(dt);
     if (!draw) {
-        // The frame is visited as if drawn (images and glyphs enter the atlas
-        // in the same order, so the pictures stay the same), but nothing is drawn.
+        // Nothing is drawn; the tree is visited only when it changed since
+        // its last visit, so images and glyphs still enter the atlas in the
+        // order every frame would meet them and the pictures stay the same.
         renderer_->setDiscarding(true);
         game_->frame(dt, *renderer_);
         renderer_->setDiscarding(false);
