@@ -31,6 +31,7 @@
 #include "shell/Setting.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "support/TempDir.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -143,8 +144,8 @@ void collectScreens(const eng::Node* node, std::set<std::string>& out) {
 }
 
 std::string makeTempDir() {
-    char tmpl[] = "/tmp/ombrel-soak-XXXXXX";
-    return mkdtemp(tmpl) ? tmpl : "";
+    std::string tmpl = testTempRoot() + "/ombrel-soak-XXXXXX";
+    return mkdtemp(tmpl.data()) ? tmpl : "";
 }
 
 // A forked copy of the run saves into a copy of the store folder (made

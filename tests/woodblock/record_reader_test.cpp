@@ -18,6 +18,7 @@
 #include "engine/platform/PropertyList.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -177,9 +178,9 @@ void rewriteKeepingTheModificationTime(const std::string& path, const std::strin
 // The scene's builds read the level file once and keep its tree, while the
 // file stays the one read; a change, damage or removal is met as before.
 TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain) {
-    const std::string dir = "/tmp/ombrel-level-file-" + std::to_string(::getpid());
+    const TempDir folder("ombrel-level-file");
+    const std::string& dir = folder.path();
     const std::string path = dir + "/Grid_Level_Data.plist";
-    std::filesystem::create_directories(dir);
     eng::ValueMap root;
     root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
     const std::string text = eng::writePropertyList(eng::Value(root));
@@ -233,5 +234,4 @@ TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain)
 
     files.setSearchPaths(searchPaths);
     woodblock::forgetLevelFile();
-    std::filesystem::remove_all(dir);
 }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -19,6 +17,7 @@
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
+#include "support/TempDir.h"
 
 class SceneBuild : public WoodSceneFixture {};
 
@@ -319,12 +318,11 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
         newStage();
         eng::FileUtils& files = eng::FileUtils::getInstance();
         const auto paths = files.getSearchPaths();
-        std::string scratch;
+        const TempDir assets("ombrel-wood-assets");
         {
             // An asset folder with everything but the hidden file, or with a
             // level file that lacks the record of data level 3.
-            scratch = "/tmp/ombrel-wood-assets-" + std::to_string(::getpid());
-            std::system(("rm -rf " + scratch + " && mkdir -p " + scratch).c_str());
+            const std::string& scratch = assets.path();
             const std::string src = paths.front();
             std::system(("cp -r " + src + "/. " + scratch + "/").c_str());
             if (c.hideLevelFile || c.hideShapeFile) {
@@ -349,7 +347,6 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
             }
         EXPECT_EQ(lines, 1);
         files.setSearchPaths(paths);
-        if (!scratch.empty()) std::system(("rm -rf " + scratch).c_str());
     }
 }
 
