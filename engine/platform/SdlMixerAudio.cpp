@@ -157,7 +157,11 @@ struct SdlMixerAudio::State {
             base = baseIt->second.get();
         } else {
             if (std::find(failedLoads.begin(), failedLoads.end(), path) != failedLoads.end()) return nullptr;
-            ChunkPtr loaded(Mix_LoadWAV(path.c_str()));
+            // The file is opened and closed here: the mixer's own loader
+            // leaves its stream behind when it cannot tell the format.
+            SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+            ChunkPtr loaded(file ? Mix_LoadWAV_RW(file, 0) : nullptr);
+            if (file) SDL_RWclose(file);
             if (!loaded) {
                 failedLoads.push_back(path);
                 platform_log::write(platform_log::kError, "audio: cannot decode %s (%s)", path.c_str(),

@@ -118,6 +118,26 @@ TEST_F(AudioTest, MissingFileLogsOnceAndPlaysNothing) {
     audio_.stopEffect(a);   // harmless
 }
 
+// Nine bytes no decoder takes, named as an Ogg file (found by fuzzing): the
+// mixer's loader gives up without closing the file it was handed, so the
+// engine opens and closes it itself. The sanitizer build sees a leak here.
+TEST(SdlMixerAudio, AFileNoDecoderTakesIsRefusedAndLeavesNothingBehind) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    writeText(dir.file("odd.ogg"), std::string("\x89\xb9\xb9j\xb9\xb9" "B`\x82", 9));
+    eng::FileUtils::getInstance().setSearchPaths({dir.path()});
+    Audio audio;
+    auto backend = std::make_unique<eng::SdlMixerAudio>();
+    eng::SdlMixerAudio* sdl = backend.get();
+    audio.setBackend(std::move(backend));
+    testing::internal::CaptureStderr();
+    const unsigned id = audio.playEffect("odd.ogg");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(sdl->isEffectPlaying(id));
+    EXPECT_NE(log.find("cannot decode"), std::string::npos) << log;
+    audio.end();
+}
+
 TEST(SdlMixerAudio, PlaysAndStopsRealMp3OnTheDummyDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
