@@ -1,29 +1,48 @@
 #include "Options.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace desktop {
 namespace {
 
+/// A plain decimal integer from 0 to max: digits only, no sign, no space
+/// (strtol would take " -5" and quietly wrap what does not fit).
+bool parseInteger(const std::string& text, unsigned long long max, unsigned long long& out) {
+    if (text.empty()) return false;
+    unsigned long long v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        const unsigned digit = unsigned(c - '0');
+        if (v > (max - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    out = v;
+    return true;
+}
+
 bool parseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
-    char* end = nullptr;
-    const long a = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) return false;
-    const long b = std::strtol(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || a <= 0 || b <= 0 || a > kMaxFrameSide || b > kMaxFrameSide) return false;
+    unsigned long long a = 0, b = 0;
+    if (!parseInteger(text.substr(0, x), kMaxFrameSide, a) || !parseInteger(text.substr(x + 1), kMaxFrameSide, b) ||
+        a == 0 || b == 0)
+        return false;
     w = int(a);
     h = int(b);
     return true;
 }
 
-/// A finite number of seconds from 0 to max.
+/// A finite number of seconds from 0 to max, written as a plain decimal
+/// (no sign, space, hexadecimal, "inf" or "nan").
 bool parseSeconds(const std::string& text, double max, double& out) {
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.') ||
+        text.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return false;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > max) return false;
+    if (*end != '\0' || !std::isfinite(v) || v < 0 || v > max) return false;
     out = v;
     return true;
 }
@@ -35,10 +54,10 @@ const char* usage() {
            "  --frame WxH         device frame in pixels, each side 1 to 16384 (default 1080x1920)\n"
            "  --data-dir DIR      where the settings store and analytics go\n"
            "  --assets DIR        asset folder (default: the build's)\n"
-           "  --seed N            seed every random source\n"
+           "  --seed N            seed every random source (0 to 4294967295)\n"
            "  --headless          run without a window\n"
            "  --seconds T         headless: run for T seconds (0 to 86400)\n"
-           "  --script FILE       headless: timed taps, drags, keys and screenshots\n"
+           "  --script FILE       headless: timed taps, drags, keys and screenshots (at most 1 MiB)\n"
            "  --shots DIR         headless: folder for the screenshots\n"
            "  --video-fails       the rewarded video closes before its end\n"
            "  --no-video          no rewarded video is ever ready\n"
@@ -82,10 +101,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!path(out.assetDir)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            const unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || v[0] == '-') {
-                error = "--seed wants a non-negative integer, got \"" + v + "\"";
+            unsigned long long s = 0;
+            if (!parseInteger(v, UINT32_MAX, s)) {
+                error = "--seed wants an integer from 0 to " + std::to_string(UINT32_MAX) + ", got \"" + v + "\"";
                 return false;
             }
             out.seed = uint32_t(s);

@@ -102,19 +102,9 @@ int Runner::run() {
     }
     if (const std::string problem = dataFolderProblem(options_.dataDir); !problem.empty())
         std::fprintf(stderr, "ombrel: %s\n", problem.c_str());
-    if (!options_.scriptFile.empty()) {
-        std::ifstream in(options_.scriptFile);
-        if (!in) {
-            std::fprintf(stderr, "ombrel: cannot read the script \"%s\"\n", options_.scriptFile.c_str());
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        if (!parseScript(ss.str(), script_, error)) {
-            std::fprintf(stderr, "ombrel: %s: %s\n", options_.scriptFile.c_str(), error.c_str());
-            return 2;
-        }
+    if (std::string error; !options_.scriptFile.empty() && !readScriptFile(options_.scriptFile, script_, error)) {
+        std::fprintf(stderr, "ombrel: %s\n", error.c_str());
+        return 2;
     }
     if (!options_.headless) {
         int w = 0, h = 0;
@@ -205,8 +195,9 @@ void Runner::drawHostOverlay() {
 void Runner::frame(double dt, int pixelWidth, int pixelHeight, bool draw) {
     host_->update(dt);
     if (!draw) {
-        // The frame is visited as if drawn (images and glyphs enter the atlas
-        // in the same order, so the pictures stay the same), but nothing is drawn.
+        // Nothing is drawn; the tree is visited only when it changed since
+        // its last visit, so images and glyphs still enter the atlas in the
+        // order every frame would meet them and the pictures stay the same.
         renderer_->setDiscarding(true);
         game_->frame(dt, *renderer_);
         renderer_->setDiscarding(false);

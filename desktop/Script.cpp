@@ -1,7 +1,12 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+
+#include "Options.h"
+#include "engine/platform/SettingsFiles.h"
 
 namespace desktop {
 namespace {
@@ -80,10 +85,48 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
             error = "line " + std::to_string(number) + ": bad arguments for \"" + verb + "\"";
             return false;
         }
+        // The same bound as --seconds: a later event would hold the run for ever.
+        if (e.time > kMaxRunSeconds || e.duration > kMaxRunSeconds - e.time) {
+            error = "line " + std::to_string(number) + ": times run from 0 to " + std::to_string(int(kMaxRunSeconds)) +
+                    " s, a drag's end included";
+            return false;
+        }
         out.events.push_back(e);
     }
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    return true;
+}
+
+bool readScriptFile(const std::string& path, Script& out, std::string& error) {
+    using Read = eng::SettingsFiles::ReadResult;
+    std::string text;
+    const Read read = eng::SettingsFiles::system().readFile(path, kMaxScriptBytes, text);
+    std::string why;
+    switch (read) {
+    case Read::Ok:
+        break;
+    case Read::Missing:
+        why = "it does not exist";
+        break;
+    case Read::NotRegular:
+        why = "it is not a regular file";
+        break;
+    case Read::TooLarge:
+        why = "it is larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB";
+        break;
+    case Read::Failed:
+        why = std::strerror(errno);
+        break;
+    }
+    if (!why.empty()) {
+        error = "cannot read the script \"" + path + "\" (" + why + ")";
+        return false;
+    }
+    if (!parseScript(text, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
     return true;
 }
 

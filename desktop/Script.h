@@ -12,10 +12,14 @@
 //   9.5  foreground
 //   12   quit
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace desktop {
+
+/// Largest script file read, in bytes; every screen script is a few hundred.
+constexpr size_t kMaxScriptBytes = 1u << 20;
 
 struct ScriptEvent {
     enum class Kind { Tap, Drag, Key, Shot, Background, Foreground, Quit };
@@ -38,6 +42,12 @@ struct Script {
 constexpr int kBackKeyCode = 6;
 
 /// Parses script text; false with "line N: ..." in error at the first bad line.
+/// Every event starts and ends within a run's longest length (kMaxRunSeconds).
 bool parseScript(const std::string& text, Script& out, std::string& error);
+
+/// Reads and parses a script file: a regular file of at most kMaxScriptBytes
+/// (a folder, a device or a pipe is refused unread). False with a message
+/// naming the file in error.
+bool readScriptFile(const std::string& path, Script& out, std::string& error);
 
 }  // namespace desktop

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs the speed benchmarks: a drawn frame of
-# each screen (batches, vertices, time), headless runs against the clock
-# (game time over wall time per screen), the level-file read beside
-# pugixml and libplist, the wood-block scene's build and drag frame, and a
+# each screen (batches, vertices, time, heap allocations), headless runs
+# against the clock (game time over wall and processor time per screen), the
+# level-file read beside pugixml and libplist, the wood-block scene's build and drag frame, and a
 # first launch's first frame. Usage: scripts/speed.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -18,6 +18,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/ParticleSystem.h"
 #include "shell/Balance.h"
+#include "shell/CoinScatter.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
@@ -926,7 +927,7 @@ void HexaSort_PlayArea::winLevel() {
     if (levelNo == 1 && tutorialLabel) tutorialLabel->setString("");
     levelOver = true;
     NativeAdNetwork::addAnalyticsData1(format("Dovrin_HexaSort_S_%i", levelNo));
-    NativeBridge::SetUserDefaultInt("HexaSort_Level_No", NativeBridge::GetUserDefaultInt("HexaSort_Level_No") + 1);
+    Balance::add("HexaSort_Level_No", 1);
     popupBackdrop->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { revealWinPopup(); }),
                                               DelayTime::create(0.2f), FadeTo::create(0.2f, 220)));
 }
@@ -1555,6 +1556,7 @@ void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
         // One payment per level: the bonus video may already have paid.
         if (levelRewardPaid) return;
         levelRewardPaid = true;
+        giveUpVideo(kRewardLevelCoins);
         unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
         press(winContinue);
         set_touch_off(0.5f);
@@ -1598,6 +1600,7 @@ void HexaSort_PlayArea::touchPopupUnlock(Vec2 world) {
         return;
     }
     if (hits(unlockPopup, unlockPopupClose, world)) {
+        giveUpVideo(kRewardLockedCell);
         press(unlockPopupClose);
         set_touch_off(0.5f);
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
@@ -1617,6 +1620,7 @@ void HexaSort_PlayArea::touchPopupFailed(Vec2 world) {
         return;
     }
     if (hits(failedPopup, failedReplay, world)) {
+        giveUpVideo(kRewardContinue);
         press(failedReplay);
         set_touch_off(0.5f);
         replaceWithNewGame();
@@ -1634,6 +1638,7 @@ void HexaSort_PlayArea::touchPopupBoost(Vec2 world) {
         return;
     }
     if (hits(boostPopup, boostClose, world)) {
+        giveUpVideo(kRewardTool);
         press(boostClose);
         set_touch_off(0.5f);
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f),
@@ -1647,7 +1652,7 @@ bool HexaSort_PlayArea::requestVideo(int code) {
     if (NativeBridge::InternetConnected()) {
         rewardCode = code;
         if (code == kRewardLockedCell) unlockingLockIndex = unlockPopup->getTag();
-        NativeAdNetwork::RewardAdShow();
+        video.start();
         unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
         schedule(&HexaSort_PlayArea::Get_Rewards_Ads, 0);
         return true;
@@ -1659,14 +1664,20 @@ bool HexaSort_PlayArea::requestVideo(int code) {
     return false;
 }
 
+void HexaSort_PlayArea::giveUpVideo(int code) {
+    if (rewardCode != code || !video.pending()) return;
+    video.cancel();
+    unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
+}
+
 void HexaSort_PlayArea::Get_Rewards_Ads(float) {
-    const int status = NativeAdNetwork::getInstance()->rewardStatus;
-    if (status == 1) {
+    const RewardRequest::Answer answer = video.poll();
+    if (answer == RewardRequest::Answer::Watched) {
         const int code = rewardCode;
         bgSprite->runAction(
             Sequence::create(DelayTime::create(0.2f), CallFunc::create([this, code] { grantReward(code); })));
         unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
-    } else if (status == 2) {
+    } else if (answer == RewardRequest::Answer::NotCompleted) {
         unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
     }
 }
@@ -1843,18 +1854,12 @@ void HexaSort_PlayArea::posCheck(int i, Vec2 centre) {
     auto scatter = [&] {
         coin->setPosition(randomReal(centre.x - 60, centre.x + 60), randomReal(centre.y - 60, centre.y + 60));
     };
-    scatter();
-    do {
-        coinOverlap = false;
-        for (int j = 0; j < i; ++j) {
-            const Rect square(coinFlightSprites[j]->getPosition(), Size(25, 25));
-            if (coin->getBoundingBox().intersectsRect(square)) scatter();
-        }
-        for (int j = 0; j < i; ++j) {
-            const Rect square(coinFlightSprites[j]->getPosition(), Size(25, 25));
-            if (coin->getBoundingBox().intersectsRect(square)) coinOverlap = true;
-        }
-    } while (coinOverlap);
+    const auto clashes = [&](int j) {
+        return coin->getBoundingBox().intersectsRect(Rect(coinFlightSprites[j]->getPosition(), Size(25, 25)));
+    };
+    const CoinScatter::Area square{Rect(centre.x - 60, centre.y - 60, 120, 120), kFlightCoins};
+    CoinScatter::place(square, i, scatter, clashes, [coin](Vec2 at) { coin->setPosition(at); });
+    coinOverlap = false;
 }
 
 void HexaSort_PlayArea::Diamond_Effets(Vec2 from) {

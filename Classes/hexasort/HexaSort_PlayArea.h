@@ -26,6 +26,7 @@
 #include "engine/core/Sprite.h"
 #include "hexasort/HexaSortBoardModel.h"
 #include "hexasort/HexaSortNeighbours.h"
+#include "shell/RewardRequest.h"
 
 namespace eng {
 class EventListenerKeyboard;
@@ -187,6 +188,8 @@ public:
     bool coinOverlap = false;
     /// Why the pending video was asked for: 1 tool, 2 continue, 4 level-end coins, 5 locked cell.
     int rewardCode = 0;
+    /// The pending video; closing the popup that asked gives it up.
+    RewardRequest video{RewardRequest::Style::ReadOnly};
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
     eng::EventListenerKeyboard* keyboardListener = nullptr;
 
@@ -267,6 +270,9 @@ private:
     void press(eng::Node* button);
     void collectLevelCoins();
     bool requestVideo(int code);
+    /// The popup that asked for the video of reward code closes: the request
+    /// is given up, and a later answer grants nothing.
+    void giveUpVideo(int code);
     void grantReward(int code);
     void grantTool();
     void grantContinue();

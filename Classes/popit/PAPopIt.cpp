@@ -16,6 +16,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "popit/LCPopIt.h"
 #include "shell/Balance.h"
+#include "shell/CoinScatter.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
 #include "shell/MainScreen.h"
@@ -399,27 +400,10 @@ void PAPopIt::posCheck(int i) {
         return coinSprites[i]->getBoundingBox().intersectsRect(Rect(coinSprites[j]->getPosition(), clear));
     };
 
-    placeCoin(i, around);
-    int attempts = 1;
-    do {
-        spotClash = false;
-        for (int j = 0; j < i; ++j) {
-            if (clashes(j)) {
-                placeCoin(i, around);
-                ++attempts;
-            }
-        }
-        for (int j = 0; j < i; ++j)
-            if (clashes(j)) spotClash = true;
-        if (spotClash && attempts >= kScatterAttempts) {
-            // The search is bounded: the coin takes its own cell of a 4 x 4
-            // grid over the scatter square.
-            log("coin %d found no free spot in %d tries; it takes its fixed spot", i, attempts);
-            coinSprites[i]->setPosition(around.x - 150 * sx_ + (static_cast<float>(i % 4) + 0.5f) * 75 * sx_,
-                                        around.y - 150 * sy_ + (static_cast<float>(i / 4) + 0.5f) * 75 * sy_);
-            spotClash = false;
-        }
-    } while (spotClash);
+    const CoinScatter::Area square{Rect(around.x - 150 * sx_, around.y - 150 * sy_, 300 * sx_, 300 * sy_), kCoinCount};
+    CoinScatter::place(square, i, [&] { placeCoin(i, around); }, clashes,
+                       [this, i](Vec2 at) { coinSprites[i]->setPosition(at); });
+    spotClash = false;
 }
 
 void PAPopIt::playCoinGoSound() { playEffect("coin go effect.mp3"); }

@@ -29,9 +29,6 @@ public:
     static constexpr int kCoinCount = 15;
     static constexpr int kTabs = 2;
     static constexpr int kSlotsPerTab = 26;
-    /// Attempts `posCheck` makes for one coin before it falls back to a
-    /// fixed spot of its own.
-    static constexpr int kScatterAttempts = 64;
 
     /// A new scene holding a new, built pop-it layer.
     static eng::Scene* createScene();

@@ -6,7 +6,7 @@
 #include "engine/core/EventListener.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/SettingsStore.h"
+#include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -78,9 +78,7 @@ bool RateUsPopup::init() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
 
-    SettingsStore& store = SettingsStore::getInstance();
-    store.setIntegerForKey("gRateusCnt", store.getIntegerForKey("gRateusCnt") + 1);
-    store.flush();
+    Balance::add("gRateusCnt", 1);
     return true;
 }
 

@@ -13,17 +13,14 @@ void RewardRequest::start() {
 RewardRequest::Answer RewardRequest::poll() {
     if (!pending_) return Answer::None;
     NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-    if (ads->rewardStatus == 1) {
-        ads->rewardStatus = 0;
+    const bool clearing = style_ == Style::Clearing;
+    if (ads->rewardStatus == 1 || ads->rewardStatus == 2) {
+        const Answer answer = ads->rewardStatus == 1 ? Answer::Watched : Answer::NotCompleted;
+        if (clearing) ads->rewardStatus = 0;
         pending_ = false;
-        return Answer::Watched;
+        return answer;
     }
-    if (ads->rewardStatus == 2) {
-        ads->rewardStatus = 0;
-        pending_ = false;
-        return Answer::NotCompleted;
-    }
-    if (ads->rewardFailures != failuresAtStart_) {
+    if (clearing && ads->rewardFailures != failuresAtStart_) {
         eng::log("the video failed without an end status: nothing is granted");
         pending_ = false;
         return Answer::NotCompleted;

@@ -80,7 +80,12 @@ Scene* BubbleJigsaw::createScene()
 {
     Scene* scene = Scene::create();
     auto* layer = new BubbleJigsaw();
-    if (layer->init()) scene->addChild(layer);
+    if (layer->init()) {
+        scene->addChild(layer);
+    } else {
+        log("the bubble-tangram board could not be built");
+        delete layer;
+    }
     return scene;
 }
 
@@ -88,7 +93,7 @@ Scene* BubbleJigsaw::createScene()
 
 bool BubbleJigsaw::init()
 {
-    if (!Layer::init()) return true;
+    if (!Layer::init()) return false;
     whichLevel = 2;
     setKeypadEnabled(false);
     isPushScene = true;

@@ -160,6 +160,9 @@ bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
 {
     location = convertToNodeSpace(touch->getLocation());
     if (!getEventDispatcher()->isEnabled()) return true;
+    // The gift popup takes its touches through its menus, one finger at a
+    // time: a second finger must not leave for pop-it from under it.
+    if (giftPanel) return true;
     if (nextButton->getBoundingBox().containsPoint(location) && nextButton->getNumberOfRunningActions() == 0) {
         playEffect("button_common.mp3");
         nextButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f),

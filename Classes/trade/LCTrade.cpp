@@ -16,6 +16,7 @@
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
 #include "shell/Balance.h"
+#include "shell/CoinScatter.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
@@ -252,27 +253,9 @@ void LCTrade::posCheck(int i) {
     const auto clashes = [&](int j) {
         return coin->getBoundingBox().intersectsRect(Rect(atFlightCoins[j]->getPosition(), clear));
     };
-    draw();
-    int attempts = 1;
-    bool clash = true;
-    while (clash) {
-        for (int j = 0; j < i; ++j) {
-            if (clashes(j)) {
-                draw();
-                ++attempts;
-            }
-        }
-        clash = false;
-        for (int j = 0; j < i; ++j) clash = clash || clashes(j);
-        if (clash && attempts >= kPosCheckAttempts) {
-            // The search is bounded: the coin takes its cell of a 5 x 3 grid
-            // over the scatter area.
-            log("flight coin %d found no free spot in %d tries; it takes a fixed one", i, attempts);
-            coin->setPosition(184 * sx_ + (static_cast<float>(i % 5) + 0.5f) * 80 * sx_,
-                              atCoinBox->getPositionY() - 150 * sy_ + (static_cast<float>(i / 5) + 0.5f) * 100 * sy_);
-            clash = false;
-        }
-    }
+    const CoinScatter::Area area{Rect(184 * sx_, atCoinBox->getPositionY() - 150 * sy_, 400 * sx_, 300 * sy_),
+                                 kFlightCoins, "flight coin"};
+    CoinScatter::place(area, i, draw, clashes, [coin](Vec2 at) { coin->setPosition(at); });
 }
 
 void LCTrade::clickedSound() { playEffect("tap wood level.mp3"); }

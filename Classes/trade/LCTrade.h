@@ -25,8 +25,6 @@ class ParticleSystem;
 class LCTrade : public eng::Layer {
 public:
     static constexpr int kFlightCoins = 15;
-    /// Redraws `posCheck` makes for one coin before it takes a fixed spot.
-    static constexpr int kPosCheckAttempts = 200;
 
     bool init() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);

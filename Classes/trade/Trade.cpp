@@ -16,6 +16,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "popit/PAPopIt.h"
 #include "shell/Balance.h"
+#include "shell/CoinScatter.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
 #include "shell/NativeAdNetwork.h"
@@ -365,6 +366,8 @@ void Trade::buildToy(int f, int o) {
 }
 
 void Trade::readStock(int f, int o) {
+    // A stock below 0 reads as it is (a locked toy); only the sums below are
+    // bounded, so a count at the int limit cannot wrap.
     const std::string key = stockKey(f, o);
     objCount[f][o] = store().getIntegerForKey(key);
 
@@ -373,7 +376,7 @@ void Trade::readStock(int f, int o) {
     if (onTable != 0) {
         if (onTable > 0) {
             log("%d of toy %d_%d came back from a trade that was cut short", onTable, f, o);
-            store().setIntegerForKey(key, objCount[f][o] + onTable);
+            Balance::set(key, Balance::saturatingAdd(objCount[f][o], onTable), Balance::Flush::Later);
         } else {
             log("toy %d_%d had a table count of %d; it is cleared", f, o, onTable);
         }
@@ -405,27 +408,8 @@ void Trade::posCheck(int i) {
         return marker->getBoundingBox().intersectsRect(Rect(coinSprites[j]->getPosition(), Size(25, 25)));
     };
 
-    draw();
-    int attempts = 1;
-    bool clash = true;
-    while (clash) {
-        for (int j = 0; j < i; ++j) {
-            if (clashes(j)) {
-                draw();
-                ++attempts;
-            }
-        }
-        clash = false;
-        for (int j = 0; j < i; ++j) clash = clash || clashes(j);
-        if (clash && attempts >= kPosCheckAttempts) {
-            // No free point was found (a marker image too large for the band):
-            // marker i takes its own column of the band, left to right.
-            log("landing marker %d found no free spot in %d tries; it takes a fixed one", i, attempts);
-            const float step = (xHi - xLo) / kAiSlots;
-            marker->setPosition(xLo + step * (static_cast<float>(i) + 0.5f), (yLo + yHi) / 2);
-            clash = false;
-        }
-    }
+    const CoinScatter::Area band{Rect(xLo, yLo, xHi - xLo, yHi - yLo), kAiSlots, "landing marker"};
+    CoinScatter::place(band, i, draw, clashes, [marker](Vec2 at) { marker->setPosition(at); });
 }
 
 void Trade::setTouchOn() {
@@ -454,8 +438,8 @@ void Trade::returnTableToys() {
     for (int f = 0; f < kToyFamilies; ++f) {
         for (int o = 0; o < toyObjTotal[f]; ++o) {
             if (objOnTable[f][o] == 0) continue;
-            objCount[f][o] += objOnTable[f][o];
-            store().setIntegerForKey(stockKey(f, o), objCount[f][o]);
+            objCount[f][o] = Balance::set(stockKey(f, o), Balance::saturatingAdd(objCount[f][o], objOnTable[f][o]),
+                                          Balance::Flush::Later);
             store().setIntegerForKey(tableKey(f, o), 0);
             objOnTable[f][o] = 0;
             any = true;
@@ -598,8 +582,7 @@ void Trade::accept() {
         Sprite* toy = aiTableToys[i];
         const int id = toy->getTag();
         const int f = id / 20, o = id % 20;
-        objCount[f][o] = store().getIntegerForKey(stockKey(f, o));
-        store().setIntegerForKey(stockKey(f, o), objCount[f][o] + 1);
+        objCount[f][o] = Balance::add(stockKey(f, o), 1, Balance::Flush::Later);
         toy->runAction(Sequence::create(
             DelayTime::create(2.5f), Spawn::create(MoveBy::create(0.4f, Vec2(150, -150)), ScaleTo::create(0.4f, 0.8f)),
             Spawn::create(MoveBy::create(0.4f, Vec2(-150, -150)), ScaleTo::create(0.4f, 0.9f))));
@@ -702,7 +685,7 @@ void Trade::logic() {
 
     const int shown = store().getIntegerForKey("gRateusCnt");
     const bool rated = store().getBoolForKey("FirstTimeRateUs");
-    const int trades = store().getIntegerForKey("RateUsShow");
+    const int trades = Balance::get("RateUsShow");
     if (shown <= 1 && !rated && trades % 6 == 5) {
         runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { showAccepted(); }),
                                    DelayTime::create(1.0f), CallFunc::create([this] {
@@ -713,8 +696,7 @@ void Trade::logic() {
         return;
     }
     if (shown <= 1) {
-        store().setIntegerForKey("RateUsShow", trades + 1);
-        store().flush();
+        Balance::add("RateUsShow", 1);
     }
     showAccepted();
 }
@@ -847,12 +829,10 @@ void Trade::buyStep() {
     Balance::spend("gCoin", price, Balance::Flush::Later);
     coinLabel->setString(format("%d", Balance::get("gCoin")));
     fitLabelWidth(coinLabel, kCoinButtonRoom);
-    objCount[f][o] += objGetCount[f][o];
+    objCount[f][o] = Balance::set(stockKey(f, o), Balance::saturatingAdd(objCount[f][o], objGetCount[f][o]));
     // The saved count gains the bought copies too, so a later reject keeps
     // both them and the copies on the table.
-    objCountSaved[f][o] += objGetCount[f][o];
-    store().setIntegerForKey(stockKey(f, o), objCount[f][o]);
-    store().flush();
+    objCountSaved[f][o] = Balance::saturatingAdd(objCountSaved[f][o], objGetCount[f][o]);
     ownToy(f, o);
     refreshPrices();
 }
@@ -879,10 +859,8 @@ void Trade::getReward() {
     }
     log("Reward Complated");
     const int f = buyFamily, o = buyObject;
-    objCount[f][o] += objGetCount[f][o];
-    objCountSaved[f][o] += objGetCount[f][o];
-    store().setIntegerForKey(stockKey(f, o), objCount[f][o]);
-    store().flush();
+    objCount[f][o] = Balance::set(stockKey(f, o), Balance::saturatingAdd(objCount[f][o], objGetCount[f][o]));
+    objCountSaved[f][o] = Balance::saturatingAdd(objCountSaved[f][o], objGetCount[f][o]);
     ownToy(f, o);
     priceLabel[f][o]->setOpacity(0);
 }

@@ -44,8 +44,6 @@ public:
     /// Landing slots of the trader's first toys (and their markers).
     static constexpr int kAiSlots = 10;
     static constexpr int kAiCandidatesMax = 30;
-    /// Redraws `posCheck` makes for one marker before it takes a fixed spot.
-    static constexpr int kPosCheckAttempts = 200;
 
     /// A new scene holding a new, built trading layer.
     static eng::Scene* createScene();

@@ -304,15 +304,24 @@ void QEV_Play_Area_New::Set_New_Levels() {
     int level = 0;
     if (!counter) {
         level = NativeBridge::GetUserDefaultInt("QEV_Count_Level");
+        if (level < 1 || level > Data_Levels) {
+            // Only a damaged store holds such a value: play starts over at
+            // level 1 instead of leaving for the hub on every try.
+            log("wood-block counter \"QEV_Count_Level\" held %d, not a level; restarted at 1", level);
+            level = 1;
+            NativeBridge::SetUserDefaultInt("QEV_Count_Level", level);
+        }
     } else {
         const int stored = NativeBridge::GetUserDefaultInt(counter->key);
-        int value = stored + 1;
-        if (value == counter->wrap) value = counter->restart;
-        if (value < counter->first || value > counter->last) {
+        // Widened: a stored INT_MAX must reach the range check, not wrap.
+        const long long next = static_cast<long long>(stored) + 1;
+        int value = counter->restart;
+        if (next >= counter->first && next <= counter->last) {
+            value = static_cast<int>(next);
+        } else if (next != counter->wrap) {
             // Only a damaged store holds such a value: the cycle starts over.
             log("wood-block counter \"%s\" held %d, outside its cycle; restarted at %d", counter->key, stored,
                 counter->restart);
-            value = counter->restart;
         }
         NativeBridge::SetUserDefaultInt(counter->key, value);
         level = counter == &Four ? Hard_Levels[value - 1] : value;
@@ -1159,6 +1168,7 @@ void QEV_Play_Area_New::Level_Failed_Popup() {
     // The level is lost: an out-of-time offer under it no longer sells time.
     if (Node* outOfTime = getChildByTag(Tag_Out_Of_Time)) {
         if (auto* offer = dynamic_cast<OfferLayer*>(outOfTime)) offer->onClosed = nullptr;
+        Give_Up_Video(Tag_Out_Of_Time);
         outOfTime->removeFromParentAndCleanup(true);
         Out_Of_Time_Layer = nullptr;
     }
@@ -1229,6 +1239,7 @@ void QEV_Play_Area_New::onKeyReleased(eng::KeyCode code, eng::Event*) {
         keypadOffFor(0.35f);
         set_touch_off(0.35f);
     } else if (Node* popup = getChildByTag(Tag_Free_Coin)) {
+        Give_Up_Video(Tag_Free_Coin);
         playEffect("Popup_Close.mp3");
         closePopup(popup, Free_Coin_Backdrop);
         Resume_Timers(0.35f, 0.35f);
@@ -1245,6 +1256,7 @@ void QEV_Play_Area_New::onKeyReleased(eng::KeyCode code, eng::Event*) {
         keypadOffFor(0.35f);
         set_touch_off(0.35f);
     } else {
+        Give_Up_Video(0);
         keypadOffFor(0.18f);
         stopAllActions();
         runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([] {

@@ -32,6 +32,7 @@
 #include "engine/core/Touch.h"
 #include "engine/physics/MouseDrag.h"
 #include "engine/platform/ParticleSystem.h"
+#include "shell/RewardRequest.h"
 
 class GameHelper;
 class GB2ShapeCache;
@@ -213,9 +214,13 @@ public:
     void Freeze_End();
     void Hammer_Purchase();
     void Magnet_Purchase();
-    /// Tap sound, pulse, then after 0.25 s the video; the error popup offline.
-    void Video_Button_Tap(eng::Sprite* button, bool online, bool touchOff);
-    void Request_Video();
+    /// Tap sound, pulse, then after 0.25 s the video for the popup with tag
+    /// asker; the error popup offline.
+    void Video_Button_Tap(eng::Sprite* button, bool online, bool touchOff, int asker);
+    void Request_Video(int asker);
+    /// The popup with tag asker closes (0: the scene leaves): its video, asked
+    /// for or still in its 0.25 s wait, is given up and no answer reaches it.
+    void Give_Up_Video(int asker);
     void Close_Video_Error();
     void Close_Free_Coin();
     void Close_Setting_Panel();
@@ -260,6 +265,8 @@ public:
     // -- level record (read-only after the build, but for the countdowns and
     //    the exit test's working table)
     int Data_Level = 0;
+    /// Records in the level file: data levels 1..Data_Levels.
+    static constexpr int Data_Levels = 250;
     int Total_Square = 0;
     int Total_Time = 0;
     int Total_Box = 0;
@@ -432,6 +439,10 @@ public:
     bool Magnet_Mode = false;
     bool Video_Bonus_Taken = false;
     int Free_Coin_Amount = 0;
+    /// The rewarded video and the tag of the popup that asked for it (0 for
+    /// none): its answer goes to that popup alone.
+    RewardRequest Video_Request{RewardRequest::Style::ReadOnly};
+    int Video_Asker = 0;
     // coin flights
     static constexpr int Coin_Slots = 51;
     static constexpr int Flight_Coins = 12;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "QEV_Play_Area_New.h"
 #include "engine/core/ActionEase.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "shell/Balance.h"
+#include "shell/CoinScatter.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
@@ -800,7 +802,7 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     unschedule(&QEV_Play_Area_New::Time_Method);
     if (IS_Bomb) unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
 
-    NativeBridge::SetUserDefaultInt("QEV_Count_Level", NativeBridge::GetUserDefaultInt("QEV_Count_Level") + 1);
+    Balance::add("QEV_Count_Level", 1);
 
     Level_Complete_Popup = Layer::create();
     addChild(Level_Complete_Popup, 14, Tag_Level_Complete);
@@ -862,7 +864,7 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
 
     Balance::add("Coin_Count", Level_Reward);
     NativeAdNetwork::getInstance()->addAnalyticsData1(format("Dovrin_Wood_Block_LC_%d", completed));
-    NativeBridge::SetUserDefaultInt("QEV_Display_Level", NativeBridge::GetUserDefaultInt("QEV_Display_Level") + 1);
+    Balance::add("QEV_Display_Level", 1);
     playEffect("level_complete.mp3");
     set_touch_off(0.7f);
 }
@@ -872,6 +874,8 @@ void QEV_Play_Area_New::Level_Complete_Touch(const Vec2& window) {
     if (buttonHit(popup, Level_Complete_Continue, window)) {
         GameHelper::Tap_sound();
         GameHelper::Scale_in_out_once(Level_Complete_Continue);
+        // On to the next level: a video still asked for pays nothing now.
+        Give_Up_Video(Tag_Level_Complete);
         auto next = CallFunc::create([] {
             Director::getInstance()->replaceScene(TransitionFade::create(0.25f, QEV_Play_Area_New::createScene(), Color3B::black()));
         });
@@ -889,12 +893,12 @@ void QEV_Play_Area_New::Level_Complete_Touch(const Vec2& window) {
         return;
     }
     if (Level_Complete_Video && Level_Complete_Video->isVisible() && buttonHit(popup, Level_Complete_Video, window))
-        Video_Button_Tap(Level_Complete_Video, NativeAdNetwork::Is_Network_Connected(), true);
+        Video_Button_Tap(Level_Complete_Video, NativeAdNetwork::Is_Network_Connected(), true, Tag_Level_Complete);
 }
 
 // ==== Rewarded videos =========================================================
 
-void QEV_Play_Area_New::Video_Button_Tap(Sprite* button, bool online, bool touchOff) {
+void QEV_Play_Area_New::Video_Button_Tap(Sprite* button, bool online, bool touchOff, int asker) {
     GameHelper::Tap_sound();
     GameHelper::Scale_in_out_once(button);
     if (!online) {
@@ -902,25 +906,40 @@ void QEV_Play_Area_New::Video_Button_Tap(Sprite* button, bool online, bool touch
         if (touchOff) set_touch_off(0.25f);
         return;
     }
+    Video_Asker = asker;
     stopAllActions();
-    runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { Request_Video(); })));
+    runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this, asker] { Request_Video(asker); })));
     if (touchOff) set_touch_off(0.25f);
 }
 
-void QEV_Play_Area_New::Request_Video() {
-    NativeAdNetwork::RewardAdShow();
+void QEV_Play_Area_New::Request_Video(int asker) {
+    // The popup was closed during the wait: nothing is asked for.
+    if (Video_Asker != asker || !getChildByTag(asker)) return;
+    Video_Request.start();
     unschedule(&QEV_Play_Area_New::Get_Rewards_Ads);
     schedule(&QEV_Play_Area_New::Get_Rewards_Ads, 0.0f);
 }
 
-void QEV_Play_Area_New::Get_Rewards_Ads() {
-    const int status = NativeAdNetwork::getInstance()->rewardStatus;
-    if (status != 1 && status != 2) return;
+void QEV_Play_Area_New::Give_Up_Video(int asker) {
+    if (asker != 0 && asker != Video_Asker) return;
+    Video_Asker = 0;
+    Video_Request.cancel();
     unschedule(&QEV_Play_Area_New::Get_Rewards_Ads);
-    Layer* levelComplete = dynamic_cast<Layer*>(getChildByTag(Tag_Level_Complete));
-    Layer* freeCoin = dynamic_cast<Layer*>(getChildByTag(Tag_Free_Coin));
-    Layer* outOfTime = dynamic_cast<Layer*>(getChildByTag(Tag_Out_Of_Time));
-    if (status == 1) {
+}
+
+void QEV_Play_Area_New::Get_Rewards_Ads() {
+    const RewardRequest::Answer answer = Video_Request.poll();
+    if (answer == RewardRequest::Answer::None) return;
+    unschedule(&QEV_Play_Area_New::Get_Rewards_Ads);
+    // The answer belongs to the popup that asked, and only while it is up.
+    const int asker = Video_Asker;
+    Video_Asker = 0;
+    Layer* popup = asker ? dynamic_cast<Layer*>(getChildByTag(asker)) : nullptr;
+    if (!popup) return;
+    Layer* levelComplete = asker == Tag_Level_Complete ? popup : nullptr;
+    Layer* freeCoin = asker == Tag_Free_Coin ? popup : nullptr;
+    Layer* outOfTime = asker == Tag_Out_Of_Time ? popup : nullptr;
+    if (answer == RewardRequest::Answer::Watched) {
         if (levelComplete) {
             playEffect("Popup_Close.mp3");
             Video_Bonus_Taken = true;
@@ -1053,7 +1072,7 @@ void QEV_Play_Area_New::Create_Free_Coin() {
 
 void QEV_Play_Area_New::Free_Coin_Touch(const Vec2& window) {
     if (buttonHit(Free_Coin_Popup, Free_Coin_Video, window)) {
-        Video_Button_Tap(Free_Coin_Video, NativeAdNetwork::Is_Network_Connected(), true);
+        Video_Button_Tap(Free_Coin_Video, NativeAdNetwork::Is_Network_Connected(), true, Tag_Free_Coin);
     } else if (buttonHit(Free_Coin_Popup, Free_Coin_Close, window)) {
         GameHelper::Tap_sound();
         Close_Free_Coin();
@@ -1061,6 +1080,7 @@ void QEV_Play_Area_New::Free_Coin_Touch(const Vec2& window) {
 }
 
 void QEV_Play_Area_New::Close_Free_Coin() {
+    Give_Up_Video(Tag_Free_Coin);
     closePopupLayer(Free_Coin_Popup, Free_Coin_Backdrop, 0.35f);
     Resume_Timers(0.35f, 0.35f);
     set_touch_off(0.35f);
@@ -1171,6 +1191,7 @@ void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
             GameHelper::Tap_sound();
             return;
         }
+        Give_Up_Video(Tag_Out_Of_Time);
         const std::string coins = format("%d", Balance::get("Coin_Count"));
         if (Coin_Label) Coin_Label->setString(coins);
         if (Out_Of_Time_Coin_Label) Out_Of_Time_Coin_Label->setString(coins);
@@ -1189,7 +1210,7 @@ void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
         return;
     }
     if (buttonHit(popup, Out_Of_Time_Video, window)) {
-        Video_Button_Tap(Out_Of_Time_Video, NativeBridge::InternetConnected(), false);
+        Video_Button_Tap(Out_Of_Time_Video, NativeBridge::InternetConnected(), false, Tag_Out_Of_Time);
         return;
     }
     if (buttonHit(popup, Out_Of_Time_Close, window)) {
@@ -1212,6 +1233,7 @@ void QEV_Play_Area_New::Level_Failed_Touch(const Vec2& window) {
 }
 
 void QEV_Play_Area_New::Leave_Level(bool toHub) {
+    Give_Up_Video(0);
     stopAllActions();
     runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([toHub] {
                                    Scene* next = toHub ? MainScreen::createScene() : QEV_Play_Area_New::createScene();
@@ -1228,25 +1250,27 @@ bool inSquare(const Vec2& p, const Vec2& corner) {
     return corner.x <= p.x && p.x <= corner.x + 25 * sx() && corner.y <= p.y && p.y <= corner.y + 25 * sy();
 }
 
+/// The area drawSpot draws in, on the device.
+Rect spotArea(float x0, float x1, float y0, float y1) {
+    return {x0 * sx(), y0 * sy(), (x1 - x0) * sx(), (y1 - y0) * sy()};
+}
+
 Vec2 drawSpot(float x0, float x1, float y0, float y1) {
     const float rx = static_cast<float>(random32() / 4294967296.0);
     const float ry = static_cast<float>(random32() / 4294967296.0);
     return {(x0 + rx * (x1 - x0)) * sx(), (y0 + ry * (y1 - y0)) * sy()};
 }
 
-/// The scatter search: draws until coin i lies in no earlier coin's square.
-/// The draws are capped; the last draw is kept then.
-void scatter(Sprite* const* coins, int i, bool& overlap, const std::function<Vec2(bool first)>& draw) {
-    coins[i]->setPosition(draw(true));
-    for (int round = 0; round < 10000; ++round) {
-        overlap = false;
-        if (i == 0) return;
-        for (int j = 0; j < i; ++j)
-            if (inSquare(coins[i]->getPosition(), coins[j]->getPosition())) coins[i]->setPosition(draw(false));
-        for (int j = 0; j < i; ++j)
-            if (inSquare(coins[i]->getPosition(), coins[j]->getPosition())) overlap = true;
-        if (!overlap) return;
-    }
+/// The scatter of coin i: drawn until it lies in no earlier coin's square.
+void scatter(Sprite* const* coins, int i, bool& overlap, const Rect& area,
+             const std::function<Vec2(bool first)>& draw) {
+    bool first = true;
+    const CoinScatter::Area a{area, QEV_Play_Area_New::Flight_Coins};
+    CoinScatter::place(
+        a, i, [&] { coins[i]->setPosition(draw(std::exchange(first, false))); },
+        [&](int j) { return inSquare(coins[i]->getPosition(), coins[j]->getPosition()); },
+        [&](Vec2 at) { coins[i]->setPosition(at); });
+    overlap = false;
 }
 
 /// The two side-by-side runs of an earned coin: appear, scatter, fly, vanish.
@@ -1259,14 +1283,17 @@ void flyCoin(Sprite* coin, int k, Vec2 start, Vec2 spot, Vec2 target) {
 }  // namespace
 
 void QEV_Play_Area_New::posCheck(int i) {
-    scatter(Coin_Sprite, i, Coin_Overlap, [this](bool first) {
-        if (getChildByTag(Tag_Level_Complete)) return drawSpot(350, 390, 680, 710);
+    const bool levelComplete = getChildByTag(Tag_Level_Complete) != nullptr;
+    const Rect area = levelComplete ? spotArea(350, 390, 680, 710) : spotArea(350, 390, 700, 730);
+    scatter(Coin_Sprite, i, Coin_Overlap, area, [levelComplete](bool first) {
+        if (levelComplete) return drawSpot(350, 390, 680, 710);
         return drawSpot(first ? 325.0f : 350.0f, 390, 700, 730);
     });
 }
 
 void QEV_Play_Area_New::posCheck_2(int i) {
-    scatter(Panel_Coin_Sprite, i, Panel_Coin_Overlap, [](bool) { return drawSpot(80, 120, 1280, 1300); });
+    scatter(Panel_Coin_Sprite, i, Panel_Coin_Overlap, spotArea(80, 120, 1280, 1300),
+            [](bool) { return drawSpot(80, 120, 1280, 1300); });
 }
 
 void QEV_Play_Area_New::Diamond_Effets() {

@@ -1,21 +1,35 @@
 // A full drawn frame of each screen of the game (tests/support/GameScreens.h),
 // launched from the splash through the hub as a player would, drawn by the
 // GLES 2.0 renderer at 768 x 1024 on Mesa. Reports the batches and vertices
-// of a frame beside its time. Goal: no screen above 40 batches.
+// of a frame beside its time, and the heap allocations of a drawn frame
+// counted at malloc: the game's own (own_allocs, goal 0) and the GL driver's
+// (driver_allocs). Goal: no screen above 40 batches.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "support/GameScreens.h"
+#include "support/HeapCounter.h"
 
 namespace {
 
 constexpr int kW = 768, kH = 1024;
+constexpr int kCountedFrames = 120;
+
+struct FrameAllocations {
+    double own = 0, driver = 0;
+};
+std::map<std::string, FrameAllocations>& allocationsByScreen() {
+    static std::map<std::string, FrameAllocations> byScreen;
+    return byScreen;
+}
 
 void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
     auto context = eng::EglHeadlessContext::create(kW, kH);
@@ -44,6 +58,18 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
         }
         state.counters["batches"] = batches;
         state.counters["vertices"] = vertices;
+        heap_counter::start();
+        for (int i = 0; i < kCountedFrames; ++i) {
+            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
+            stage.step(1);
+            glFinish();
+        }
+        const heap_counter::Counts counts = heap_counter::stop();
+        FrameAllocations& a = allocationsByScreen()[screen.name];
+        a.own = double(counts.own()) / kCountedFrames;
+        a.driver = double(counts.byDriver) / kCountedFrames;
+        state.counters["own_allocs"] = a.own;
+        state.counters["driver_allocs"] = a.driver;
         stage.director().setRenderer(nullptr);
     }
 }
@@ -57,3 +83,9 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+void printScreenAllocations() {
+    for (const auto& [name, a] : allocationsByScreen())
+        std::printf("%s: heap allocations a drawn frame: %.2f by the game (goal 0), %.2f by the GL driver%s\n",
+                    name.c_str(), a.own, a.driver, heap_counter::seesMalloc() ? "" : " (malloc not counted)");
+}

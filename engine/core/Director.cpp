@@ -76,6 +76,7 @@ void Director::setRunning(Scene* scene) {
     if (scene) scene->retain();
     Scene* old = runningScene_;
     runningScene_ = scene;
+    Node::markDrawChanged();
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanup();
@@ -150,6 +151,7 @@ void Director::applyNextScene() {
         runningScene_ = nullptr;
         in->retain();
         runningScene_ = in;
+        Node::markDrawChanged();
         transition_ = t;   // keeps the reference taken in replaceScene
         t->begin(out);     // takes over our reference to out
         dispatcher_.setBlocked(true);
@@ -183,6 +185,9 @@ void Director::mainLoop(float dt) {
 void Director::visitScene() {
     Renderer& r = *renderer_;
     static const Mat4 kIdentity;
+    // A transition shows one scene, then the other, with no setter between.
+    if (transition_) Node::markDrawChanged();
+    if (!r.needsVisit(Node::drawChanges())) return;
     if (transition_) {
         transition_->drawTransition(r, kIdentity);
     } else if (runningScene_) {

@@ -27,6 +27,8 @@ void MotionStreak::onEnter() {
 void MotionStreak::reset() { count_ = 0; }
 
 void MotionStreak::update(float dt) {
+    // The points' fading decides what the streak draws, frame by frame.
+    markDrawChanged();
     // Age and drop faded points (oldest first).
     size_t keep = 0;
     for (size_t i = 0; i < count_; ++i) {

@@ -68,6 +68,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setScale(float sx, float sy) {
     if (scaleX_ == sx && scaleY_ == sy) return;
+    if ((scaleX_ == 0 || scaleY_ == 0) != (sx == 0 || sy == 0)) markDrawChanged();   // a subtree scaled to nothing is not walked
     scaleX_ = sx;
     scaleY_ = sy;
     markTransformDirty();
@@ -221,6 +222,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->markTransformDirty();
     children_.push_back(child);
     childrenDirty_ = true;
+    markDrawChanged();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -251,6 +253,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     children_.erase(children_.begin() + std::ptrdiff_t(index));
+    markDrawChanged();
     child->release();
 }
 
@@ -285,6 +288,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++g_arrival;
     childrenDirty_ = true;
+    markDrawChanged();
 }
 
 void Node::sortAllChildren() {

@@ -83,7 +83,10 @@ public:
     void setRotationAboutX(float degrees);
     float getRotationAboutX() const { return rotationX_; }
 
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible) {
+        if (visible_ != visible) markDrawChanged();
+        visible_ = visible;
+    }
     bool isVisible() const { return visible_; }
 
     /// Draw and touch order among siblings; equal values keep insertion order.
@@ -104,7 +107,10 @@ public:
     /// This node's own colour and opacity; children keep theirs.
     virtual void setColor(const Color3B& color) { color_ = color; }
     const Color3B& getColor() const { return color_; }
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity) {
+        if ((opacity_ == 0) != (opacity == 0)) markDrawChanged();   // a quad at 0 is dropped unseen
+        opacity_ = opacity;
+    }
     uint8_t getOpacity() const { return opacity_; }
 
     // --- Transforms and conversions --------------------------------------
@@ -238,6 +244,15 @@ public:
     /// Emits this node's own draw commands; transform is its model-view.
     virtual void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {}
 
+    /// Counts the changes, in any tree, that can change which images and texts
+    /// a visit meets (a node shown, hidden, added, removed or reordered, an
+    /// image or text set, a quad faded to nothing or back), but not where they
+    /// go. A frame that draws nothing need not be visited while it stays put.
+    static uint64_t drawChanges() { return drawChanges_; }
+    /// Called by whatever changes what its draw submits other than through the
+    /// setters above (a node's own image or text, particles born from none).
+    static void markDrawChanged() { ++drawChanges_; }
+
     EventDispatcher* getEventDispatcher() const;
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -261,6 +276,8 @@ private:
     bool isScheduledKeyed(const TimerKey& key) const;
     void detachChild(size_t index, bool cleanup);
     void updateRotationCache();
+
+    static inline uint64_t drawChanges_ = 1;
 
     // Geometry
     Vec2 position_;

@@ -20,11 +20,14 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite) sprite->retain();
     if (sprite_) sprite_->release();
     sprite_ = sprite;
+    markDrawChanged();
     setContentSize(sprite_ ? sprite_->getContentSize() : Size());
 }
 
 void ProgressTimer::setPercentage(float percent) {
-    percentage_ = std::min(100.0f, std::max(0.0f, percent));
+    const float next = std::min(100.0f, std::max(0.0f, percent));
+    if ((percentage_ <= 0) != (next <= 0)) markDrawChanged();   // nothing is drawn at 0
+    percentage_ = next;
 }
 
 void ProgressTimer::setMidpoint(const Vec2& m) {

@@ -94,6 +94,13 @@ struct TextCache {
     bool verticesValid = false;
 };
 
+/// A node's image as the renderer that drew it last resolved it, so that
+/// drawing it again looks nothing up by name. Reset when the image changes.
+struct TextureSlot {
+    uint64_t renderer = 0;          // 0 = not resolved
+    const void* entry = nullptr;    // the renderer's own record of the image
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -104,6 +111,12 @@ public:
                              const ProgramRef& program, BlendFunc blend,
                              const Vertex* vertices, uint32_t quadCount,
                              const UniformValues* uniforms = nullptr) = 0;
+    /// As submitQuads, for a node that keeps its image's slot between frames.
+    virtual void submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
+                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices,
+                                 uint32_t quadCount, const UniformValues* uniforms = nullptr) {
+        submitQuads(globalOrder, textureFile, program, blend, vertices, quadCount, uniforms);
+    }
     /// Triangle strip (motion streaks, radial progress).
     virtual void submitTriangleStrip(float globalOrder, const std::string& textureFile,
                                      BlendFunc blend, const Vertex* vertices, uint32_t count) = 0;
@@ -125,6 +138,11 @@ public:
     virtual void pushMatrix(const Mat4& m) = 0;
     virtual void popMatrix() = 0;
     virtual const Mat4& topMatrix() const = 0;
+
+    /// Asked before a frame's tree is visited, with Node::drawChanges(): false
+    /// when the visit can be left out (a frame that draws nothing, whose tree
+    /// has not changed since the last visit, meets nothing new).
+    virtual bool needsVisit(uint64_t drawChanges) { return true; }
 
     /// Executes everything queued so far (also callable from an input handler).
     virtual void flush() = 0;

@@ -39,6 +39,8 @@ bool Sprite::initWithFile(const std::string& file) {
 
 void Sprite::setTexture(const std::string& file) {
     file_ = file;
+    slot_ = TextureSlot{};
+    markDrawChanged();
     textureSize_ = Size();
     if (!file.empty()) {
         auto& cache = sizeCache();
@@ -94,8 +96,8 @@ void Sprite::fillQuad(const Mat4& transform) {
 void Sprite::draw(Renderer& renderer, const Mat4& transform, uint32_t flags) {
     if (file_.empty() || textureSize_.width <= 0) return;
     fillQuad(transform);
-    renderer.submitQuads(getGlobalZOrder(), file_, program_, blend_, quad_, 1,
-                         hasUniforms_ ? &uniforms_ : nullptr);
+    renderer.submitSlotQuads(getGlobalZOrder(), file_, slot_, program_, blend_, quad_, 1,
+                             hasUniforms_ ? &uniforms_ : nullptr);
 }
 
 }  // namespace eng

@@ -32,9 +32,15 @@ public:
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        markDrawChanged();   // whether a quad at opacity 0 is dropped depends on it
+    }
     const BlendFunc& getBlendFunc() const { return blend_; }
-    void setProgram(const ProgramRef& program) { program_ = program; }
+    void setProgram(const ProgramRef& program) {
+        program_ = program;
+        markDrawChanged();
+    }
     const ProgramRef& getProgram() const { return program_; }
     /// Uniforms handed to the renderer with this sprite's quad (custom programs).
     void setUniformValues(const UniformValues& values) { uniforms_ = values; hasUniforms_ = bool(values.apply); }
@@ -48,6 +54,7 @@ protected:
 
 private:
     std::string file_;
+    TextureSlot slot_;   // file_ as the renderer resolved it
     Size textureSize_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::premultiplied();

@@ -205,6 +205,8 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
+    // Live particles fade in and out on their own, so what they draw changes every frame.
+    if (active_ || !particles_.empty()) markDrawChanged();
     if (active_) {
         const float rate = config_.effectiveEmissionRate();
         if (rate > 0) {

@@ -1,7 +1,9 @@
 #include "engine/platform/PropertyList.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -17,6 +19,18 @@ namespace {
 // Element text is kept in the element itself rather than in a child node:
 // half the nodes to build and to walk.
 constexpr unsigned kPlistParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+// An <integer>'s value. One beyond the int range is kept as a real of its
+// whole value: saturated to an int, a reader could not tell it from a stored
+// extreme (the settings store logs it). The text's digits end within length.
+Value integerValue(const char* text, std::size_t length) {
+    const int i = leadingInt(text);
+    if (i != std::numeric_limits<int>::max() && i != std::numeric_limits<int>::min()) return Value(i);
+    const double whole = std::trunc(leadingReal(std::string(text, length).c_str()));
+    if (!std::isfinite(whole) || (whole <= std::numeric_limits<int>::max() && whole >= std::numeric_limits<int>::min()))
+        return Value(i);
+    return Value(whole);
+}
 
 // Tag comparison that stops at the first difference (tags are short).
 inline bool same(const char* a, const char* b) {
@@ -85,7 +99,10 @@ struct Reader {
                 }
                 break;
             case 'i':
-                if (same(tag, "integer")) return Value(leadingInt(firstText(n)));
+                if (same(tag, "integer")) {
+                    const char* text = firstText(n);
+                    return integerValue(text, std::strlen(text));
+                }
                 break;
             case 'r':
                 if (same(tag, "real")) return Value(leadingReal(firstText(n)));
@@ -311,7 +328,7 @@ private:
                 return true;
             }
             if (!elementText(name, length, from, to)) return false;
-            out = Value(leadingInt(from));   // stops at the '<' that ends the text
+            out = integerValue(from, std::size_t(to - from));
             return true;
         }
         if (is(name, length, "real")) {

@@ -16,7 +16,8 @@ struct PlistStatus {
 };
 
 /// Parses the XML form (dict, array, string, integer, real, true/false; date
-/// and data are kept as strings). Never reads outside [data, data + size).
+/// and data are kept as strings; an integer beyond the int range is read as a
+/// real of its whole value). Never reads outside [data, data + size).
 /// On malformed input logs one line naming `name` and the byte offset (unless
 /// quiet: then the caller reports status) and returns null. Nesting deeper
 /// than kMaxPlistDepth counts as malformed.

@@ -1,8 +1,10 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/platform/PlatformLog.h"
 #include "engine/platform/PropertyList.h"
@@ -25,6 +27,13 @@ const char* kindName(Value::Kind kind) {
         case Value::Kind::Map: return "a dictionary";
     }
     return "?";
+}
+
+/// A number no int holds (a count saturates when read as one).
+bool beyondInt(const Value& v) {
+    const double d = v.asDouble();
+    return (v.getKind() == Value::Kind::Float || v.getKind() == Value::Kind::Double) &&
+           (d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min());
 }
 
 }  // namespace
@@ -97,9 +106,11 @@ bool SettingsStore::readFileInto(const std::string& path, ValueMap& out, std::st
         return false;
     }
     out = std::move(root.asValueMap());
-    // Reals of the file are the store's floats.
+    // Reals of the file are the store's floats; a number beyond the int range
+    // (an integer that does not fit, mostly) stays a double, so it is written
+    // again as it was read.
     for (auto& [key, v] : out)
-        if (v.getKind() == Value::Kind::Double) v = Value(v.asFloat());
+        if (v.getKind() == Value::Kind::Double && !beyondInt(v)) v = Value(v.asFloat());
     return true;
 }
 
@@ -184,18 +195,34 @@ void SettingsStore::set(const std::string& key, Value v) {
 void SettingsStore::reportKind(const std::string& key, const Value& v, Wanted wanted, const char* readAs,
                                const std::string& result) {
     const Value::Kind kind = v.getKind();
-    const bool container = kind == Value::Kind::Vector || kind == Value::Kind::Map;
-    const bool foreign = container || (wanted == Wanted::Number && kind == Value::Kind::String);
+    bool foreign = false;
+    switch (kind) {
+        case Value::Kind::Vector:
+        case Value::Kind::Map: foreign = true; break;
+        case Value::Kind::String: foreign = wanted != Wanted::Text; break;
+        // Any number reads as a switch (non-zero is on); a switch read as a
+        // number, or a real read as a count, is a mix-up of kinds.
+        case Value::Kind::Bool: foreign = wanted == Wanted::Integer || wanted == Wanted::Real; break;
+        case Value::Kind::Float:
+        case Value::Kind::Double: foreign = wanted == Wanted::Integer; break;
+        default: break;
+    }
     if (!foreign || !reportedKinds_.insert(key).second) return;
-    platform_log::write(platform_log::kWarn, "settings: \"%s\" holds %s, read as %s: %s", key.c_str(),
-                        kindName(kind), readAs, result.c_str());
+    std::string held = kindName(kind);
+    if (beyondInt(v)) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.0f", v.asDouble());
+        held = std::string(number) + ", beyond the int range";
+    }
+    platform_log::write(platform_log::kWarn, "settings: \"%s\" holds %s, read as %s: %s", key.c_str(), held.c_str(),
+                        readAs, result.c_str());
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     const Value* v = find(key);
     if (!v) return defaultValue;
     const bool r = v->asBool();
-    reportKind(key, *v, Wanted::Number, "a switch", r ? "on" : "off");
+    reportKind(key, *v, Wanted::Switch, "a switch", r ? "on" : "off");
     return r;
 }
 
@@ -203,7 +230,7 @@ int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     const Value* v = find(key);
     if (!v) return defaultValue;
     const int r = v->asInt();
-    reportKind(key, *v, Wanted::Number, "an int", std::to_string(r));
+    reportKind(key, *v, Wanted::Integer, "an int", std::to_string(r));
     return r;
 }
 
@@ -211,7 +238,7 @@ float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) 
     const Value* v = find(key);
     if (!v) return defaultValue;
     const float r = v->asFloat();
-    reportKind(key, *v, Wanted::Number, "a real", Value(r).asString());
+    reportKind(key, *v, Wanted::Real, "a real", Value(r).asString());
     return r;
 }
 

@@ -12,9 +12,11 @@
 // a device, a larger file) is damaged as well.
 //
 // A getter reads a value of another kind by the Value rules (a string's
-// leading number, an array as 0 or off); a string, array or dictionary read as
-// a number or a switch, or an array or dictionary read as text, is logged
-// once per key.
+// leading number, an array as 0 or off, a number beyond the int range as the
+// nearest int); a string, array or dictionary read as a number or a switch, a
+// switch read as a number, a real read as an int, or an array or dictionary
+// read as text, is logged once per key. An integer of the file beyond the int
+// range is held as a double of its value.
 
 #include <cstddef>
 #include <set>
@@ -91,7 +93,7 @@ public:
     const ValueMap& values();
 
 private:
-    enum class Wanted { Number, Text };
+    enum class Wanted { Switch, Integer, Real, Text };
 
     void ensureOpen();
     void load();

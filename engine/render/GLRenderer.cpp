@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -163,14 +164,23 @@ GLRenderer::GLRenderer(Size designSize)
         whiteEntry_.u0 = whiteEntry_.u1 = (slot.u0 + slot.u1) * 0.5f;
         whiteEntry_.v0 = whiteEntry_.v1 = (slot.v0 + slot.v1) * 0.5f;
     }
-    quadIndices_.reserve(size_t(kMaxQuadsPerDraw) * 6);
+    std::vector<uint16_t> quadIndices;
+    quadIndices.reserve(size_t(kMaxQuadsPerDraw) * 6);
     for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
         const uint16_t b = uint16_t(q * 4);
         // bottom-left, bottom-right, top-left / top-left, bottom-right, top-right
         const uint16_t idx[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
                                  uint16_t(b + 3)};
-        quadIndices_.insert(quadIndices_.end(), idx, idx + 6);
+        quadIndices.insert(quadIndices.end(), idx, idx + 6);
     }
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    vertexBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(uint16_t)), quadIndices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -196,6 +206,8 @@ GLRenderer::~GLRenderer() {
     if (colorProgram_) glDeleteProgram(colorProgram_->id);
     GLuint tex[2] = {whiteTexture_, missingTexture_};   // shared by every missing image
     glDeleteTextures(2, tex);
+    GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+    glDeleteBuffers(2, buffers);
 }
 
 // ---- programs ----
@@ -505,6 +517,7 @@ void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeigh
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     invalidateState();
+    vertexBufferUsed_ = 0;   // the last frame's vertices are drawn
 }
 
 void GLRenderer::pushMatrix(const Mat4& m) { matrixStack_.push_back(m); }
@@ -542,10 +555,32 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
         textureEntry(textureFile, true);
         return;
     }
+    queueQuads(globalOrder, textureEntry(textureFile), program, blend, vertices, quadCount, uniforms);
+}
+
+void GLRenderer::submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
+                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices,
+                                 uint32_t quadCount, const UniformValues* uniforms) {
+    if (!vertices || quadCount == 0) return;
+    const auto* known = slot.renderer == id_ ? static_cast<const Texture*>(slot.entry) : nullptr;
+    if (discarding_ && known) return;   // met before: nothing to note
+    if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
+    if (!known) {
+        known = &textureEntry(textureFile, discarding_);
+        // Render targets share one entry rewritten on every lookup; images and white keep theirs.
+        if (known != &targetEntry_) slot = TextureSlot{id_, known};
+        if (discarding_) return;
+    } else if (known->pending) {
+        loadPendingNow();
+    }
+    queueQuads(globalOrder, *known, program, blend, vertices, quadCount, uniforms);
+}
+
+void GLRenderer::queueQuads(float globalOrder, const Texture& tex, const ProgramRef& program, BlendFunc blend,
+                            const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms) {
     Command c;
     c.kind = Kind::Quads;
     c.order = globalOrder;
-    const Texture& tex = textureEntry(textureFile);
     c.texture = tex.id;
     c.program = resolveProgram(program);
     c.blend = blend;
@@ -721,7 +756,6 @@ void GLRenderer::invalidateState() {
     boundTexture_ = ~0u;
     boundProgram_ = ~0u;
     boundBlend_ = BlendFunc{~0u, ~0u};
-    pointersSet_ = false;
 }
 
 void GLRenderer::bindDrawState(uint32_t texture, const Program* program, BlendFunc blend) {
@@ -743,41 +777,62 @@ void GLRenderer::bindDrawState(uint32_t texture, const Program* program, BlendFu
     }
 }
 
-void GLRenderer::setVertexPointers(const Vertex* base) {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+void GLRenderer::stageVertices() {
+    staging_.clear();
+    for (Command* c : sorted_) {
+        if (c->kind != Kind::Quads && c->kind != Kind::Strip) continue;
+        const Vertex* v = &executingVertices_[c->firstVertex];
+        c->firstVertex = staging_.size();
+        staging_.insert(staging_.end(), v, v + c->vertexCount);
+    }
+    if (staging_.empty()) return;
+    const size_t bytes = staging_.size() * sizeof(Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    if (vertexBufferUsed_ + bytes > vertexBufferBytes_) {
+        // Room for twice this frame so far, made once: a fresh store (draws
+        // queued on the old one keep it until they are done).
+        vertexBufferBytes_ = std::max<size_t>((vertexBufferUsed_ + bytes) * 2, 256 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
+        vertexBufferUsed_ = 0;
+    }
+    stagedAt_ = vertexBufferUsed_;
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(stagedAt_), GLsizeiptr(bytes), staging_.data());
+    vertexBufferUsed_ += (bytes + 15) / 16 * 16;
+}
+
+void GLRenderer::pointAttributes(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), &base->x);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), &base->r);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &base->u);
+    const size_t offset = stagedAt_ + first * sizeof(Vertex);
+    const auto at = [offset](size_t member) { return reinterpret_cast<const void*>(offset + member); };
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
 }
 
 void GLRenderer::drawQuadBatch(const Command* const* cmds, size_t count) {
     const Command& first = *cmds[0];
     bindDrawState(first.texture, first.program, first.blend);
     if (first.uniforms) first.uniforms(boundProgram_);
-    staging_.clear();
-    for (size_t i = 0; i < count; ++i) {
-        const Vertex* v = &executingVertices_[cmds[i]->firstVertex];
-        staging_.insert(staging_.end(), v, v + cmds[i]->vertexCount);
-    }
-    const size_t quads = staging_.size() / 4;
+    // The batch's commands lie one after another among the staged vertices.
+    size_t vertexCount = 0;
+    for (size_t i = 0; i < count; ++i) vertexCount += cmds[i]->vertexCount;
+    const size_t quads = vertexCount / 4;
     for (size_t done = 0; done < quads; done += kMaxQuadsPerDraw) {
         const size_t n = std::min<size_t>(kMaxQuadsPerDraw, quads - done);
-        setVertexPointers(&staging_[done * 4]);
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, quadIndices_.data());
+        pointAttributes(first.firstVertex + done * 4);
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++batches_;
         vertices_ += uint32_t(n * 4);
     }
-    // The pointers refer to staging_, which the next batch rewrites.
-    pointersSet_ = false;
 }
 
 void GLRenderer::drawStrip(const Command& cmd) {
     bindDrawState(cmd.texture, cmd.program, cmd.blend);
-    setVertexPointers(&executingVertices_[cmd.firstVertex]);
+    pointAttributes(cmd.firstVertex);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(cmd.vertexCount));
     ++batches_;
     vertices_ += cmd.vertexCount;
@@ -853,6 +908,13 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
     }
 }
 
+bool GLRenderer::needsVisit(uint64_t drawChanges) {
+    if (discarding_ && drawChanges == visitedAt_) return false;
+    visitedAt_ = drawChanges;
+    ++visits_;
+    return true;
+}
+
 void GLRenderer::flush() {
     // A flush from inside a custom command leaves the rest to the running flush.
     if (flushing_ || queue_.empty()) return;
@@ -861,12 +923,13 @@ void GLRenderer::flush() {
     executingCommands_.swap(queue_);
     executingVertices_.swap(queuedVertices_);
     sorted_.clear();
-    for (const Command& c : executingCommands_) sorted_.push_back(&c);
+    for (Command& c : executingCommands_) sorted_.push_back(&c);
     // By order, then queue order (the commands lie in queue order in one array);
     // std::sort needs no buffer, unlike std::stable_sort.
     std::sort(sorted_.begin(), sorted_.end(), [](const Command* a, const Command* b) {
         return a->order < b->order || (!(b->order < a->order) && a < b);
     });
+    stageVertices();
     execute(sorted_.data(), sorted_.size());
     if (!clipStack_.empty()) {   // an unbalanced clip ends with its flush
         clipStack_.clear();

@@ -42,13 +42,19 @@ public:
     /// While set, what is submitted is not drawn, but every image and glyph
     /// it uses enters the atlas as it would if drawn (a frame nobody sees
     /// leaves the pages, and so the later pictures, as drawing it would);
-    /// useUniformColorProgram answers 0, so direct drawing stays undone.
+    /// useUniformColorProgram answers 0, so direct drawing stays undone, and
+    /// needsVisit answers false while the tree is as its last visit left it.
     void setDiscarding(bool discarding) { discarding_ = discarding; }
+    /// Frames whose tree was visited (drawn or not) since the renderer was made.
+    uint64_t visitedFrames() const { return visits_; }
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
                      BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                      const UniformValues* uniforms = nullptr) override;
+    void submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
+                         const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                         const UniformValues* uniforms = nullptr) override;
     void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                              const Vertex* vertices, uint32_t count) override;
     void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
@@ -59,6 +65,7 @@ public:
     void pushMatrix(const Mat4& m) override;
     void popMatrix() override;
     const Mat4& topMatrix() const override { return matrixStack_.back(); }
+    bool needsVisit(uint64_t drawChanges) override;
     void flush() override;
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }
@@ -130,7 +137,12 @@ private:
     void drawQuadBatch(const Command* const* cmds, size_t count);
     void drawStrip(const Command& cmd);
     void bindDrawState(uint32_t texture, const Program* program, BlendFunc blend);
-    void setVertexPointers(const Vertex* base);
+    /// Copies the vertices of the sorted commands, in their draw order, into
+    /// the vertex buffer after what this frame put there (one copy a flush);
+    /// each command's firstVertex then counts from stagedAt_.
+    void stageVertices();
+    /// Points the attributes at the staged vertex `first`.
+    void pointAttributes(size_t first);
     void invalidateState();
     void applyClip();
     /// The texture of an image file, loaded on first use; with defer, an image
@@ -138,6 +150,9 @@ private:
     const Texture& textureEntry(const std::string& file, bool defer = false);
     /// Decodes and packs an image into t.
     void loadTexture(const std::string& file, Texture& t);
+    /// Queues quads of a resolved texture (remapped onto where it lies).
+    void queueQuads(float globalOrder, const Texture& tex, const ProgramRef& program, BlendFunc blend,
+                    const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms);
     /// Notes the glyphs a run would need, in the order it would ask for them.
     void reserveGlyphs(const TextRun& run);
     /// Loads what discarded frames noted, in the order they met it, so the
@@ -164,13 +179,22 @@ private:
     std::vector<Command> queue_;
     std::vector<Vertex> queuedVertices_;
     std::vector<Vertex> staging_;
-    std::vector<uint16_t> quadIndices_;
+    // Vertices go through one buffer object, written from its start every
+    // frame (grown to the largest frame), so the driver copies them without
+    // allocating; quads share one index buffer made once.
+    uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
+    size_t vertexBufferBytes_ = 0, vertexBufferUsed_ = 0;
+    size_t stagedAt_ = 0;   // byte offset of this flush's vertices
     std::vector<Command> executingCommands_;
     std::vector<Vertex> executingVertices_;
-    std::vector<const Command*> sorted_;
+    std::vector<Command*> sorted_;
     std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
     bool flushing_ = false;
     bool discarding_ = false;
+    // Node::drawChanges() at the last visit: every image and text that tree
+    // meets is known since (loaded, or noted to load in its turn).
+    uint64_t visitedAt_ = 0;
+    uint64_t visits_ = 0;
 
     std::unordered_map<std::string, Texture> textures_;   // looked up for every quad submitted
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
@@ -198,7 +222,6 @@ private:
     uint32_t boundTexture_ = ~0u;
     uint32_t boundProgram_ = ~0u;
     BlendFunc boundBlend_{~0u, ~0u};
-    bool pointersSet_ = false;
 
     uint32_t batches_ = 0;
     uint32_t vertices_ = 0;

@@ -72,6 +72,7 @@ void PowerCutFiles::powerLoss(Loss loss) {
     journal_.clear();
     cut_ = false;
     cutAfter_ = -1;
+    failingSyncs_ = 0;
 }
 
 std::string PowerCutFiles::contents(const std::string& path) const {
@@ -130,6 +131,12 @@ bool PowerCutFiles::sync(int handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) {
         errno = EBADF;
+        return false;
+    }
+    if (failingSyncs_ > 0) {
+        if (!powered("fsync (fails)")) return false;
+        --failingSyncs_;
+        errno = EIO;
         return false;
     }
     if (!powered("fsync")) return false;

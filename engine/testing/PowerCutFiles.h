@@ -11,6 +11,7 @@
 //  - Torn: as Strict, but some unsynced work may have reached the disk anyway:
 //    a file's unsynced contents in part or in full, the folder's unsynced
 //    name changes up to a random one in the order they were made.
+// A file sync can also be made to fail with the power on (failSyncs).
 // Every operation is recorded in the journal (cleared by powerLoss()).
 
 #include <cstddef>
@@ -38,6 +39,9 @@ public:
     bool powerIsCut() const { return cut_; }
     /// Restores power on the disk a restart finds; the journal starts anew.
     void powerLoss(Loss loss);
+    /// The next `count` file syncs fail with EIO while the power stays on
+    /// (a failing disk); what they should have made durable is not.
+    void failSyncs(int count) { failingSyncs_ = count; }
 
     /// Changing operations since the disk was made.
     long operations() const { return operations_; }
@@ -81,6 +85,7 @@ private:
     std::mt19937_64 random_;
     long cutAfter_ = -1;
     bool cut_ = false;
+    int failingSyncs_ = 0;
     long operations_ = 0;
     std::vector<std::string> journal_;
 

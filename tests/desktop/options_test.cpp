@@ -1,8 +1,11 @@
 // Command line and headless scripts of the desktop runner.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "../platform/TempDir.h"
 #include "Folders.h"
@@ -12,6 +15,26 @@
 using desktop::Options;
 using desktop::Script;
 using desktop::ScriptEvent;
+
+namespace {
+
+/// Options the runner must refuse, and what its message must say.
+struct Refusal {
+    std::vector<std::string> args;
+    const char* said;
+};
+
+void expectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
+        Options o;
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+}
+
+}  // namespace
 
 TEST(RunnerOptions, DefaultsAndEveryOption) {
     Options o;
@@ -127,6 +150,10 @@ TEST(RunnerScript, BadLinesNameTheirLine) {
         {"1 drag 0 0 1 1 -2\n", "line 1"},
         {"1 tap 1 2 3\n", "line 1"},
         {"-1 quit\n", "line 1"},
+        {"1e12 quit\n", "line 1: times run from 0 to 86400 s"},
+        {"1 tap 1 2\n1e300 quit\n", "line 2: times run from 0 to 86400 s"},
+        {"86400 drag 0 0 1 1 0.5\n", "line 1: times run from 0 to 86400 s, a drag's end included"},
+        {"1 drag 0 0 1 1 1e300\n", "line 1: times run from 0 to 86400 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,11 +164,91 @@ TEST(RunnerScript, BadLinesNameTheirLine) {
     }
 }
 
-TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithTheLimit) {
+TEST(RunnerScript, EventsAtTheLastSecondOfADayAreTaken) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(desktop::parseScript("86399.5 drag 0 0 1 1 0.5\n86400 quit\n", s, error)) << error;
+    EXPECT_DOUBLE_EQ(s.endTime(), 86400);
+}
+
+TEST(RunnerScript, OnlyARegularFileUpToTheCapIsRead) {
+    TempDir dir;
+    const std::string atCap = dir.file("at-cap.script");
+    writeText(atCap, "1 quit\n" + std::string(desktop::kMaxScriptBytes - 8, '#') + "\n");
+    const std::string overCap = dir.file("over-cap.script");
+    writeText(overCap, "1 quit\n" + std::string(desktop::kMaxScriptBytes - 7, '#') + "\n");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::string bad = dir.file("bad.script");
+    writeText(bad, "1 quit\n2 jump\n");
     struct Case {
-        std::vector<std::string> args;
-        const char* said;
+        std::string path;
+        const char* said;   // "" = read
     } cases[] = {
+        {atCap, ""},
+        {overCap, "(it is larger than 1024 KiB)"},
+        {"/dev/zero", "(it is not a regular file)"},
+        {dir.file("folder"), "(it is not a regular file)"},
+        {fifo, "(it is not a regular file)"},   // opening it must not wait for a writer
+        {dir.file("missing"), "(it does not exist)"},
+        {bad, "bad.script: line 2: unknown command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Script s;
+        std::string error;
+        const bool read = desktop::readScriptFile(c.path, s, error);
+        EXPECT_EQ(read, *c.said == 0) << error;
+        if (*c.said) {
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(s.events.size(), 1u);
+        }
+    }
+}
+
+TEST(RunnerOptions, NumbersAreDigitsInRangeOrRefused) {
+    const std::vector<Refusal> cases = {
+        {{"--seed", " -5"}, "--seed wants an integer from 0 to 4294967295, got \" -5\""},
+        {{"--seed", "4294967296"}, "from 0 to 4294967295"},
+        {{"--seed", "18446744073709551617"}, "from 0 to 4294967295"},
+        {{"--seed", "1000000000000000000000000"}, "from 0 to 4294967295"},
+        {{"--seed", "10^24"}, "from 0 to 4294967295"},
+        {{"--seed", ""}, "from 0 to 4294967295"},
+        {{"--seed", "1x"}, "from 0 to 4294967295"},
+        {{"--seed", "+5"}, "from 0 to 4294967295"},
+        {{"--seed", "5 "}, "from 0 to 4294967295"},
+        {{"--frame", " 1080x1920"}, "each from 1 to 16384 pixels"},
+        {{"--frame", "+1080x1920"}, "each from 1 to 16384 pixels"},
+        {{"--frame", "1080x 1920"}, "each from 1 to 16384 pixels"},
+        {{"--frame", "1080x-1920"}, "each from 1 to 16384 pixels"},
+        {{"--frame", "18446744073709551617x1"}, "each from 1 to 16384 pixels"},
+        {{"--seconds", " 2"}, "from 0 to 86400"},
+        {{"--seconds", "+2"}, "from 0 to 86400"},
+        {{"--seconds", "0x10"}, "from 0 to 86400"},
+        {{"--seconds", "2 "}, "from 0 to 86400"},
+        {{"--seconds", ""}, "from 0 to 86400"},
+        {{"--video-seconds", "-0"}, "from 0 to 3600"},
+        {{"--video-seconds", "1e"}, "from 0 to 3600"},
+    };
+    expectRefused(cases);
+    Options o;
+    std::string error;
+    ASSERT_TRUE(desktop::parseOptions({"--seed", "4294967295", "--seconds", ".5", "--video-seconds", "2.5e1"}, o,
+                                      error))
+        << error;
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_DOUBLE_EQ(o.seconds, 0.5);
+    EXPECT_DOUBLE_EQ(o.videoSeconds, 25);
+    ASSERT_TRUE(desktop::parseOptions({"--seed", "0", "--frame", "0768x01024"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 0u);
+    EXPECT_EQ(o.frameWidth, 768);
+}
+
+TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithTheLimit) {
+    const std::vector<Refusal> cases = {
         {{"--data-dir", ""}, "--data-dir wants a path, got an empty value"},
         {{"--assets", ""}, "--assets wants a path, got an empty value"},
         {{"--script", ""}, "--script wants a path, got an empty value"},
@@ -155,13 +262,7 @@ TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithThe
         {{"--frame", "1x100000"}, "each from 1 to 16384 pixels, got \"1x100000\""},
         {{"--frame", "16385x10"}, "each from 1 to 16384 pixels"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-        Options o;
-        std::string error;
-        EXPECT_FALSE(desktop::parseOptions(c.args, o, error));
-        EXPECT_NE(error.find(c.said), std::string::npos) << error;
-    }
+    expectRefused(cases);
     // Both ends of each limit are taken.
     Options o;
     std::string error;

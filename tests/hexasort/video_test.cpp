@@ -272,3 +272,40 @@ TEST_F(VideoTest, TheBonusStaysOfferedWithoutAConnection) {
     EXPECT_EQ(store().getIntegerForKey("Coin_Count"), reward + 100);
     EXPECT_EQ(a->winRewardLabel->getString(), eng::format("+%i", reward + 100));
 }
+
+TEST_F(VideoTest, ALateAnswerAfterItsPopupClosedGrantsNothing) {
+    enum class Popup { Boost, Unlock };
+    for (Popup which : {Popup::Boost, Popup::Unlock}) {
+        SCOPED_TRACE(which == Popup::Boost ? "boost" : "unlock");
+        startHost(Host::NeverAnswers);
+        store().setIntegerForKey("Coin_Count", 0);
+        for (int i = 0; i < 3; ++i) store().setIntegerForKey(eng::format("total_hint%i", i), 0);
+        HexaSort_PlayArea* a = nullptr;
+        if (which == Popup::Boost) {
+            store().setIntegerForKey("HexaSort_Level_No", 1);
+            a = openReady(8);
+            stage->tap(worldOfLayer(a, a->toolButtons[0]->getPosition()));
+            run(0.5);
+            ASSERT_TRUE(a->boostPopup->isVisible());
+            tap(a->boostWatchAd);
+        } else {
+            a = openReady(4);
+            stage->tap(worldOfBoard(a, a->cells[24]->getPosition()));
+            run(0.5);
+            ASSERT_TRUE(a->unlockPopup->isVisible());
+            tap(a->unlockPopupButton);
+        }
+        run(0.8);
+        ASSERT_TRUE(a->video.pending());
+        tap(which == Popup::Boost ? a->boostClose : a->unlockPopupClose);
+        run(0.6);
+        EXPECT_FALSE(a->video.pending());
+        TavloActivity::rewardAdShowDone();
+        run(2.0);
+        EXPECT_EQ(store().getIntegerForKey("total_hint0"), 0);
+        EXPECT_FALSE(a->toolCountBadges[0]->isVisible());
+        if (which == Popup::Unlock) { EXPECT_FALSE(a->cells[24]->isVisible()) << "the locked cell stays locked"; }
+        EXPECT_EQ(effectCount("HexaSort_HintGet1.mp3"), 0);
+        audio().clear();
+    }
+}

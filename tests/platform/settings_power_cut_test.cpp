@@ -1,9 +1,10 @@
 // The settings store on a disk that loses power at random moments, as a
 // phone's battery can: every write, fsync, rename and folder fsync of the
 // store goes to a disk in memory that keeps only what was made durable. After
-// each cut the next start must load the last completed flush, the flush that
-// was under way, or the flush before the last one; never a damaged or empty
-// store, never a mixture.
+// each cut the next start must load the last flush that reported success or
+// the flush that was under way; never an older one, a damaged or empty store,
+// or a mixture. Now and then a file's fsync fails with the power still on: that
+// flush must report failure and leave the store file as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,8 +36,8 @@ struct Tally {
     int fresh = 0;        // no flush had completed yet
     int last = 0;         // the last completed flush
     int inProgress = 0;   // the flush the power cut into
-    int before = 0;       // the flush before the last
     int flushes = 0;
+    int failedSyncs = 0;   // flushes refused by an fsync that failed with the power on
     int duringStart = 0;   // the power went while the start was reading
 };
 
@@ -46,8 +47,8 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
     PowerCutFiles disk(seed);
     std::mt19937_64 random(seed);
     std::map<int, ValueMap> states;
-    int lastDone = 0, beforeDone = 0;   // serials of the last two completed flushes (0: none)
-    int cutInto = 0;                    // the serial whose flush the power cut into
+    int lastDone = 0;   // serial of the last flush that reported success (0: none)
+    int cutInto = 0;    // the serial whose flush the power cut into
     int serial = 0;
     std::string lastJournal;   // the operations of the cycle before, for a failure's message
     Tally tally;
@@ -71,20 +72,21 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
             }
             const ValueMap loaded = store.values();
             const int got = loaded.empty() ? 0 : loaded.at("flush").asInt();
-            const bool allowed = got == lastDone || got == beforeDone || (cutInto != 0 && got == cutInto);
+            const bool allowed = got == lastDone || (cutInto != 0 && got == cutInto);
             const bool whole = got == 0 ? loaded.empty() : loaded == states[got];
-            if (!allowed || !whole || (got == 0 && lastDone != 0)) {
+            if (!allowed || !whole) {
                 const std::string log = testing::internal::GetCapturedStderr();
                 ADD_FAILURE() << "cut " << tally.cuts << ": the start loaded flush " << got
                               << (whole ? "" : " (not as written)") << "; the last completed flush was "
-                              << lastDone << ", the one before " << beforeDone << ", the power cut into "
-                              << cutInto << "\nstore log:\n" << log << "operations before the cut:\n" << lastJournal;
+                              << lastDone << ", the power cut into " << cutInto << "\nstore log:\n"
+                              << log << "operations before the cut:\n" << lastJournal;
                 return tally;
             }
-            if (lastDone == 0) ++tally.fresh;
+            if (lastDone == 0 && got == 0) ++tally.fresh;
             else if (got == lastDone) ++tally.last;
-            else if (got == cutInto) ++tally.inProgress;
-            else ++tally.before;
+            else ++tally.inProgress;
+            // What the start loaded is the store's file now, durable on the disk.
+            lastDone = got;
             cutInto = 0;
 
             while (!disk.powerIsCut()) {
@@ -98,10 +100,29 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
                 store.setStringForKey("RewardAd_0", std::string(serial % 97, 'x'));
                 states[serial] = store.values();
                 cutInto = serial;
+                const bool syncFails = std::uniform_int_distribution<int>(0, 9)(random) == 0;
+                if (syncFails) disk.failSyncs(1);
+                const std::string before = disk.contents(std::string(kDir) + "/settings.plist");
                 if (store.flush()) {
-                    beforeDone = lastDone;
+                    if (syncFails) {
+                        ADD_FAILURE() << "flush " << serial << " reported success though its fsync failed\n"
+                                      << journalText(disk);
+                        return tally;
+                    }
                     lastDone = serial;
                     ++tally.flushes;
+                } else if (!disk.powerIsCut()) {
+                    // Only the failing fsync may refuse a flush with the power on,
+                    // and the store file stays as it was.
+                    if (!syncFails || disk.contents(std::string(kDir) + "/settings.plist") != before) {
+                        ADD_FAILURE() << "flush " << serial
+                                      << (syncFails ? " changed the store file though its fsync failed"
+                                                    : " failed with the power on")
+                                      << "\n" << journalText(disk);
+                        return tally;
+                    }
+                    disk.failSyncs(0);
+                    ++tally.failedSyncs;
                 }
             }
         }
@@ -130,9 +151,10 @@ TEST(SettingsPowerCut, EveryStartLoadsACompletedFlushOrTheOneUnderWay) {
         const Tally t = runCuts(l.loss, l.seed);
         cuts += t.cuts;
         std::printf("power cuts (%s): %d over %d completed flushes; the next start loaded the last completed "
-                    "flush %d times, the flush under way %d, the one before the last %d, a fresh store %d "
-                    "(before any flush); %d cuts came during a start\n",
-                    l.name, t.cuts, t.flushes, t.last, t.inProgress, t.before, t.fresh, t.duringStart);
+                    "flush %d times, the flush under way %d, a fresh store %d (before any flush); %d cuts came "
+                    "during a start; %d flushes refused by a failing fsync\n",
+                    l.name, t.cuts, t.flushes, t.last, t.inProgress, t.fresh, t.duringStart, t.failedSyncs);
+        EXPECT_GT(t.failedSyncs, 0);
         EXPECT_EQ(t.cuts, kCutsPerLoss);
     }
     std::printf("power cuts: %d, %s\n", cuts, HasFailure() ? "FAILED" : "nothing lost");
@@ -168,4 +190,16 @@ TEST(SettingsPowerCut, TheDiskKeepsOnlyWhatWasMadeDurable) {
     EXPECT_FALSE(disk.remove("/d/a"));
     EXPECT_EQ(disk.journal().back(), "-- power cut");
     EXPECT_EQ(disk.contents("/d/e"), "");
+
+    // A sync that fails with the power on makes nothing durable.
+    disk.powerLoss(PowerCutFiles::Loss::Strict);
+    h = disk.create("/d/a");
+    ASSERT_TRUE(disk.write(h, "three", 5));
+    disk.failSyncs(1);
+    EXPECT_FALSE(disk.sync(h));
+    EXPECT_FALSE(disk.powerIsCut());
+    EXPECT_EQ(disk.contents("/d/a"), "three");
+    disk.close(h);
+    disk.powerLoss(PowerCutFiles::Loss::Strict);
+    EXPECT_EQ(disk.contents("/d/a"), "one") << "what the last good sync made durable";
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,6 +57,33 @@ public:
 private:
     eng::SettingsFiles& real_ = eng::SettingsFiles::system();
 };
+
+/// A key read by the game, and the one line the store may log for it.
+struct KindRead {
+    const char* key;
+    std::function<std::string()> read;   // what the game gets, as text
+    const char* value;
+    const char* logged;   // nullptr: no line
+};
+
+/// Reads each key twice, then through another getter: the value each time, and
+/// the line (when there is one) logged once.
+void expectReads(const std::vector<KindRead>& cases, const std::function<void(const char*)>& otherGetter) {
+    for (const KindRead& c : cases) {
+        SCOPED_TRACE(c.key);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(), c.value);
+        EXPECT_EQ(c.read(), c.value);
+        otherGetter(c.key);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged) {
+            EXPECT_EQ(countLines(log), 1) << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
 
 class SettingsStoreTest : public testing::Test {
 protected:
@@ -362,12 +390,7 @@ TEST_F(SettingsStoreTest, AValueOfAnotherKindIsLoggedOncePerKey) {
               "<key>RewardAd_1</key><integer>2</integer>"
               "</dict></plist>");
     SettingsStore store(dir_.path());
-    struct Case {
-        const char* key;
-        std::function<std::string()> read;   // what the game gets, as text
-        const char* value;
-        const char* logged;   // nullptr: no line
-    } cases[] = {
+    const std::vector<KindRead> cases = {
         {"gCoin", [&] { return std::to_string(store.getIntegerForKey("gCoin")); }, "0",
          "\"gCoin\" holds a string, read as an int: 0"},
         {"gBTHint", [&] { return std::to_string(store.getIntegerForKey("gBTHint")); }, "12",
@@ -383,25 +406,60 @@ TEST_F(SettingsStoreTest, AValueOfAnotherKindIsLoggedOncePerKey) {
         {"isSFX", [&] { return std::to_string(store.getIntegerForKey("isSFX")); }, "1", nullptr},
         {"RewardAd_1", [&] { return store.getStringForKey("RewardAd_1"); }, "2", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(c.read(), c.value);
-        EXPECT_EQ(c.read(), c.value);
-        store.getStringForKey(c.key);   // another getter of the same key: still one line
-        const std::string log = testing::internal::GetCapturedStderr();
-        if (c.logged) {
-            EXPECT_EQ(countLines(log), 1) << log;
-            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(log, "");
-        }
-    }
+    expectReads(cases, [&](const char* key) { store.getStringForKey(key); });
     // A value written by the game replaces the foreign one and reads silently.
     store.setIntegerForKey("gCoin", 5);
     testing::internal::CaptureStderr();
     EXPECT_EQ(store.getIntegerForKey("gCoin"), 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(SettingsStoreTest, ANumberOfAnotherKindWhereAnIntegerIsKeptIsLoggedOncePerKey) {
+    writeText(mainFile(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+              "<key>gCoin</key><real>2.5</real>"
+              "<key>gBTHint</key><real>3</real>"
+              "<key>Coin_Count</key><true/>"
+              "<key>gLevel</key><integer>10000000000</integer>"
+              "<key>gLow</key><integer>-99999999999</integer>"
+              "<key>gMax</key><integer>2147483647</integer>"
+              "<key>gMin</key><integer>-2147483648</integer>"
+              "<key>AdScale</key><true/>"
+              "<key>AdSpeed</key><integer>3</integer>"
+              "<key>isSFX</key><real>0</real>"
+              "</dict></plist>");
+    SettingsStore store(dir_.path());
+    auto asInt = [&](const char* key) { return [&store, key] { return std::to_string(store.getIntegerForKey(key)); }; };
+    auto asReal = [&](const char* key) { return [&store, key] { return eng::Value(store.getFloatForKey(key)).asString(); }; };
+    const std::vector<KindRead> cases = {
+        {"gCoin", asInt("gCoin"), "2", "\"gCoin\" holds a real, read as an int: 2"},
+        {"gBTHint", asInt("gBTHint"), "3", "\"gBTHint\" holds a real, read as an int: 3"},
+        {"Coin_Count", asInt("Coin_Count"), "1", "\"Coin_Count\" holds a switch, read as an int: 1"},
+        {"gLevel", asInt("gLevel"), "2147483647",
+         "\"gLevel\" holds 10000000000, beyond the int range, read as an int: 2147483647"},
+        {"gLow", asInt("gLow"), "-2147483648",
+         "\"gLow\" holds -99999999999, beyond the int range, read as an int: -2147483648"},
+        {"AdScale", asReal("AdScale"), "1", "\"AdScale\" holds a switch, read as a real: 1"},
+        // The ends of the int range are ints; an int read as a real, a real as a
+        // switch, and a number too large for an int read as a real are no fault.
+        {"gMax", asInt("gMax"), "2147483647", nullptr},
+        {"gMin", asInt("gMin"), "-2147483648", nullptr},
+        {"AdSpeed", asReal("AdSpeed"), "3", nullptr},
+        {"isSFX", [&] { return std::string(store.getBoolForKey("isSFX") ? "on" : "off"); }, "off", nullptr},
+        {"gLevel", asReal("gLevel"), "1e+10", nullptr},
+    };
+    expectReads(cases, [&](const char* key) { store.getBoolForKey(key); });
+    // Written again, a number beyond the int range keeps its value (not the
+    // saturated int the game was given).
+    store.setIntegerForKey("gCoin", 5);
+    ASSERT_TRUE(store.flush());
+    SettingsStore again(dir_.path());
+    testing::internal::CaptureStderr();
+    again.getIntegerForKey("gLevel");
+    again.getIntegerForKey("gLow");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("holds 10000000000, beyond the int range"), std::string::npos) << log;
+    EXPECT_NE(log.find("holds -99999999999, beyond the int range"), std::string::npos) << log;
 }
 
 TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {

@@ -1,60 +1,21 @@
 // Heap allocations of drawn frames: every screen of the game, drawn through
 // the GLES 2.0 renderer on Mesa for a few hundred frames once it has settled,
-// allocates nothing (a count, not a time). The screens come from
-// tests/support/GameScreens.h; a new screen there is checked here too.
+// allocates nothing (a count, not a time): neither the game nor the C and C++
+// libraries under it (FreeType measuring text, libstdc++), counted at malloc
+// as well as at operator new; the GL driver's own allocations are told apart. The screens come from tests/support/GameScreens.h; a new screen
+// there is checked here too.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
-#include <new>
 #include <ostream>
 
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "support/GameScreens.h"
-
-// Every operator new of this program goes through here; only the test's own
-// thread counts, and only while a count is open (Mesa's worker threads and
-// gtest's bookkeeping are not the frame's).
-namespace {
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void* allocate(std::size_t n) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t n, std::align_val_t a) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = std::size_t(a) < sizeof(void*) ? sizeof(void*) : std::size_t(a);
-    const std::size_t size = (n + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try { return allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try { return allocate(n); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/HeapCounter.h"
 
 namespace game_screens {
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -88,11 +49,16 @@ TEST_P(FrameAllocations, SteadyDrawnFramesAllocateNothing) {
             glFinish();
         };
         for (int i = 0; i < kWarmFrames; ++i) drawFrame();
-        gAllocations = 0;
-        tCounting = true;
+        heap_counter::start();
         for (int i = 0; i < kCountedFrames; ++i) drawFrame();
-        tCounting = false;
-        counted = gAllocations.load();
+        const heap_counter::Counts counts = heap_counter::stop();
+        counted = counts.own();
+        // What Mesa allocates for itself (llvmpipe bins each frame into
+        // blocks it frees when the frame is drawn) is shown, not held:
+        // bench_render_frame follows it.
+        std::printf("%s: %ld allocations in %d drawn frames, and %ld by the GL driver (malloc %s)\n",
+                    GetParam().name, counted, kCountedFrames, counts.byDriver,
+                    heap_counter::seesMalloc() ? "counted" : "not counted");
         batches = renderer->drawnBatches();
         stage.director().setRenderer(nullptr);
     }

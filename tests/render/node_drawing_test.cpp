@@ -368,3 +368,63 @@ TEST_F(NodeDrawing, MotionStreakLeavesATrail) {
     EXPECT_GT(pixel(350, 500).r, 0);     // along the path
     EXPECT_EQ(pixel(350, 560).r, 0);     // off the path
 }
+
+// A frame that draws nothing only notes the images and glyphs its tree meets
+// first; it leaves the tree unvisited while nothing that decides what the
+// tree meets has changed since the last visit, and visits it after any such change.
+TEST_F(NodeDrawing, UndrawnFramesVisitTheTreeOnlyAfterWhatItMeetsMayHaveChanged) {
+    eng::Scene* s = scene();
+    eng::Sprite* sprite = eng::Sprite::create(halves_);
+    sprite->setPosition(100, 100);
+    s->addChild(sprite);
+    eng::Node* holder = eng::Node::create();
+    s->addChild(holder);
+    eng::Label* label = eng::Label::createWithTTF("12", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 30);
+    s->addChild(label);
+    eng::Node* spare = eng::Node::create();
+    spare->retain();
+    auto undrawn = [&] {
+        renderer_->setDiscarding(true);
+        const uint64_t before = renderer_->visitedFrames();
+        stage_->step(1);
+        renderer_->setDiscarding(false);
+        return renderer_->visitedFrames() > before;
+    };
+    EXPECT_TRUE(undrawn());    // its first visit
+    EXPECT_FALSE(undrawn());   // nothing changed
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool visits;
+    };
+    const Case cases[] = {
+        {"moved", [&] { sprite->setPosition(300, 200); }, false},
+        {"turned and tinted", [&] { sprite->setRotation(30); sprite->setColor(eng::Color3B(9, 9, 9)); }, false},
+        {"faded but not to nothing", [&] { sprite->setOpacity(100); }, false},
+        {"faded to nothing", [&] { sprite->setOpacity(0); }, true},
+        {"shown again", [&] { sprite->setOpacity(255); }, true},
+        {"hidden", [&] { sprite->setVisible(false); }, true},
+        {"hidden again", [&] { sprite->setVisible(false); }, false},
+        {"shown", [&] { sprite->setVisible(true); }, true},
+        {"scaled to nothing", [&] { holder->setScale(0); }, true},
+        {"scaled back", [&] { holder->setScale(2); }, true},
+        {"another image", [&] { sprite->setTexture(greenFile_); }, true},
+        {"another text", [&] { label->setString("34"); }, true},
+        {"the same text", [&] { label->setString("34"); }, false},
+        {"a child added", [&] { holder->addChild(spare); }, true},
+        {"reordered", [&] { holder->reorderChild(spare, 3); }, true},
+        {"a child removed", [&] { holder->removeChild(spare, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(undrawn(), c.visits);
+        EXPECT_FALSE(undrawn());
+    }
+    spare->release();
+    // A drawn frame visits whatever happened before it.
+    const uint64_t before = renderer_->visitedFrames();
+    frame();
+    EXPECT_EQ(renderer_->visitedFrames(), before + 1);
+    EXPECT_FALSE(undrawn());
+}

@@ -402,3 +402,23 @@ TEST_F(PackListTest, BackKeyLeavesAtOnceTheBackButtonThroughAFade)
     EXPECT_NEAR(fade()->getDuration(), 1.0, 1e-6);
     EXPECT_NE(findLayer<MainScreen>(), nullptr);
 }
+
+TEST_F(OverlayTest, ASecondFingerUnderTheGiftPopupLeavesForNothing)
+{
+    LCBblTangram* lc = clear(0, 3, 7);
+    stage->advance(2.0);
+    ASSERT_NE(lc->giftPanel, nullptr);
+    ASSERT_EQ(lc->popItButton->getScale(), 1.0f);
+    const Vec2 rest = world(lc->giftPanel, lc->giftPanel->getPosition()) + Vec2(0, 150);
+    const eng::Rect box = lc->popItButton->getBoundingBox();
+    const Vec2 popIt = world(lc->popItButton, Vec2(box.getMidX(), box.getMidY()));
+    stage->touchDown(rest, 0);
+    stage->step();
+    stage->touchDown(popIt, 1);
+    stage->step();
+    stage->touchUp(popIt, 1);
+    stage->touchUp(rest, 0);
+    stage->advance(0.5);
+    EXPECT_EQ(fade(), nullptr) << "left from under the gift";
+    EXPECT_EQ(whichLevel, 2);
+}

@@ -110,4 +110,31 @@ TEST_F(TradeBalanceTest, CoinsOwedByACutShortTradeSaturate) {
     }
 }
 
+TEST_F(TradeBalanceTest, StockAndTableCountsAtTheLimitSaturate) {
+    // Toy 0_0 is a starter (refilled to 3 at 2 or less), 0_10 is not.
+    struct Case {
+        const char* name;
+        int family, object, stock, onTable;
+        int expected;
+    } cases[] = {
+        {"starter at the limit, one back from the table", 0, 0, INT_MAX, 1, INT_MAX},
+        {"starter one below the limit, one back", 0, 0, INT_MAX - 1, 1, INT_MAX},
+        {"both at the limit", 0, 10, INT_MAX, INT_MAX, INT_MAX},
+        {"a plain return", 0, 10, 4, 2, 6},
+        {"a starter stock at the bottom is refilled", 0, 0, INT_MIN, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStage();
+        setStock(c.family, c.object, c.stock);
+        store().setIntegerForKey(Trade::tableKey(c.family, c.object), c.onTable);
+        store().flush();
+        Trade* t = open();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->objCount[c.family][c.object], c.expected);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey(Trade::stockKey(c.family, c.object)), c.expected);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey(Trade::tableKey(c.family, c.object)), 0);
+    }
+}
+
 }  // namespace

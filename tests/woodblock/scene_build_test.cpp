@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "GB2ShapeCache.h"
 #include "GLES-Render.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ParticleSystem.h"
+#include "engine/platform/PropertyList.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
@@ -45,6 +47,12 @@ TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
         // A damaged store: the counter restarts its cycle.
         {171, "QEV_COunt_Level_Data_One", 5, 91, 91},
         {175, "QEV_COunt_Level_Data_Four", 40, 145, 1},
+        // At the edge of the int range: the step must not overflow first.
+        {171, "QEV_COunt_Level_Data_One", 2147483647, 91, 91},
+        {172, "QEV_COunt_Level_Data_Two", 2147483647, 141, 141},
+        {141, "QEV_COunt_Level_Data_Three", 2147483647, 221, 221},
+        {175, "QEV_COunt_Level_Data_Four", 2147483647, 145, 1},
+        {171, "QEV_COunt_Level_Data_One", -2147483647 - 1, 91, 91},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.displayed) + " " + (c.counterKey ? c.counterKey : "sequential"));
@@ -68,6 +76,32 @@ TEST_F(SceneBuild, SequentialCounterWrapsAt137Only) {
         if (stored == 137) { EXPECT_EQ(storeOnDisk().getIntegerForKey("QEV_Count_Level"), 25) << "flushed"; }
         EXPECT_EQ(play->Data_Level, stored == 137 ? 25 : stored);
     }
+}
+
+TEST_F(SceneBuild, ASequentialCounterThatNamesNoLevelStartsAtLevelOne) {
+    for (int stored : {0, -1, -2147483647, 251, 2147483647}) {
+        SCOPED_TRACE(stored);
+        newStage();
+        stage->clearLog();
+        ASSERT_NE(openLevel(2, stored), nullptr) << failureLog();
+        EXPECT_EQ(play->Data_Level, 1);
+        EXPECT_EQ(storeOnDisk().getIntegerForKey("QEV_Count_Level"), 1);
+        int lines = 0;
+        for (const auto& line : stage->logLines())
+            lines += line.text.find("\"QEV_Count_Level\" held " + std::to_string(stored)) != std::string::npos;
+        EXPECT_EQ(lines, 1);
+    }
+}
+
+TEST_F(SceneBuild, AStoreWithEveryCounterAtTheBottomStillOpensTheGame) {
+    newStage();
+    for (const char* key : {"QEV_COunt_Level_Data_One", "QEV_COunt_Level_Data_Two", "QEV_COunt_Level_Data_Three",
+                            "QEV_COunt_Level_Data_Four", "Coin_Count"})
+        store().setIntegerForKey(key, -2147483647);
+    ASSERT_NE(openLevel(-2147483647, -2147483647), nullptr) << failureLog();
+    EXPECT_EQ(play->Data_Level, 1);
+    stage->advance(5.0);
+    EXPECT_EQ(findLayer<MainScreen>(), nullptr) << "not back to the hub";
 }
 
 TEST_F(SceneBuild, LayoutScaleByDeviceAndLevel) {
@@ -271,7 +305,7 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
         bool hideShapeFile;
         const char* reason;
     } cases[] = {
-        {"no counter (level 0)", 0, false, false, "no record \"Main_Level_0\""},
+        {"the file lacks the level's record", 3, false, false, "no record \"Main_Level_3\""},
         {"no level file", 3, true, false, "the level file \"Grid_Level_Data.plist\" is missing"},
         {"no shape file", 3, false, true, "holds no body \"PA_Grid_"},
     };
@@ -281,13 +315,21 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
         eng::FileUtils& files = eng::FileUtils::getInstance();
         const auto paths = files.getSearchPaths();
         std::string scratch;
-        if (c.hideLevelFile || c.hideShapeFile) {
-            // An asset folder with everything but the hidden file.
+        {
+            // An asset folder with everything but the hidden file, or with a
+            // level file that lacks the record of data level 3.
             scratch = "/tmp/ombrel-wood-assets-" + std::to_string(::getpid());
             std::system(("rm -rf " + scratch + " && mkdir -p " + scratch).c_str());
             const std::string src = paths.front();
             std::system(("cp -r " + src + "/. " + scratch + "/").c_str());
-            std::system(("rm -f " + scratch + "/" + (c.hideLevelFile ? "Grid_Level_Data.plist" : "Box2dData.plist")).c_str());
+            if (c.hideLevelFile || c.hideShapeFile) {
+                std::system(
+                    ("rm -f " + scratch + "/" + (c.hideLevelFile ? "Grid_Level_Data.plist" : "Box2dData.plist")).c_str());
+            } else {
+                eng::ValueMap levels = files.getValueMapFromFile(src + "/Grid_Level_Data.plist");
+                levels.erase("Main_Level_3");
+                std::ofstream(scratch + "/Grid_Level_Data.plist") << eng::writePropertyList(eng::Value(levels));
+            }
             files.setSearchPaths({scratch});
         }
         GB2ShapeCache::sharedGB2ShapeCache()->reset();   // what earlier builds loaded

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/image/Image.h"
 
@@ -21,10 +22,55 @@
 namespace eng {
 namespace {
 
+/// What layout needs of a glyph, from its hinted load at one size.
+struct GlyphMetrics {
+    float advance = 0;
+    Rect ink;   // from the pen on the baseline
+    bool loaded = false;   // false: FreeType has no such glyph (no advance, no ink)
+};
+
+/// A face at one pixel size: its line metrics and the glyphs measured so far.
+struct SizedFace {
+    float ascender = 0, lineHeight = 0;
+    std::unordered_map<uint32_t, GlyphMetrics> glyphs;
+};
+
 /// Every open face, keyed by the resolved file path; names map onto paths.
 class FontCache {
 public:
     ~FontCache() { clear(); }
+
+    /// The line metrics of a font at a pixel size, kept after the first ask, so
+    /// measuring text loads each glyph through FreeType once; null when missing.
+    SizedFace* sized(const std::string& name, float pixelSize) {
+        FT_Face f = open(name);
+        if (!f) return nullptr;
+        const FT_F26Dot6 size26 = FT_F26Dot6(std::lround(pixelSize * 64.0f));
+        auto& sizes = measured_[f];
+        auto found = sizes.find(size26);
+        if (found != sizes.end()) return &found->second;
+        if (!face(name, pixelSize)) return nullptr;
+        SizedFace& s = sizes[size26];
+        s.ascender = float(f->size->metrics.ascender) / 64.0f;
+        s.lineHeight = float(f->size->metrics.height) / 64.0f;
+        return &s;
+    }
+
+    /// A glyph's metrics at the size of sized (a face of name).
+    const GlyphMetrics& metrics(const std::string& name, float pixelSize, SizedFace& sized, uint32_t codepoint) {
+        auto found = sized.glyphs.find(codepoint);
+        if (found != sized.glyphs.end()) return found->second;
+        GlyphMetrics& g = sized.glyphs[codepoint];
+        FT_Face f = face(name, pixelSize);
+        if (f && FT_Load_Glyph(f, FT_Get_Char_Index(f, codepoint), FT_LOAD_DEFAULT) == 0) {
+            const FT_Glyph_Metrics& m = f->glyph->metrics;
+            g.loaded = true;
+            g.advance = float(f->glyph->advance.x) / 64.0f;
+            g.ink = Rect(float(m.horiBearingX) / 64.0f, float(m.horiBearingY - m.height) / 64.0f,
+                         float(m.width) / 64.0f, float(m.height) / 64.0f);
+        }
+        return g;
+    }
 
     /// The face for a bare asset name or path, at the given pixel size; null when missing.
     FT_Face face(const std::string& name, float pixelSize) {
@@ -44,6 +90,7 @@ public:
         byPath_.clear();
         byName_.clear();
         sizes_.clear();
+        measured_.clear();
         reported_.clear();
         failed_.clear();
         if (library_) FT_Done_FreeType(library_);
@@ -122,6 +169,7 @@ private:
     std::map<std::string, FT_Face> byPath_;
     std::map<std::string, FT_Face> byName_;
     std::map<FT_Face, FT_F26Dot6> sizes_;
+    std::map<FT_Face, std::map<FT_F26Dot6, SizedFace>> measured_;
     std::set<std::string> reported_;
     std::set<std::string> failed_;
 };
@@ -167,12 +215,13 @@ void layoutText(const TextRun& run, TextLayout& layout) {
     layout.lineCount = 0;
     layout.glyphs.clear();
     layout.ok = false;
-    FT_Face face = fontCache().face(run.fontFile, run.fontSize);
+    FontCache& fonts = fontCache();
+    SizedFace* face = fonts.sized(run.fontFile, run.fontSize);
     if (!face) return;
     layout.ok = true;
     const float outline = run.outlineWidth > 0 ? run.outlineWidth : 0.0f;
-    layout.ascender = float(face->size->metrics.ascender) / 64.0f;
-    layout.lineHeight = float(face->size->metrics.height) / 64.0f;
+    layout.ascender = face->ascender;
+    layout.lineHeight = face->lineHeight;
 
     // Pass 1: glyph origins along each line, and each line's width.
     struct Line { size_t first = 0, count = 0; float width = 0; };
@@ -191,13 +240,11 @@ void layoutText(const TextRun& run, TextLayout& layout) {
         PlacedGlyph g;
         g.codepoint = cp;
         g.penX = pen;
-        const FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
-            const FT_Glyph_Metrics& m = face->glyph->metrics;
-            g.advance = float(face->glyph->advance.x) / 64.0f;
-            g.quad = Rect(pen + float(m.horiBearingX) / 64.0f,
-                          float(m.horiBearingY - m.height) / 64.0f,
-                          float(m.width) / 64.0f, float(m.height) / 64.0f);
+        const GlyphMetrics& m = fonts.metrics(run.fontFile, run.fontSize, *face, cp);
+        if (m.loaded) {
+            g.advance = m.advance;
+            g.quad = m.ink;
+            g.quad.origin.x += pen;
         }
         pen += g.advance;
         layout.glyphs.push_back(g);
