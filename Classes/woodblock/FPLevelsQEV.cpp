@@ -193,7 +193,7 @@ LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& re
     if (level < 1 || level > woodblock::Level_Geometry_Row_Count) return LevelGeometryError::LevelOutOfRange;
     const LevelGeometry* g = woodblock::findLevelGeometry(level);
     if (!g || !fitsTables(*g)) return LevelGeometryError::TableRowUnreadable;
-    if (record.boxDiff <= 0) return LevelGeometryError::BadPitch;
+    if (record.boxDiff <= 0 || record.boxDiff > woodblock::Max_Cell_Pitch) return LevelGeometryError::BadPitch;
     const struct {
         const char* key;
         int inRecord;

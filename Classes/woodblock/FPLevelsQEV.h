@@ -22,7 +22,7 @@ enum class LevelGeometryError {
     LevelFileMissing,    ///< "Grid_Level_Data.plist" is not among the assets or does not read
     RecordMissing,       ///< the file has no "Main_Level_%d" dictionary for the level
     KeyMissing,          ///< the record lacks a key the geometry reads
-    BadPitch,            ///< "Box_Diff" is not a positive cell pitch
+    BadPitch,            ///< "Box_Diff" is not a cell pitch of 1..Max_Cell_Pitch
     CountMismatch,       ///< the record's cell, block, gate or border count differs from the level's row
     ShapeListMismatch,   ///< the shape list does not hold one entry per block of the row
     ShapeOutOfRange,     ///< a shape list entry is not 0..21

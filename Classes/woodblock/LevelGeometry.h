@@ -12,6 +12,10 @@
 
 namespace woodblock {
 
+/// Largest cell pitch in design units: a cell wider than the design's width
+/// is no board, and larger pitches overflow the point arithmetic.
+constexpr int Max_Cell_Pitch = 768;
+
 /// A grid cell: column counts to the left from the rightmost column (0),
 /// row counts downward from the top row (0).
 struct GridCell {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/platform/FileUtils.h"
+#include "woodblock/LevelGeometry.h"
 
 namespace woodblock {
 
@@ -232,7 +233,8 @@ std::string readLevelRecord(const eng::ValueMap& root, int level, LevelFileRecor
     check(r.totalMachine >= 0 && r.totalMachine <= limits.gates,
           "\"Total_Machine\" " + std::to_string(r.totalMachine) + " is not 0.." + std::to_string(limits.gates));
     check(r.totalTime > 0, "\"Total_Time\" is not a positive number of seconds");
-    check(r.boxDiff > 0, "\"Box_Diff\" is not a positive cell pitch");
+    check(r.boxDiff > 0 && r.boxDiff <= Max_Cell_Pitch,
+          "\"Box_Diff\" " + std::to_string(r.boxDiff) + " is not a cell pitch of 1.." + std::to_string(Max_Cell_Pitch));
     check(r.squareScale > 0, "\"Square_Scale\" is not positive");
     check(int(r.boxShape.size()) == blocks && int(r.boxColor.size()) == blocks &&
               int(r.boxConnected.size()) == blocks,

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
@@ -17,6 +19,7 @@ struct State {
     DeviceRecorder* device = nullptr;   // owned by eng::Device
     std::vector<HostCall> hostCalls;
     std::string settingsDir;
+    pid_t settingsDirOwner = 0;   // the process that made the folder (a forked child leaves it)
 };
 
 State& state() {
@@ -24,12 +27,13 @@ State& state() {
     return s;
 }
 
+// Everything the stage's games wrote there goes with it (the store's files,
+// damaged ones set aside, the analytics log).
 void removeSettingsDir() {
-    const std::string& dir = state().settingsDir;
-    if (dir.empty()) return;
-    const std::string files[] = {"settings.plist", "settings.plist.bak", "settings.plist.tmp"};
-    for (const std::string& f : files) ::unlink((dir + "/" + f).c_str());
-    ::rmdir(dir.c_str());
+    const State& s = state();
+    if (s.settingsDir.empty() || s.settingsDirOwner != ::getpid()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(s.settingsDir, ec);
 }
 
 }  // namespace
@@ -39,9 +43,13 @@ const std::string& PlatformRecorders::settingsDirectory() {
     if (s.settingsDir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/ombrel-stage-XXXXXX";
-        if (::mkdtemp(pattern.data())) s.settingsDir = pattern;
-        else s.settingsDir = "ombrel-stage-settings";
-        std::atexit(removeSettingsDir);
+        if (::mkdtemp(pattern.data())) {
+            s.settingsDir = pattern;
+            s.settingsDirOwner = ::getpid();
+            std::atexit(removeSettingsDir);
+        } else {
+            s.settingsDir = "ombrel-stage-settings";
+        }
     }
     return s.settingsDir;
 }

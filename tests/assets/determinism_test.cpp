@@ -3,6 +3,7 @@
 #include "assets/AssetFiles.h"
 #include "assets/AssetManifest.h"
 #include "assets/assetgen_command.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 using namespace assettest;
 
@@ -28,17 +28,12 @@ std::set<std::string> filesIn(const std::string& dir) {
     return names;
 }
 
-void removeTree(const std::string& dir) {
-    for (const std::string& n : filesIn(dir)) unlink((dir + "/" + n).c_str());
-    rmdir(dir.c_str());
-}
-
 }  // namespace
 
 TEST(AssetGenerator, SecondRunGivesIdenticalBytes) {
-    char scratch[] = "/tmp/assetgen-rerun-XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
-    std::string dir = scratch;
+    const TempDir scratch("ombrel-assetgen-rerun");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
     std::string command = std::string(kAssetgenExecutable) + " " + dir + " " + kAssetgenArguments + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -53,5 +48,4 @@ TEST(AssetGenerator, SecondRunGivesIdenticalBytes) {
         ++compared;
     }
     EXPECT_GT(compared, 600);
-    removeTree(dir);
 }

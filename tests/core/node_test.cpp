@@ -1,9 +1,6 @@
 // Node tree: transforms, boxes, conversions, z order, state and ownership.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <string>
 
@@ -13,6 +10,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/image/Image.h"
 #include "engine/testing/Stage.h"
+#include "support/TempDir.h"
 
 using namespace eng;
 
@@ -171,8 +169,8 @@ TEST_F(NodeTest, RemovalAndOwnership) {
 }
 
 TEST_F(NodeTest, SpriteSizeFromImageAndRetexture) {
-    const std::string dir = ::testing::TempDir() + "/core_" + std::to_string(::getpid());
-    ::mkdir(dir.c_str(), 0755);
+    const TempDir images("ombrel-node");
+    const std::string& dir = images.path();
     std::vector<uint8_t> px(40 * 30 * 4, 255);
     ASSERT_TRUE(writePng(dir + "/core_a.png", 40, 30, px.data()));
     ASSERT_TRUE(writePng(dir + "/core_b.png", 12, 20, px.data()));

@@ -2,8 +2,6 @@
 // render targets, driven through the stage.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -21,27 +19,28 @@
 #include "engine/core/ScrollView.h"
 #include "engine/core/image/Image.h"
 #include "engine/testing/Stage.h"
+#include "support/TempDir.h"
 
 using namespace eng;
 
 namespace {
 
-std::string image(const std::string& name, int w, int h) {
-    // Test cases run as parallel processes: each writes its own files.
-    const std::string path = ::testing::TempDir() + "/" + std::to_string(::getpid()) + "_" + name;
+std::string image(const TempDir& dir, const std::string& name, int w, int h) {
+    const std::string path = dir.file(name);
     std::vector<uint8_t> px(size_t(w) * h * 4, 255);
     writePng(path, w, h, px.data());
     return path;
 }
 
 struct WidgetTest : ::testing::Test {
+    TempDir images{"ombrel-widget"};   // test cases run as parallel processes: each has its own
     Stage stage;
     Scene* scene = nullptr;
     Layer* layer = nullptr;
     std::string btn, btnDown;
     void SetUp() override {
-        btn = image("core_btn.png", 100, 60);
-        btnDown = image("core_btn_down.png", 110, 66);
+        btn = image(images, "core_btn.png", 100, 60);
+        btnDown = image(images, "core_btn_down.png", 110, 66);
         scene = Scene::create();
         layer = Layer::create();
         scene->addChild(layer);

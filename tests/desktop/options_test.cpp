@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../platform/TempDir.h"
+#include "support/TempDir.h"
 #include "Folders.h"
 #include "Options.h"
 #include "Script.h"

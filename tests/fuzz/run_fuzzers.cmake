@@ -23,6 +23,10 @@ set(seeds_script "${SOURCE_DIR}/scripts/screens/*.script" "${SOURCE_DIR}/tests/d
 set(seeds_options "")
 set(seeds_level_record "${SOURCE_DIR}/tests/fuzz/corpus/level_record/*.plist")
 set(seeds_shape_file "${SOURCE_DIR}/tests/fuzz/corpus/shape_file/*.plist")
+set(seeds_wood_geometry "")
+set(seeds_store_values "${SOURCE_DIR}/tests/fuzz/corpus/store_values/*.bin")
+set(seeds_asset_files "${ASSET_DIR}/PoetsenOne-Regular.ttf" "${ASSET_DIR}/HexaSort_HintBtn*.png"
+    "${ASSET_DIR}/1_1.png" "${ASSET_DIR}/sfx-pop3.mp3" "${ASSET_DIR}/HexaSort_click.mp3")
 
 foreach(t ${TARGETS})
   set(corpus "${WORK_DIR}/corpus/${t}")

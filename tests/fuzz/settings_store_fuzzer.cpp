@@ -12,20 +12,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "fuzz/FuzzFolder.h"
 
 namespace {
 
 const std::string& folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/ombrel-fuzz-store-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) std::abort();
-        eng::setLogToStderr(false);
-        static std::string made_dir;
-        made_dir = made;
-        std::atexit([] { std::system(("rm -rf '" + made_dir + "'").c_str()); });
-        return made_dir;
-    }();
+    static const std::string dir = fuzz::makeRunFolder("store");
     return dir;
 }
 
@@ -66,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.setIntegerForKey("fuzzMark", 1234);
         if (!store.flush()) std::abort();
     }
-    eng::SettingsStore again(dir);
-    if (again.getIntegerForKey("fuzzMark") != 1234) std::abort();
+    {
+        eng::SettingsStore again(dir);
+        if (again.getIntegerForKey("fuzzMark") != 1234) std::abort();
+    }
+    // The store's log lines pile up in memory: an input that leaves more
+    // memory than it found would make libFuzzer give up its leak check.
+    eng::clearLogLines();
     return 0;
 }

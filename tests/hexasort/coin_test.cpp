@@ -2,6 +2,8 @@
 // panel when coins are earned, or leave the panel for a point when they are
 // spent.
 
+#include <set>
+
 #include "HexaFixture.h"
 
 using namespace hexa_test;
@@ -95,4 +97,25 @@ TEST_F(CoinFlightTest, SpentCoinsLeaveThePanelOneAfterTheOther) {
         EXPECT_EQ(a->coinFlightSprites[i]->getPosition(), to) << i;
         EXPECT_EQ(a->coinFlightSprites[i]->getScale(), 0.0f) << i;
     }
+}
+
+TEST_F(CoinFlightTest, TheScatterIsBoundedWhenEveryDrawLandsOnOneSpot) {
+    HexaSort_PlayArea* a = openReady(4);
+    const eng::Vec2 from(320, 568);
+    // A random source stuck on one value: every coin is drawn onto the first.
+    eng::setRandomRealSource([](float lo, float hi) { return (lo + hi) / 2; });
+    a->Diamond_Effets(from);
+    eng::setRandomRealSource(nullptr);
+    EXPECT_TRUE(stage->hasLogContaining("found no free spot"));
+    std::set<std::pair<float, float>> spots;
+    for (int i = 0; i < 12; ++i) {
+        const eng::Vec2 at = a->coinFlightSprites[i]->getPosition();
+        spots.insert({at.x, at.y});
+        EXPECT_GE(at.x, from.x - 60);
+        EXPECT_LT(at.x, from.x + 60);
+        EXPECT_GE(at.y, from.y - 60);
+        EXPECT_LT(at.y, from.y + 60);
+    }
+    EXPECT_EQ(spots.size(), 12u) << "each coin in a spot of its own";
+    EXPECT_FALSE(a->coinOverlap);
 }

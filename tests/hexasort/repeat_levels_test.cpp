@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ namespace {
 class HexaRepeatLevels : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = ::testing::TempDir() + "hexasort_repeat_" + std::to_string(::getpid());
         store().setDataDirectory(directory_);
         store().reset();
         eng::seedRandom(351);
@@ -39,7 +38,8 @@ protected:
     }
     std::vector<std::pair<int, int>> drawBounds;
     static eng::SettingsStore& store() { return eng::SettingsStore::getInstance(); }
-    std::string directory_;
+    TempDir folder_{"ombrel-hexa-repeat"};
+    const std::string directory_ = folder_.path();
 };
 
 std::string choiceKey(int level) { return "HexaSort_Level_" + std::to_string(level) + "_Rand"; }

@@ -13,7 +13,7 @@
 #include "engine/platform/AudioRecorder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using eng::Audio;
 using eng::AudioEvent;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/platform/Device.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using eng::Device;
 using eng::DeviceRecorder;

@@ -12,28 +12,28 @@
 #include <string>
 
 #include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class FileUtilsTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ombrel-files-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(root_.empty());
         first_ = root_ + "/first";
         second_ = root_ + "/second";
         mkdir(first_.c_str(), 0755);
         mkdir(second_.c_str(), 0755);
         files_.setSearchPaths({first_, second_ + "/"});
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     static void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    std::string root_, first_, second_;
+    TempDir dir_{"ombrel-files"};
+    const std::string root_ = dir_.path();
+    std::string first_, second_;
     eng::FileUtils files_;
 };
 

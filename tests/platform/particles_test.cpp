@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/ParticleSystem.h"
 #include "engine/testing/Stage.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using eng::ParticleConfig;
 using eng::ParticleSystem;

@@ -282,6 +282,19 @@ TEST(PlistReader, OnePassReadOfTheGeneratedLevelFileMatchesTheGeneralParser) {
     EXPECT_TRUE(sameTree(fast, eng::readPropertyListThroughDom(xml.data(), xml.size(), "Grid_Level_Data.plist")));
 }
 
+// A reader that takes an unknown entity literally reads a stray '&' back
+// as it was; text that spells an entity does not survive an unescaped '&'.
+TEST(PlistWriter, MarkupCharactersInKeysAndStringsRoundTrip) {
+    ValueMap m;
+    for (const char* text : {"&", "<", ">", "a&b", "<key>", "&lt;", "&amp;", "AT&T &gt; 1", "&#65;", "x]]>y"})
+        m[text] = Value(std::string(text) + " & <" + text + ">");
+    const std::string xml = eng::writePropertyList(Value(m));
+    PlistStatus st;
+    const Value back = parse(xml, &st);
+    ASSERT_TRUE(st.ok) << xml;
+    EXPECT_EQ(back, Value(m)) << xml;
+}
+
 TEST(PlistWriter, RoundTripKeepsKindsAndExactNumbers) {
     ValueMap m;
     m["bool"] = Value(true);

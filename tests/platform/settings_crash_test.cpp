@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/platform/SettingsStore.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 using eng::SettingsStore;
 

@@ -9,6 +9,7 @@
 
 #include "PopItFixture.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 
 using namespace popit_test;
 
@@ -16,9 +17,7 @@ class PopItBrokenAssetTest : public PopItTest {
 protected:
     void SetUp() override {
         PopItTest::SetUp();
-        char tmpl[] = "/tmp/ombrel-popit-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(dir_.empty());
         // Every asset but the positions file, which each test writes (or not).
         DIR* d = opendir(OMBREL_ASSET_DIR);
         ASSERT_NE(d, nullptr);
@@ -32,13 +31,13 @@ protected:
     }
     void TearDown() override {
         eng::FileUtils::getInstance().setSearchPaths({OMBREL_ASSET_DIR});
-        std::system(("rm -rf '" + dir_ + "'").c_str());
         PopItTest::TearDown();
     }
     void writePositions(const std::string& text) {
         std::ofstream(dir_ + "/" + kPopItPositionsFile) << text;
     }
-    std::string dir_;
+    TempDir assets_{"ombrel-popit"};
+    const std::string dir_ = assets_.path();
 };
 
 TEST_F(PopItBrokenAssetTest, BadLinesAreLoggedAndTheValidBubblesLoad) {

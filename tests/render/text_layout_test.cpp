@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/text/TextLayout.h"
 #include "engine/platform/FileUtils.h"
-#include "../platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

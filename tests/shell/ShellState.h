@@ -3,9 +3,6 @@
 // globals at their load values, no ad-bridge instance, an empty store in a
 // folder of its own, recorders for audio and device, no host methods.
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "engine/platform/Audio.h"
@@ -15,24 +12,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
-
-/// A fresh folder under /tmp, removed afterwards.
-class ShellTempDir {
-public:
-    ShellTempDir() {
-        char tmpl[] = "/tmp/ombrel-shell-XXXXXX";
-        if (mkdtemp(tmpl)) path_ = tmpl;
-    }
-    ~ShellTempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    ShellTempDir(const ShellTempDir&) = delete;
-    ShellTempDir& operator=(const ShellTempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 inline void resetShellGlobals() {
     isAndroid = false;

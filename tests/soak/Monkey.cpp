@@ -31,6 +31,7 @@
 #include "shell/Setting.h"
 #include "tangram/BubbleJigsaw.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "support/TempDir.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
@@ -143,8 +144,31 @@ void collectScreens(const eng::Node* node, std::set<std::string>& out) {
 }
 
 std::string makeTempDir() {
-    char tmpl[] = "/tmp/ombrel-soak-XXXXXX";
-    return mkdtemp(tmpl) ? tmpl : "";
+    std::string tmpl = testTempRoot() + "/ombrel-soak-XXXXXX";
+    return mkdtemp(tmpl.data()) ? tmpl : "";
+}
+
+// A forked copy of the run saves into a copy of the store folder (made
+// before the fork, while the run stands still), with the values in memory as
+// they are: switching folders reloads from the file, which lacks what was not
+// flushed yet.
+void copyFolder(const std::string& from, const std::string& copy) {
+    std::system(("rm -rf '" + copy + "' && cp -r '" + from + "' '" + copy + "'").c_str());
+}
+
+void storeIntoCopy(const std::string& copy) {
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    const eng::ValueMap values = store.values();
+    store.setDataDirectory(copy);
+    for (const auto& [key, value] : values) {
+        switch (value.getKind()) {
+            case eng::Value::Kind::Bool: store.setBoolForKey(key, value.asBool()); break;
+            case eng::Value::Kind::Int: store.setIntegerForKey(key, value.asInt()); break;
+            case eng::Value::Kind::Float: case eng::Value::Kind::Double: store.setFloatForKey(key, value.asFloat()); break;
+            case eng::Value::Kind::String: store.setStringForKey(key, value.asString()); break;
+            default: break;
+        }
+    }
 }
 
 std::string fileStamp(const std::string& path) {
@@ -156,6 +180,14 @@ std::string fileStamp(const std::string& path) {
 }
 
 }  // namespace
+
+std::string readToEnd(int fd) {
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
 
 Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed) {
     if (options_.frame.width <= 0 || options_.frame.height <= 0)
@@ -169,7 +201,9 @@ Monkey::~Monkey() {
     if (tradeLayer_) tradeLayer_->release();
     tradeLayer_ = nullptr;
     stage_.reset();
-    if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
+    // With the copies a forked check may have left behind.
+    if (!dataDir_.empty())
+        std::system(("rm -rf '" + dataDir_ + "' '" + dataDir_ + "-stray' '" + dataDir_ + "-escape'").c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -208,9 +242,15 @@ void Monkey::launch() {
         store.setIntegerForKey("QEV_COunt_Level_Data_Three", 220);
         store.setIntegerForKey("QEV_COunt_Level_Data_Four", 0);
         store.setIntegerForKey("Coin_Count", 60);
+        // Their hexa-sort level is the sixth, with the hammer and the swap
+        // open and one of each in hand.
+        store.setIntegerForKey("HexaSort_Level_No", 6);
+        for (int tool = 0; tool < 3; ++tool) store.setIntegerForKey("total_hint" + std::to_string(tool), 1);
         store.flush();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
+    answers_.clear();
+    videoAsker_.clear();
     inputOffFor_ = woodTouchOffFor_ = 0;
     stage_->launch<AppDelegate>(options_.frame);
     ++result_.launches;
@@ -230,11 +270,36 @@ void Monkey::installHost() {
     reg("internetConnected", "()Z", [this](const std::vector<Value>&) { return Value(rng_() % 5 != 0); });
     auto startVideo = [this] {
         // The host's video takes the app away, then answers in one of the
-        // ways a real network does (or never, now and then).
+        // ways a real network does: on time, never, twice, late (once the
+        // screen or popup that asked is gone), or "done" after a failure
+        // that leaves the wait going on. One video at a time: whatever the
+        // host still owed for the last one goes.
         videoShowing_ = true;
-        videoEndsIn_ = 0.5 + (rng_() % 400) / 100.0;
-        videoOutcome_ = static_cast<int>(rng_() % 10);
-        if (videoOutcome_ > 5) videoOutcome_ = 0;
+        const double ends = 0.5 + (rng_() % 400) / 100.0;
+        videoEndsIn_ = ends;
+        videoAsker_.clear();
+        answers_.clear();
+        auto owe = [this](double in, int kind, bool whenAskerGone = false, bool stray = false) {
+            answers_.push_back(HostAnswer{in, kind, whenAskerGone, stray});
+        };
+        const int roll = static_cast<int>(rng_() % 20);
+        if (roll < 7) {
+            owe(ends, 0);
+        } else if (roll < 11) {
+            owe(ends, 1 + (roll - 7));
+        } else if (roll < 12) {
+            // never answers
+        } else if (roll < 14) {
+            // Twice: the first answer ends every wait (done, or failure type 2).
+            owe(ends, rng_() % 3 ? 0 : 3);
+            owe(ends + (rng_() % 300) / 100.0, static_cast<int>(rng_() % 5), false, true);
+        } else if (roll < 16) {
+            owe(ends, rng_() % 4 ? 0 : 1 + static_cast<int>(rng_() % 4), true);
+        } else {
+            static const int kWaitGoesOn[] = {1, 2, 4};   // failure types 0, 1 and 3
+            owe(ends, kWaitGoesOn[rng_() % 3]);
+            owe(ends + 0.2 + (rng_() % 800) / 100.0, 0);
+        }
     };
     reg("showRewardAd", "()Z", [this, startVideo](const std::vector<Value>&) {
         if (rng_() % 4 == 0) return Value(false);   // this network has nothing to show
@@ -256,17 +321,65 @@ void Monkey::installHost() {
     });
 }
 
+void Monkey::deliver(const HostAnswer& a) {
+    if (a.kind == 0) TavloActivity::rewardAdShowDone();
+    else TavloActivity::rewardAdShowFailed(a.kind - 1);
+}
+
+namespace {
+
+// What may have asked for a video: the screens and popups shown as it
+// ended, but for the overlays that never ask for one (settings, rate-us) and
+// the error popups a failure itself opens.
+bool mayAskForVideo(const std::string& shown) {
+    for (const char* never : {"Setting", "RateUsPopup", "SplaceScreen"})
+        if (shown == never) return false;
+    for (const char* never : {"settings popup", "settings panel", "video-error popup", "no-network popup"})
+        if (shown.find(never) != std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
+
+// Some screen or popup that may have asked for the last video is not shown
+// any more (a scene on its way out still counts until its transition ends).
+bool Monkey::askerGone() const {
+    if (videoShowing_ || videoAsker_.empty() || eng::Director::getInstance()->isInTransition()) return false;
+    std::set<std::string> here;
+    collectScreens(stage_->runningScene(), here);
+    for (const std::string& s : videoAsker_)
+        if (!here.count(s)) return true;
+    return false;
+}
+
 void Monkey::deliverHostEvents(double dt) {
     if (videoShowing_) {
         videoEndsIn_ -= dt;
         if (videoEndsIn_ <= 0) {
             videoShowing_ = false;
-            switch (videoOutcome_) {
-                case 0: TavloActivity::rewardAdShowDone(); break;
-                case 1: case 2: case 3: case 4: TavloActivity::rewardAdShowFailed(videoOutcome_ - 1); break;
-                default: break;   // the host never calls back
-            }
+            std::set<std::string> shown;
+            collectScreens(stage_->runningScene(), shown);
+            for (const std::string& s : shown)
+                if (mayAskForVideo(s)) videoAsker_.insert(s);
         }
+    }
+    for (size_t i = 0; i < answers_.size();) {
+        HostAnswer& a = answers_[i];
+        a.in -= dt;
+        // Late ones wait for the next event; one nobody may wait for any
+        // more is played out there too, with a check of what it changed.
+        if (a.in > 0 || a.whenAskerGone || a.stray) {
+            ++i;
+            continue;
+        }
+        if (askerGone()) {
+            a.stray = true;
+            ++i;
+            continue;
+        }
+        const HostAnswer now = a;
+        answers_.erase(answers_.begin() + static_cast<long>(i));
+        deliver(now);
     }
     if (reviewRunning_) {
         reviewEndsIn_ -= dt;
@@ -275,6 +388,97 @@ void Monkey::deliverHostEvents(double dt) {
             AppActivity::IsReviewDone(rng_() % 2 == 0);
         }
     }
+}
+
+// What a video's answer may grant: every count and flag of the store, and
+// the seconds left on the wood-block board.
+std::map<std::string, int> Monkey::grants() const {
+    std::map<std::string, int> out;
+    for (const auto& [key, value] : eng::SettingsStore::getInstance().values()) {
+        if (value.getKind() == eng::Value::Kind::Int) out[key] = value.asInt();
+        else if (value.getKind() == eng::Value::Kind::Bool) out[key] = value.asBool() ? 1 : 0;
+    }
+    const auto* wood = static_cast<const QEV_Play_Area_New*>(woodLevel_);
+    if (wood && wood->isRunning()) out["(wood-block seconds left)"] = wood->Total_Time;
+    return out;
+}
+
+// An answer nobody may be waiting for any more (the second of two, or one
+// that came after its screen or popup was gone) is played out between two
+// events: half a second with it here, the same half second without it in a
+// forked copy. Whatever it raised there, it granted to a request that was
+// not its own. A late answer whose asker is still there after 90 s is an
+// ordinary answer.
+bool Monkey::strayAnswer(std::string& why, bool& played) {
+    played = false;
+    size_t k = 0;
+    for (; k < answers_.size(); ++k) {
+        HostAnswer& a = answers_[k];
+        if (a.in > 0) continue;
+        if (a.whenAskerGone && !a.stray) {
+            if (askerGone()) a.stray = true;
+            else if (a.in < -90) a.whenAskerGone = false;
+            else continue;
+        }
+        if (a.stray || !a.whenAskerGone) break;
+    }
+    if (k == answers_.size()) return true;
+    const HostAnswer answer = answers_[k];
+    answers_.erase(answers_.begin() + static_cast<long>(k));
+    if (!answer.stray) {
+        deliver(answer);
+        return true;
+    }
+    played = true;
+    static const char* const kKinds[] = {"done", "failed 0", "failed 1", "failed 2", "failed 3"};
+    std::string asker;
+    for (const auto& s : videoAsker_) asker += (asker.empty() ? "" : "+") + s;
+    lastEvent_ = std::string("host: stray video answer (") + kKinds[answer.kind] + ") of a video asked on " + asker;
+    const std::string where = describe();
+    int fds[2];
+    if (::pipe(fds) != 0) return true;
+    const std::string copy = dataDir_ + "-stray";
+    copyFolder(dataDir_, copy);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return true;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        storeIntoCopy(copy);
+        advance(0.5);
+        std::string out;
+        for (const auto& [key, value] : grants()) out += key + "\t" + std::to_string(value) + "\n";
+        std::system(("rm -rf '" + copy + "'").c_str());
+        const bool written = ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        _exit(written ? 0 : 3);
+    }
+    ::close(fds[1]);
+    deliver(answer);
+    advance(0.5);
+    const std::string report = readToEnd(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;   // no check this time
+    std::map<std::string, int> without;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) without[line.substr(0, tab)] = std::atoi(line.c_str() + tab + 1);
+    }
+    for (const auto& [key, value] : grants()) {
+        const auto it = without.find(key);
+        const int other = it == without.end() ? 0 : it->second;
+        if (value > other) {
+            why = lastEvent_ + ", on " + where + ", raised " + key + " to " + std::to_string(value) + " (" +
+                  std::to_string(other) + " without it)";
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +623,17 @@ bool Monkey::playIntent() {
         for (int i = 0; i < static_cast<int>(a->cells.size()); ++i)
             if (a->cells[i] && a->cells[i]->getTag() <= 0 && shownOnScreen(a->cells[i]) && a->cells[i]->getScaleX() > 0)
                 empty.push_back(i);
+        // A tool now and then: the hammer or the swap, armed with what is in hand.
+        if (a->activeTool == 5 && rng_() % 4 == 0) {
+            std::vector<eng::Node*> tools;
+            for (int i = 0; i < 2; ++i)
+                if (a->toolButtons[i] && a->toolLocks[i] && a->toolCountBadges[i] && !a->toolLocks[i]->isVisible() &&
+                    a->toolCountBadges[i]->isVisible() && a->toolButtons[i]->getOpacity() == 255)
+                    tools.push_back(a->toolButtons[i]);
+            if (!tools.empty()) return press(tools[rng_() % tools.size()], "hexa tool");
+        }
+        if (a->activeTool != 5 && popupShown(a->toolInfoPopup) && rng_() % 3 == 0)
+            return press(a->toolInfoClose, "hexa tool put back");
         if (slots.empty() || empty.empty()) return false;
         const int slot = slots[rng_() % slots.size()];
         const int cell = empty[rng_() % empty.size()];
@@ -442,7 +657,8 @@ bool Monkey::playIntent() {
 
 bool Monkey::stayingForBomb() const {
     auto* wood = static_cast<const QEV_Play_Area_New*>(woodLevel_);
-    return woodStays_ && wood && wood->isRunning() && wood->Is_Bomb_Armed() && !wood->Level_Over;
+    if (!wood || !wood->isRunning() || wood->Level_Over) return false;
+    return (woodStays_ && wood->Is_Bomb_Armed()) || woodIdles_;
 }
 
 bool Monkey::press(eng::Node* button, const std::string& what) {
@@ -608,14 +824,25 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         // The returning player stays for the bomb of the level they came back for.
         woodStays_ = woodWaits_ && options_.seed % 2 == 0 && !woodVisited_;
         woodVisited_ = true;
+        // The first level without a bomb the player leaves alone until its
+        // time runs out (unless that has been seen already).
+        woodIdles_ = !w->IS_Bomb && !result_.screens.count("QEV_Play_Area_New: out-of-time popup");
     }
     auto press = [this](eng::Node* button, const char* what) { return this->press(button, std::string("wood-block ") + what); };
     if (w->getChildByTag(W::Tag_Video_Error)) return press(w->Video_Error_Ok, "video-error ok");
     if (w->getChildByTag(W::Tag_Free_Coin))
         return rng_() % 3 == 0 ? press(w->Free_Coin_Video, "free-coins video") : press(w->Free_Coin_Close, "free-coins close");
     if (w->getChildByTag(W::Tag_Setting)) return press(w->Setting_Close, "settings close");
-    // Out of time: let the time run out for good, which leads on to the next try.
-    if (w->getChildByTag(W::Tag_Out_Of_Time)) return press(w->Out_Of_Time_Close, "out-of-time close");
+    // Out of time: more time for a video or for coins, or let the time
+    // run out for good, which leads on to the next try.
+    if (w->getChildByTag(W::Tag_Out_Of_Time)) {
+        woodIdles_ = false;
+        switch (rng_() % 4) {
+            case 0: return press(w->Out_Of_Time_Video, "out-of-time video");
+            case 1: return press(w->Out_Of_Time_Buy, "out-of-time buy");
+            default: return press(w->Out_Of_Time_Close, "out-of-time close");
+        }
+    }
     if (w->getChildByTag(W::Tag_Level_Failed))
         return rng_() % 2 ? press(w->Level_Failed_Retry, "level-failed retry") : press(w->Level_Failed_Home, "level-failed home");
     if (w->getChildByTag(W::Tag_Level_Complete))
@@ -646,6 +873,11 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
             if (b && b->getOpacity() != 254 && b->getNumberOfRunningActions() == 0 && b->getScaleX() > 0.5f)
                 open.push_back(b);
         if (!open.empty()) return press(open[rng_() % open.size()], "hint button");
+    }
+    if (woodIdles_) {
+        lastEvent_ = "intent: wood-block let the time run out";
+        advance(std::min(w->Total_Time + 1.0, 10.0));
+        return true;
     }
     if (woodWaits_ && w->Is_Bomb_Armed()) {
         // A while at a time: a hint may still tempt the player meanwhile.
@@ -732,7 +964,7 @@ void Monkey::randomEvent() {
     // with purpose more often.
     // Until the first trade is decided the player is all purpose on the
     // trading table (its pop-it button would cut every trade short).
-    const bool busy = visitPlace_ == kTradePlace || visitPlace_ == kPopItPlace;
+    const bool busy = visitPlace_ == kTradePlace || visitPlace_ == kPopItPlace || stayingForBomb();
     const bool firstTrade = visitPlace_ == kTradePlace && !decided_;
     if ((firstTrade ? rng_() % 5 != 0 : rng_() % (burst_ > 0 || busy ? 2 : 5) == 0) && playIntent()) {
         advance((rng_() % 40) / 60.0);
@@ -765,6 +997,23 @@ void Monkey::randomEvent() {
         what << "drag " << a.x << ' ' << a.y << " -> " << b.x << ' ' << b.y << " in " << steps;
         lastEvent_ = what.str();
         stage_->drag(a, b, steps);
+    } else if (roll < 67 && rng_() % 2 == 0) {
+        // A button pressed, and while what it opened is up, a finger held
+        // on the screen and a second one on the same button.
+        const eng::Vec2 button = pickPoint();
+        stage_->tap(button);
+        advance(eng::Stage::kFrame * (2 + rng_() % 40));
+        const eng::Vec2 held = pickPoint();
+        what << "second finger: " << button.x << ' ' << button.y << " pressed, then again with a finger on " << held.x
+             << ' ' << held.y;
+        lastEvent_ = what.str();
+        stage_->touchesDown({{0, held}});
+        advance(eng::Stage::kFrame);
+        stage_->touchesDown({{1, button}});
+        advance(eng::Stage::kFrame * (1 + rng_() % 6));
+        stage_->touchesUp({{1, button}});
+        advance(eng::Stage::kFrame * (1 + rng_() % 6));
+        stage_->touchesUp({{0, held}});
     } else if (roll < 67) {
         const eng::Vec2 a = pickPoint(), b = pickPoint();
         what << "two fingers " << a.x << ' ' << a.y << " / " << b.x << ' ' << b.y;
@@ -897,10 +1146,14 @@ bool Monkey::checkToys(std::string& why) {
         const std::string counts = "held " + std::to_string(before.held) + " and " + std::to_string(before.table) +
                                    " on the table, now " + std::to_string(after.held) + " and " +
                                    std::to_string(after.table);
+        // The copies of one "GET" or more: a purchase or a video.
+        auto bought = [&](int gained) { return known && gained > 0 && gained % kObjGetCount[f][o] == 0; };
         if (accepted) {
-            // The table copies went to the trader; the trader's came.
+            // The table copies went to the trader; the trader's came. A
+            // purchase pressed just before (during a drag, say) completes
+            // after its button's pulse, which may fall after the accept.
             const int expected = before.held + (fromTrader.count(toy) ? fromTrader.at(toy) : 0);
-            if (is != expected) {
+            if (is != expected && !bought(is - expected)) {
                 why = "toy " + toy + " after an accepted trade: " + counts + " (expected " +
                       std::to_string(expected) + " in all)";
                 return false;
@@ -915,7 +1168,7 @@ bool Monkey::checkToys(std::string& why) {
         bool topUp = false;
         for (const ToyStarter& st : kToyStarters)
             if (st.family == f && st.object == o && was <= st.refillAt && is == st.minimum) topUp = true;
-        if (!topUp && !(known && (is - was) % kObjGetCount[f][o] == 0)) {
+        if (!topUp && !bought(is - was)) {
             why = "toy " + toy + " gained outside a trade, a purchase or a video: " + counts;
             return false;
         }
@@ -975,14 +1228,14 @@ bool Monkey::onHub() const {
 // untouched, so the check changes nothing in the run it checks.
 bool Monkey::escapeToHub(std::string& why) {
     ++result_.escapeChecks;
+    // The child saves into a copy of the store folder.
+    const std::string copy = dataDir_ + "-escape";
+    copyFolder(dataDir_, copy);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) return true;   // no check this time
     if (pid == 0) {
-        // The child saves into a copy of the store folder.
-        const std::string copy = dataDir_ + "-escape";
-        std::system(("rm -rf '" + copy + "' && cp -r '" + dataDir_ + "' '" + copy + "'").c_str());
-        eng::SettingsStore::getInstance().setDataDirectory(copy);
+        storeIntoCopy(copy);
         bool reached = false;
         for (int step = 0; step < 1500 && !reached; ++step) {
             if (exitRequested_) { reached = true; break; }   // only the hub leaves the app
@@ -1058,12 +1311,17 @@ MonkeyResult Monkey::run() {
     double simulated = 0;
     while (simulated < limit) {
         const double before = stage_->elapsed();
-        randomEvent();
+        std::string why;
+        bool stray = false;
+        if (!strayAnswer(why, stray)) {
+            fail(why);
+            break;
+        }
+        if (!stray) randomEvent();
         if (options_.verboseFrom >= 0 && result_.events >= options_.verboseFrom)
             std::printf("soak: event %ld at %.1f s on %s: %s\n", result_.events, simulated + stage_->elapsed() - before,
                         describe().c_str(), lastEvent_.c_str());
         noteScreens();
-        std::string why;
         if (!checkInvariants(why)) {
             fail(why + " after '" + lastEvent_ + "' on " + describe());
             break;

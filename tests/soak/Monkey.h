@@ -43,6 +43,9 @@ struct MonkeyOptions {
     std::string assetDir;
 };
 
+/// Reads a pipe to its end and closes it (what a forked run reported).
+std::string readToEnd(int fd);
+
 struct MonkeyResult {
     bool ok = true;
     long events = 0;
@@ -106,7 +109,20 @@ private:
     bool exitRequested_ = false;
     bool videoShowing_ = false;       // the host is playing a rewarded video
     double videoEndsIn_ = 0;
-    int videoOutcome_ = 0;            // 0 done, 1..4 failure type 0..3, 5 never answers
+    // The answers the host still owes for the last video: on time, twice,
+    // late (once what asked for it is gone), or a "done" after a failure.
+    struct HostAnswer {
+        double in = 0;                // seconds from now
+        int kind = 0;                 // 0 done, 1..4 failure type 0..3
+        bool whenAskerGone = false;   // held until the screen or popup that asked is gone
+        bool stray = false;           // nobody may be waiting for it any more
+    };
+    std::vector<HostAnswer> answers_;
+    std::set<std::string> videoAsker_;   // the screens and popups shown as the video ended
+    bool askerGone() const;
+    void deliver(const HostAnswer& a);
+    bool strayAnswer(std::string& why, bool& played);
+    std::map<std::string, int> grants() const;
     bool reviewRunning_ = false;
     double reviewEndsIn_ = 0;
     bool inBackground_ = false;
@@ -117,6 +133,7 @@ private:
     bool woodWaits_ = false;
     bool woodStays_ = false;          // and stays on it until then
     bool woodVisited_ = false;        // the monkey has been on a wood-block level
+    bool woodIdles_ = false;          // the player leaves this level alone until its time is out
 
     // The tour: the games the hub leads to, the seconds spent in each, and
     // how long the player means to stay in the one on screen.

@@ -124,10 +124,7 @@ int main(int argc, char** argv) {
             std::exit(runOk ? 0 : 1);   // exit, not _exit: the leak check runs on the way out
         }
         ::close(fds[1]);
-        std::string report;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-        ::close(fds[0]);
+        const std::string report = soak::readToEnd(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -149,7 +146,8 @@ int main(int argc, char** argv) {
         static const char* const kAll[] = {"MainScreen", "Setting", "RateUsPopup", "Trade", "LCTrade", "TradeRejct",
                                            "PAPopIt", "LCPopIt", "LvlBblTangram", "HexaSort_PlayArea",
                                            "QEV_Play_Area_New", "QEV_Play_Area_New: level-failed popup",
-                                           "QEV_Play_Area_New: free-coins popup"};
+                                           "QEV_Play_Area_New: free-coins popup",
+                                           "QEV_Play_Area_New: out-of-time popup", "HexaSort_PlayArea: tool-info popup"};
         for (const char* s : kAll)
             if (!reached.count(s)) {
                 std::printf("soak: screen never reached: %s\n", s);

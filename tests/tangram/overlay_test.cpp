@@ -185,7 +185,8 @@ TEST_F(OverlayTest, NextLevelLeadsOnThroughThePacks)
         int pack, level;
         int nextPack, nextLevel;
         bool packList;
-    } cases[] = {{0, 3, 0, 4, false}, {2, 59, 3, 0, false}, {5, 57, 6, 0, true}};
+    } cases[] = {{0, 3, 0, 4, false},  {2, 58, 2, 59, false}, {2, 59, 3, 0, false},
+                 {5, 56, 5, 57, false}, {5, 57, 6, 0, true}};   // each pack's last level is played
     for (const Case& c : cases) {
         SCOPED_TRACE(eng::format("pack %d level %d", c.pack, c.level));
         LCBblTangram* lc = clear(c.pack, c.level, 0);
@@ -344,6 +345,21 @@ TEST_F(PackListTest, AnOpenPackStartsAtItsNextLevel)
     ASSERT_NE(fade(), nullptr);
     EXPECT_NEAR(fade()->getDuration(), 1.0, 1e-6);
     EXPECT_NE(findLayer<BubbleJigsaw>(), nullptr);
+}
+
+TEST_F(PackListTest, APackOneLevelShortOfDoneStartsItsLastLevel)
+{
+    for (int pack : {0, 2}) {
+        SCOPED_TRACE(pack);
+        store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), maxLvl[pack] - 1);
+        store().setBoolForKey(eng::format("gIsBblTan_%d", pack), true);
+        LvlBblTangram* list = openList();
+        stage->advance(1.05);
+        tapPack(list, pack);
+        EXPECT_EQ(whichBblLevel, pack);
+        EXPECT_EQ(whichSubLevel, maxLvl[pack] - 1);
+        stage->advance(1.5);
+    }
 }
 
 TEST_F(PackListTest, BeforeTheTutorialEveryPackStartsTheFirstLevel)

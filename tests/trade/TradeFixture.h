@@ -182,6 +182,7 @@ protected:
     }
     /// A kill at the snapshot: the scene and director vanish without leaving
     /// properly, the store file is the snapshot, and the app starts again.
+    /// The snapshot is used up.
     void killAndRestart(const std::string& snapshot) {
         stage.reset();
         stage = std::make_unique<eng::Stage>(12);
@@ -189,6 +190,7 @@ protected:
         const std::filesystem::path dir = eng::PlatformRecorders::settingsDirectory();
         std::filesystem::remove_all(dir);
         std::filesystem::copy(snapshot, dir, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(snapshot);
         eng::PlatformRecorders::restartSettings();
     }
 

@@ -41,6 +41,10 @@ TEST(WoodBlockGeometryFailure, RefusedLevelsWriteNothing) {
         {"more borders", 1, record(1, [](auto& r) { r.totalBorder = 5; }), zeroShapes(1), LevelGeometryError::CountMismatch},
         {"zero pitch", 1, record(1, [](auto& r) { r.boxDiff = 0; }), zeroShapes(1), LevelGeometryError::BadPitch},
         {"negative pitch", 1, record(1, [](auto& r) { r.boxDiff = -100; }), zeroShapes(1), LevelGeometryError::BadPitch},
+        // A cell wider than the screen: its points would overflow.
+        {"pitch 769", 8, record(8, [](auto& r) { r.boxDiff = 769; }), zeroShapes(8), LevelGeometryError::BadPitch},
+        {"pitch 503398218", 8, record(8, [](auto& r) { r.boxDiff = 503398218; }), zeroShapes(8),
+         LevelGeometryError::BadPitch},
         {"shape 22 on the last block", 8, agreeingRecord(8), shapes(8, [](auto& s) { s.back() = 22; }),
          LevelGeometryError::ShapeOutOfRange},
         {"shape -1 in the middle", 8, agreeingRecord(8), shapes(8, [](auto& s) { s[8] = -1; }),

@@ -91,6 +91,11 @@ TEST_F(WoodGL, PixelTestSeesTheSpriteAsItIsDrawn) {
         EXPECT_FALSE(pc->collidesWithPoint(block, eng::Vec2(w * 0.25f, h * 0.25f)));
         block->setColor(eng::Color3B(0, 0, 0));
         EXPECT_FALSE(pc->collidesWithPoint(block, eng::Vec2(w * 0.25f, h * 0.25f)));
+        // Red alone, or green alone, is drawn.
+        block->setColor(eng::Color3B(255, 0, 0));
+        EXPECT_TRUE(pc->collidesWithPoint(block, eng::Vec2(w * 0.25f, h * 0.25f))) << "red only";
+        block->setColor(eng::Color3B(0, 255, 0));
+        EXPECT_TRUE(pc->collidesWithPoint(block, eng::Vec2(w * 0.25f, h * 0.25f))) << "green only";
         block->setColor(eng::Color3B(255, 255, 255));
         EXPECT_EQ(block->getPosition(), eng::Vec2(w / 2, h / 2));
         EXPECT_TRUE(block->getProgram().isDefault());

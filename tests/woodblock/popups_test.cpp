@@ -7,6 +7,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Transition.h"
 #include "shell/MainScreen.h"
+#include "support/TempDir.h"
 
 using namespace wood_test;
 
@@ -23,7 +24,7 @@ protected:
     /// The desktop host with the given behaviour, installed.
     void startHost(bool fails = false, bool offline = false) {
         desktop::Options o;
-        o.dataDir = "/tmp";
+        o.dataDir = hostData.path();   // the host's analytics log
         o.videoFails = fails;
         o.offline = offline;
         o.videoSeconds = 2.0;
@@ -57,6 +58,7 @@ protected:
         run(1.0);
         ASSERT_TRUE(touchOn());
     }
+    TempDir hostData{"ombrel-wood-host"};
     std::unique_ptr<desktop::DesktopHost> host;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/platform/PropertyList.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ TEST(WoodBlockRecordReader, RefusesARecordThatIsIncompleteOrDoesNotFit) {
         {"a bomb of 0 seconds",
          [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Seconds"] = eng::Value(0); }, "\"Seconds\" is not positive"},
         {"no time", [](eng::ValueMap& m) { m["Total_Time"] = eng::Value(0); }, "\"Total_Time\""},
+        {"a cell wider than the screen", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(769); }, "\"Box_Diff\" 769"},
+        {"the largest pitch", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(2147483647); }, "\"Box_Diff\" 2147483647"},
         {"a bomb on no block",
          [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Image"] = eng::Value(60); }, "a bomb names no block"},
         {"a block count beside the list", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(3); }, "\"Total_Box\" differs"},
@@ -175,9 +178,9 @@ void rewriteKeepingTheModificationTime(const std::string& path, const std::strin
 // The scene's builds read the level file once and keep its tree, while the
 // file stays the one read; a change, damage or removal is met as before.
 TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain) {
-    const std::string dir = "/tmp/ombrel-level-file-" + std::to_string(::getpid());
+    const TempDir folder("ombrel-level-file");
+    const std::string& dir = folder.path();
     const std::string path = dir + "/Grid_Level_Data.plist";
-    std::filesystem::create_directories(dir);
     eng::ValueMap root;
     root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
     const std::string text = eng::writePropertyList(eng::Value(root));
@@ -231,5 +234,4 @@ TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain)
 
     files.setSearchPaths(searchPaths);
     woodblock::forgetLevelFile();
-    std::filesystem::remove_all(dir);
 }

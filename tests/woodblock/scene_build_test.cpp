@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -19,6 +17,7 @@
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
+#include "support/TempDir.h"
 
 class SceneBuild : public WoodSceneFixture {};
 
@@ -44,6 +43,11 @@ TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
         {175, "QEV_COunt_Level_Data_Four", 0, 145, 1},        // odd and a multiple of 5: Four
         {600, "QEV_COunt_Level_Data_Four", 24, 145, 1},
         {605, "QEV_COunt_Level_Data_Four", 23, 250, 24},
+        // The step onto each cycle's last data level: a wrap one step early shows here.
+        {1, nullptr, 136, 136, 136},
+        {599, "QEV_COunt_Level_Data_One", 139, 140, 140},
+        {598, "QEV_COunt_Level_Data_Two", 219, 220, 220},
+        {170, "QEV_COunt_Level_Data_Three", 249, 250, 250},
         // A damaged store: the counter restarts its cycle.
         {171, "QEV_COunt_Level_Data_One", 5, 91, 91},
         {175, "QEV_COunt_Level_Data_Four", 40, 145, 1},
@@ -314,12 +318,11 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
         newStage();
         eng::FileUtils& files = eng::FileUtils::getInstance();
         const auto paths = files.getSearchPaths();
-        std::string scratch;
+        const TempDir assets("ombrel-wood-assets");
         {
             // An asset folder with everything but the hidden file, or with a
             // level file that lacks the record of data level 3.
-            scratch = "/tmp/ombrel-wood-assets-" + std::to_string(::getpid());
-            std::system(("rm -rf " + scratch + " && mkdir -p " + scratch).c_str());
+            const std::string& scratch = assets.path();
             const std::string src = paths.front();
             std::system(("cp -r " + src + "/. " + scratch + "/").c_str());
             if (c.hideLevelFile || c.hideShapeFile) {
@@ -344,7 +347,6 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
             }
         EXPECT_EQ(lines, 1);
         files.setSearchPaths(paths);
-        if (!scratch.empty()) std::system(("rm -rf " + scratch).c_str());
     }
 }
 

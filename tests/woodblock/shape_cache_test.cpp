@@ -104,6 +104,25 @@ TEST_F(ShapeCache, OutlinesInMetresAndMaterialsSharedByTheDictionarysPolygons) {
     EXPECT_EQ(n, 3);
 }
 
+// Each filter field from its own key: the game's shape file happens to give
+// every fixture a mask equal to its category.
+TEST_F(ShapeCache, FilterFieldsEachFromTheirOwnKey) {
+    eng::ValueMap f = fixture("POLYGON", {kSquare}, 0, 3, 0x0002);
+    f["filter_maskBits"] = eng::Value(0x00F4);
+    load({{"M", body({f})}});
+    const GB2ShapeCache::BodyDef* def = cache()->bodyDef("M");
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->fixtures->fixture.filter.categoryBits, 0x0002);
+    EXPECT_EQ(def->fixtures->fixture.filter.maskBits, 0x00F4);
+    EXPECT_EQ(def->fixtures->fixture.filter.groupIndex, 3);
+    b2World world(b2Vec2(0, -25));
+    b2BodyDef bd;
+    b2Body* b = world.CreateBody(&bd);
+    ASSERT_EQ(cache()->addFixturesToBody(b, "M"), 1);
+    EXPECT_EQ(b->GetFixtureList()->GetFilterData().categoryBits, 0x0002);
+    EXPECT_EQ(b->GetFixtureList()->GetFilterData().maskBits, 0x00F4);
+}
+
 TEST_F(ShapeCache, LoadingTwiceKeepsOneEntryPerName) {
     const eng::ValueMap bodies{{"A", body({fixture("POLYGON", {kSquare})})}, {"B", body({fixture("POLYGON", {kSquare})})}};
     load(bodies);

@@ -14,6 +14,7 @@
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
 #include "shell/ShellState.h"
+#include "support/TempDir.h"
 
 using eng::Value;
 namespace jni = eng::jni;
@@ -75,7 +76,7 @@ protected:
         ASSERT_FALSE(env_->ExceptionCheck()) << name;
     }
 
-    ShellTempDir dir_;
+    TempDir dir_{"ombrel-shell"};
     JNIEnv* env_ = nullptr;
     eng::AudioRecorder* audio_ = nullptr;
 };
