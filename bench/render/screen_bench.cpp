@@ -25,6 +25,7 @@ constexpr int kCountedFrames = 120;
 
 struct FrameAllocations {
     double own = 0, driver = 0;
+    uint32_t drawCalls = 0;
 };
 std::map<std::string, FrameAllocations>& allocationsByScreen() {
     static std::map<std::string, FrameAllocations> byScreen;
@@ -68,6 +69,7 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
         FrameAllocations& a = allocationsByScreen()[screen.name];
         a.own = double(counts.own()) / kCountedFrames;
         a.driver = double(counts.byDriver) / kCountedFrames;
+        a.drawCalls = batches;
         state.counters["own_allocs"] = a.own;
         state.counters["driver_allocs"] = a.driver;
         stage.director().setRenderer(nullptr);
@@ -86,6 +88,8 @@ const bool registered = [] {
 
 void printScreenAllocations() {
     for (const auto& [name, a] : allocationsByScreen())
-        std::printf("%s: heap allocations a drawn frame: %.2f by the game (goal 0), %.2f by the GL driver%s\n",
-                    name.c_str(), a.own, a.driver, heap_counter::seesMalloc() ? "" : " (malloc not counted)");
+        std::printf("%s: heap allocations a drawn frame: %.2f by the game (goal 0), %.2f by the GL driver "
+                    "for %u draw calls%s\n",
+                    name.c_str(), a.own, a.driver, unsigned(a.drawCalls),
+                    heap_counter::seesMalloc() ? "" : " (malloc not counted)");
 }
