@@ -153,15 +153,18 @@ void BM_SameHeap(benchmark::State& state) {
     });
 }
 
-void printRatios(const char* how, const Times& times) {
+/// The goals hold for a fresh process, the way the game meets the file; the
+/// same-heap figures are printed beside them for comparison only.
+void printRatios(const char* how, const Times& times, bool withGoals) {
     if (times.empty() || times[0].empty()) return;
     auto m = [&](size_t k) { return bench_support::median(times[k]); };
     std::printf("%s:\n", how);
-    std::printf("  our read / pugixml bare parse = %.2f (goal <= 1.5); %.2f ms against %.2f ms\n", m(0) / m(1),
-                m(0) * 1e3, m(1) * 1e3);
+    std::printf("  our read / pugixml bare parse = %.2f%s; %.2f ms against %.2f ms\n", m(0) / m(1),
+                withGoals ? " (goal <= 1.5)" : "", m(0) * 1e3, m(1) * 1e3);
     std::printf("  our read / pugixml parse with the reader's options = %.2f\n", m(0) / m(2));
     if (times.size() > 3)
-        std::printf("  our read / libplist = %.2f (goal < 1); libplist %.2f ms\n", m(0) / m(3), m(3) * 1e3);
+        std::printf("  our read / libplist = %.2f%s; libplist %.2f ms\n", m(0) / m(3), withGoals ? " (goal < 1)" : "",
+                    m(3) * 1e3);
 }
 
 }  // namespace
@@ -185,9 +188,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    printRatios("fresh process (one read per process, the readers in turn, medians of 15 processes each)", g_fresh);
-    printRatios("same heap (in one process after a read by each, the readers in turn, medians of 40 reads each)",
-                g_sameHeap);
+    printRatios("fresh process (one read per process, the readers in turn, medians of 15 processes each)", g_fresh,
+                true);
+    printRatios("same heap, for comparison (in one process after a read by each, the readers in turn, medians of 40 "
+                "reads each)",
+                g_sameHeap, false);
     benchmark::Shutdown();
     return 0;
 }
