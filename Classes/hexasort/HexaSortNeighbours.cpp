@@ -1,7 +1,5 @@
 #include "hexasort/HexaSortNeighbours.h"
 
-#include <algorithm>
-
 HexaSortNeighbours::HexaSortNeighbours(const std::vector<eng::Vec2>& centres) : lists_(centres.size()) {
     const int n = static_cast<int>(centres.size());
     for (int a = 0; a < n; ++a) {
@@ -9,12 +7,6 @@ HexaSortNeighbours::HexaSortNeighbours(const std::vector<eng::Vec2>& centres) : 
             if (a != b && centres[a].distance(centres[b]) < kReach) lists_[a].push_back(b);
         }
     }
-}
-
-bool HexaSortNeighbours::areNeighbours(int a, int b) const {
-    if (a < 0 || a >= cellCount()) return false;
-    const std::vector<int>& list = lists_[a];
-    return std::binary_search(list.begin(), list.end(), b);
 }
 
 const std::vector<int>& HexaSortNeighbours::of(int cell) const {

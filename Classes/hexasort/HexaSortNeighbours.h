@@ -18,8 +18,6 @@ public:
     /// Builds the table for cells at these centres (index = cell id).
     explicit HexaSortNeighbours(const std::vector<eng::Vec2>& centres);
 
-    /// Whether a and b are different cells that touch; false for an id off the board.
-    bool areNeighbours(int a, int b) const;
     /// The neighbours of a cell in id order (empty for an id off the board).
     const std::vector<int>& of(int cell) const;
     int cellCount() const { return static_cast<int>(lists_.size()); }

@@ -167,8 +167,6 @@ private:
     /// Reads a toy's stock, returns toys a killed trade left on the table and
     /// applies the starter minimum.
     void readStock(int f, int o);
-    void showOwned(int f, int o);
-    void showLocked(int f, int o);
     /// Greys the buy buttons of coin toys the balance no longer covers.
     void refreshPrices();
     void pressDecision(int button);

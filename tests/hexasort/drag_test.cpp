@@ -8,12 +8,6 @@ namespace {
 
 class DragTest : public HexaTest {};
 
-std::vector<int> heights(HexaSort_PlayArea* a) {
-    std::vector<int> h;
-    for (const auto& s : a->trayStacks) h.push_back(static_cast<int>(s.size()));
-    return h;
-}
-
 }  // namespace
 
 TEST_F(DragTest, TheDealRisesIntoTheSlotsAndIsReadyAQuarterSecondLater) {

@@ -151,13 +151,6 @@ const PieceFeature* featureOf(int pack, int level, int piece, PieceFeature::Kind
     return nullptr;
 }
 
-bool pieceHasFeature(int pack, int level, int piece)
-{
-    for (const PieceFeature& f : kPieceFeatures)
-        if (f.pack == pack && f.level == level && f.piece == piece) return true;
-    return false;
-}
-
 void checkPieceShape(const Level& l, int i, std::vector<std::string>& faults)
 {
     const Piece& p = l.piece[i];

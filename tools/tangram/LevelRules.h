@@ -69,7 +69,6 @@ const PackRules& packRules(int pack);
 
 const LevelProfile& profileOf(int pack, int level);
 const PieceFeature* featureOf(int pack, int level, int piece, PieceFeature::Kind kind);
-bool pieceHasFeature(int pack, int level, int piece);
 
 /// Everything one level must keep on its own: appends one line per broken rule.
 void checkLevel(const Level& level, std::vector<std::string>& faults);

@@ -1,1 +1,0 @@
-// Placeholder so an area without sources still forms a library.
