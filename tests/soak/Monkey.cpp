@@ -124,9 +124,11 @@ void collectPopups(const eng::Node* node, std::set<std::string>& out) {
         for (const auto& [popup, name] : popups)
             if (popupShown(popup)) out.insert(std::string("HexaSort_PlayArea: ") + name);
     } else if (dynamic_cast<const QEV_Play_Area_New*>(node)) {
+        using W = QEV_Play_Area_New;
         const std::pair<int, const char*> popups[] = {
-            {6471, "level-complete popup"}, {6472, "level-failed popup"}, {6473, "video-error popup"},
-            {6474, "free-coins popup"},     {6476, "settings panel"},     {6480, "out-of-time popup"},
+            {W::Tag_Level_Complete, "level-complete popup"}, {W::Tag_Level_Failed, "level-failed popup"},
+            {W::Tag_Video_Error, "video-error popup"},       {W::Tag_Free_Coin, "free-coins popup"},
+            {W::Tag_Setting, "settings panel"},              {W::Tag_Out_Of_Time, "out-of-time popup"},
         };
         for (const auto& [tag, name] : popups)
             if (node->getChildByTag(tag)) out.insert(std::string("QEV_Play_Area_New: ") + name);
