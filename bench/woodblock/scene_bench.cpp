@@ -15,7 +15,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Stage.h"
 #include "shell/Globals.h"
+#include "support/FreshProcess.h"
 #include "woodblock/QEV_Play_Area_New.h"
 
 namespace {
@@ -38,12 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct BuildFigures {
     double firstBuild = 0, parse = 0, build = 0;
@@ -141,8 +135,8 @@ void BM_SceneBuildAgainstParse(benchmark::State& state) {
         builds.push_back(seconds(t1, t2));
         state.SetIterationTime(seconds(t0, t2));
     }
-    g_build.parse = median(parses);
-    g_build.build = median(builds);
+    g_build.parse = bench_support::median(parses);
+    g_build.build = bench_support::median(builds);
     state.counters["parse_ms"] = g_build.parse * 1e3;
     state.counters["build_ms"] = g_build.build * 1e3;
     state.counters["first_build_ms"] = g_build.firstBuild * 1e3;
