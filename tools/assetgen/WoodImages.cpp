@@ -169,6 +169,14 @@ void drawCorner(cairo_t* cr, int corner, double top, const Rgba& body) {
     fill(cr, hex(0x8a5a2e));
 }
 
+// The failed and complete popups' level plate, under a white "LVL : n":
+// a dark plate with a light rim.
+void levelPlate(cairo_t* cr, int w, int h) {
+    roundedRect(cr, 4, 4, w - 8, h - 8, 30);
+    fillPreserve(cr, hex(0x7b3b1f));
+    stroke(cr, hex(0xfff1c9), 4);
+}
+
 void chainLink(cairo_t* cr, double x, double y, double angle) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -566,12 +574,7 @@ void addPopups(JobList& jobs) {
         panel(cr, 6, 6, w - 12, h - 12, 44, pal::kRed, 8);
         word(cr, "LEVEL FAILED", w / 2.0, h * 0.45, 60, w * 0.8, pal::kWhite, hex(0x5a0a14));
     });
-    // The level plates carry a white "LVL : n": dark plates, light rims.
-    addImage(jobs, "QEV_PA_Faield_Level.png", 300, 90, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        fillPreserve(cr, hex(0x7b3b1f));
-        stroke(cr, hex(0xfff1c9), 4);
-    });
+    addImage(jobs, "QEV_PA_Faield_Level.png", 300, 90, levelPlate);
     addImage(jobs, "QEV_PA_Faield_Emoji.png", 220, 220, [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
     addImage(jobs, "QEV_PA_Faield_Btn.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "RETRY", false); });
     addImage(jobs, "QEV_PA_Faield_Home.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kOrange, "HOME", false); });
@@ -591,11 +594,7 @@ void addPopups(JobList& jobs) {
         panel(cr, 6, 6, w - 12, h - 12, 50, pal::kGreen, 8);
         word(cr, "LEVEL COMPLETE", w / 2.0, h * 0.45, 56, w * 0.82, pal::kWhite, hex(0x1d6b25));
     });
-    addImage(jobs, "QEV_PA_Complated_Level_Panel.png", 300, 90, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        fillPreserve(cr, hex(0x7b3b1f));
-        stroke(cr, hex(0xfff1c9), 4);
-    });
+    addImage(jobs, "QEV_PA_Complated_Level_Panel.png", 300, 90, levelPlate);
     addImage(jobs, "QEV_PA_Complated_Text.png", 440, 90, [](cairo_t* cr, int w, int h) {
         word(cr, "WELL DONE!", w / 2.0, h / 2.0, 64, w - 20, pal::kYellow, hex(0x8a4a05));
     });
