@@ -6,6 +6,11 @@
 
 namespace eng {
 
+namespace detail {
+int layerInitFailuresLeft = 0;
+int layerInitsBeforeFailures = 0;
+}  // namespace detail
+
 Layer* Layer::create() {
     auto* l = new Layer();
     l->init();
@@ -23,6 +28,14 @@ Layer::~Layer() {
 }
 
 bool Layer::init() {
+    if (detail::layerInitFailuresLeft > 0) {
+        if (detail::layerInitsBeforeFailures > 0) {
+            --detail::layerInitsBeforeFailures;
+        } else {
+            --detail::layerInitFailuresLeft;
+            return false;
+        }
+    }
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }

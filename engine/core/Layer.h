@@ -10,12 +10,22 @@ namespace eng {
 
 class EventListenerKeyboard;
 
+namespace detail {
+/// How many of the coming Layer::init calls report failure, as a layer whose
+/// engine set-up failed would, after how many succeed first. Always 0 except
+/// while a test's FailLayerInits (engine/testing) is alive: nothing else can
+/// make a layer's set-up fail.
+extern int layerInitFailuresLeft;
+extern int layerInitsBeforeFailures;
+}  // namespace detail
+
 class Layer : public Node {
 public:
     static Layer* create();
     Layer();
     ~Layer() override;
-    /// Sets the window size as content size; always succeeds.
+    /// Sets the window size as content size; succeeds unless a test asked
+    /// for a failure (detail::layerInitFailuresLeft).
     bool init() override;
 
     /// Routes key releases (the back key) to onKeyReleased while on.
