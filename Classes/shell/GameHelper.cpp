@@ -18,9 +18,7 @@ constexpr unsigned char kBurstColours[10][3] = {
 }  // namespace
 
 GameHelper* GameHelper::create() {
-    auto* layer = new GameHelper();
-    layer->init();
-    return layer;
+    return eng::create<GameHelper>();
 }
 
 // --- Sound and pulses ----------------------------------------------------------

@@ -14,6 +14,7 @@ class ParticleSystem;
 
 class GameHelper : public eng::Layer {
 public:
+    /// A new, built layer; null when its set-up fails.
     static GameHelper* create();
 
     /// "button_common.mp3", once.

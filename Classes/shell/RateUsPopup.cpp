@@ -14,9 +14,7 @@
 using namespace eng;
 
 RateUsPopup* RateUsPopup::create() {
-    auto* popup = new RateUsPopup();
-    popup->init();
-    return popup;
+    return eng::create<RateUsPopup>();
 }
 
 bool RateUsPopup::init() {

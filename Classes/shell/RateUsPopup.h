@@ -12,6 +12,7 @@
 class RateUsPopup : public eng::Layer {
 public:
     /// A built popup (sets isRateUsPopup); the creator adds it at z-order 2000.
+    /// Null when its set-up fails.
     static RateUsPopup* create();
     bool init() override;
     /// Leaving the screen in any way (its scene replaced under it, for one:

@@ -22,9 +22,7 @@ constexpr unsigned kIdleRepeats = 4294967295u;
 }
 
 Setting* Setting::create() {
-    auto* overlay = new Setting();
-    overlay->init();
-    return overlay;
+    return eng::create<Setting>();
 }
 
 Sprite* Setting::addNode(const char* image, float x, float y) {

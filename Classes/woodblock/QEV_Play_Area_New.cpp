@@ -141,6 +141,10 @@ bool QEV_Play_Area_New::init() {
     GameHelper** helpers[4] = {&Effect_Helper_1, &Effect_Helper_2, &Effect_Helper_3, &Effect_Helper_4};
     for (int i = 0; i < 4; ++i) {
         GameHelper* helper = GameHelper::create();
+        if (!helper) {
+            Build_Error = "an effect layer did not initialise";
+            return false;
+        }
         (i == 0 ? static_cast<Node*>(Game_Layer) : this)->addChild(helper, 10001);
         helper->Hint_main();
         *helpers[i] = helper;

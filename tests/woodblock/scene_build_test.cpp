@@ -12,6 +12,7 @@
 #include "WoodSceneFixture.h"
 #include "engine/core/Label.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/testing/FailLayerInits.h"
 #include "engine/platform/ParticleSystem.h"
 #include "engine/platform/PropertyList.h"
 #include "shell/GameHelper.h"
@@ -348,6 +349,20 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
         EXPECT_EQ(lines, 1);
         files.setSearchPaths(paths);
     }
+}
+
+TEST_F(SceneFailure, AnEffectsLayerThatCannotBeBuiltOpensTheHubWithOneReason) {
+    stage->clearLog();
+    {
+        // The play layer and its game layer set up; the first effects layer does not.
+        eng::FailLayerInits fail(1, 2);
+        EXPECT_EQ(openLevel(2, 3), nullptr);
+        EXPECT_EQ(fail.left(), 0);
+    }
+    EXPECT_NE(findLayer<MainScreen>(), nullptr) << "back to the hub";
+    EXPECT_TRUE(stage->hasLog("wood-block scene not built: an effect layer did not initialise; back to the hub"));
+    stage->step(2);
+    EXPECT_EQ(GLESDebugDraw::liveCount(), 0);
 }
 
 TEST_F(SceneFailure, TheWorldAndItsDrawerGoWithTheLayer) {
