@@ -12,7 +12,7 @@
 class Setting : public eng::Layer {
 public:
     /// A built overlay (sets isPushScene); the creator adds it at z-order 100.
-    /// A new, built overlay; null when its set-up fails.
+    /// Null when its set-up fails.
     static Setting* create();
     bool init() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
