@@ -110,8 +110,8 @@ void QEV_Play_Area_New::Corner_Images() {
         Corner_Sprite[i] = addSprite(this, format("QEV_PA_Machine_TC_%d.png", i + 1), Corner_Point[i + 1] + offset);
         Corner_Sprite[i]->setVisible(true);
     }
-    for (int i = 0; i < 4; ++i) Frame_Small[i] = addSprite(this, format("QEV_PA_M_AD_S_%d.png", i + 1), ScreenKit::parkPoint());
-    for (int i = 0; i < 4; ++i) Frame_Large[i] = addSprite(this, format("QEV_PA_M_AD_B_%d.png", i + 1), ScreenKit::parkPoint());
+    for (int i = 0; i < 4; ++i) Frame_Small[i] = addSprite(this, format("QEV_PA_M_AD_S_%d.png", i + 1), crandParkPoint());
+    for (int i = 0; i < 4; ++i) Frame_Large[i] = addSprite(this, format("QEV_PA_M_AD_B_%d.png", i + 1), crandParkPoint());
     auto place = [&](Sprite* piece, float x, float y) { piece->setPosition(x * sxf() + GameLayerPositionX, y * syf() + GameLayerPositionY); };
     if (QEV_Which_Level == 9) {
         reorderChild(Frame_Small[2], 2);

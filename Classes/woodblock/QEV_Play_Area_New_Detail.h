@@ -10,6 +10,7 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
 #include "shell/Globals.h"
 #include "shell/NativeBridge.h"
@@ -48,6 +49,15 @@ inline bool hasChild(const eng::Node* node, const eng::Node* child) {
 /// The clock's text: minutes, a colon and two-digit seconds.
 inline std::string timeText(int minutes, int seconds) {
     return seconds >= 0 && seconds <= 9 ? eng::format("%d:0%d", minutes, seconds) : eng::format("%d:%d", minutes, seconds);
+}
+
+/// Out of sight like ScreenKit::parkPoint(), but drawn from crand(): the
+/// level's reward and its coin scatter draw from random32() after these, and
+/// the level-complete popup (its pictures and tests) depends on their draws.
+inline eng::Vec2 crandParkPoint() {
+    const float x = 9000.0f + static_cast<float>(eng::crand() % 1000);
+    const float y = 9000.0f + static_cast<float>(eng::crand() % 1000);
+    return {x, y};
 }
 
 inline eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, int z = 0) {

@@ -131,7 +131,7 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
     Create_Progress_Image(tag, exitAt, gate, direction);
     block = getChildByTag(tag);
     if (block) {
-        block->setPosition(ScreenKit::parkPoint());
+        block->setPosition(crandParkPoint());
         block->removeFromParentAndCleanup(true);
         Forget_Overlays(n);
     }
@@ -166,7 +166,7 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     if (direction >= 1 && direction <= 4) {
         wipe->setPosition(start);
         wipe->runAction(Sequence::create(Spawn::create(ProgressFromTo::create(0.25f, 100, 0), MoveTo::create(0.25f, start + shift)),
-                                         Place::create(ScreenKit::parkPoint()), RemoveSelf::create()));
+                                         Place::create(crandParkPoint()), RemoveSelf::create()));
         Sprite* gateSprite = Gate_Sprite[gate - 1];
         const Vec2 g = gateSprite->getPosition();
         const bool across = direction == 1 || direction == 3;

@@ -265,7 +265,7 @@ void QEV_Play_Area_New::Create_Hummer_Hint(int n) {
         Hide::create(), RemoveSelf::create()));
     if (block) {
         block->stopAllActions();
-        block->runAction(Sequence::create(DelayTime::create(1.45f), FadeOut::create(0.25f), MoveTo::create(0, ScreenKit::parkPoint())));
+        block->runAction(Sequence::create(DelayTime::create(1.45f), FadeOut::create(0.25f), MoveTo::create(0, crandParkPoint())));
     }
     if (Effect_Helper_2) Effect_Helper_2->parti_main_2(at, 1.6f, Box_Color[n - 1], 0, 0.35f, 0.35f);
     if (IS_Bomb && !Box_Bomb_Grid.empty() && Box_Bomb_Grid.front() == n) {
@@ -324,7 +324,7 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
     }
     Drag.release();
     for (int m : collected) {
-        if (Node* block = getChildByTag(100 + m)) block->setPosition(ScreenKit::parkPoint());
+        if (Node* block = getChildByTag(100 + m)) block->setPosition(crandParkPoint());
         if (Body[100 + m]) World->DestroyBody(Body[100 + m]);
         Body[100 + m] = nullptr;
     }

@@ -220,7 +220,7 @@ void QEV_Play_Area_New::Key_Move_Effets(int, int, float delay, int, Vec2 from) {
     addChild(key, 10);
     key->runAction(Sequence::create(DelayTime::create(delay), EaseBackInOut::create(ScaleTo::create(0.2f, 1.0f)),
                                     CallFunc::create([] { ScreenKit::playEffect("Key_Collect.mp3"); }), MoveTo::create(0.4f, to),
-                                    CallFunc::create([this] { Key_Arrived(); }), Place::create(ScreenKit::parkPoint())));
+                                    CallFunc::create([this] { Key_Arrived(); }), Place::create(crandParkPoint())));
     set_touch_off(0.95f);
 }
 
@@ -256,7 +256,7 @@ void QEV_Play_Area_New::Create_Frozen_Counter_Data() {
             Ice_Sprite[b]->stopAllActions();
             Ice_Sprite[b]->runAction(Sequence::create(DelayTime::create(0.1f),
                                                       Spawn::create(ScaleTo::create(0.25f, 1.2f), FadeOut::create(0.25f)),
-                                                      Place::create(ScreenKit::parkPoint())));
+                                                      Place::create(crandParkPoint())));
         }
         ScreenKit::playEffect("Ice_craking.mp3");
         Node* block = getChildByTag(100 + b);

@@ -136,7 +136,7 @@ void QEV_Play_Area_New::Add_Minute(float flyDelay) {
     flying->runAction(Sequence::create(DelayTime::create(flyDelay), EaseBackInOut::create(ScaleTo::create(0.25f, 1.0f)),
                                        DelayTime::create(0.35f),
                                        Spawn::create(MoveTo::create(0.7f, clockAt), ScaleTo::create(0.7f, 0.3f)),
-                                       FadeOut::create(0.25f), Place::create(ScreenKit::parkPoint())));
+                                       FadeOut::create(0.25f), Place::create(crandParkPoint())));
 }
 
 // ---- coin flights ------------------------------------------------------------------------------
