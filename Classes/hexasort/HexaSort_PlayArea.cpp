@@ -13,7 +13,6 @@
 #include "engine/core/MotionStreak.h"
 #include "engine/core/Random.h"
 #include "engine/core/Touch.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/ParticleSystem.h"
@@ -22,9 +21,9 @@
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 #include "shell/SoundChoices.h"
 
 using namespace eng;
@@ -1798,13 +1797,13 @@ void HexaSort_PlayArea::grantLockedCell() {
         })));
 }
 
-void HexaSort_PlayArea::replaceWithNewGame() { leaveTo(createScene()); }
+void HexaSort_PlayArea::replaceWithNewGame() { leaveTo(Screen::HexaSort); }
 
-void HexaSort_PlayArea::leaveTo(Scene* scene) {
+void HexaSort_PlayArea::leaveTo(Screen screen) {
     // One scene change: a second request while the first fade runs is dropped.
     if (leavingScene) return;
     leavingScene = true;
-    Director::getInstance()->replaceScene(TransitionFade::create(0.5f, scene));
+    Navigation::open(screen, 0.5f);
 }
 
 // --- Coins --------------------------------------------------------------------------------
@@ -1957,7 +1956,7 @@ void HexaSort_PlayArea::touchPopupSettings(Vec2 world) {
     } else if (hits(settingsPopup, settingsHome, world)) {
         set_touch_off(0.5f);
         press(settingsHome);
-        leaveTo(MainScreen::createScene());
+        leaveTo(Screen::Hub);
     } else if (hits(settingsPopup, settingsRate, world)) {
         set_touch_off(0.25f);
         press(settingsRate);

@@ -26,6 +26,7 @@
 #include "engine/core/Sprite.h"
 #include "hexasort/HexaSortBoardModel.h"
 #include "hexasort/HexaSortNeighbours.h"
+#include "shell/Navigation.h"
 #include "shell/RewardRequest.h"
 
 namespace eng {
@@ -280,7 +281,7 @@ private:
     void grantLockedCell();
     void countCoinLabel(int steps, float stepTime, float delay, bool up, bool mirror);
     void replaceWithNewGame();
-    void leaveTo(eng::Scene* scene);
+    void leaveTo(Screen screen);
 
     eng::Vec2 parkPoint() const;
     eng::Vec2 coinPanelInLayer() const;

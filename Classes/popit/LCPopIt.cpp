@@ -7,13 +7,11 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
-#include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
+#include "shell/Navigation.h"
 
 using namespace eng;
 
@@ -136,11 +134,11 @@ void LCPopIt::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace
 
 void LCPopIt::restartPopIt() {
     // whichSubLevel is kept: the same board again.
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+    Navigation::open(Screen::PopIt, 1.0f);
 }
 
 void LCPopIt::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup) return;
     setKeypadEnabled(false);
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    Navigation::open(Screen::Hub, 0);
 }

@@ -9,7 +9,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -19,8 +18,8 @@
 #include "shell/CoinScatter.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/Navigation.h"
 #include "shell/Setting.h"
 
 using namespace eng;
@@ -294,7 +293,7 @@ void PAPopIt::onKeyReleased(KeyCode code, Event*) {
 }
 
 void PAPopIt::homeTapped() {
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, MainScreen::createScene()));
+    Navigation::open(Screen::Hub, 1.0f);
 }
 
 // --- Popping ---------------------------------------------------------------------------

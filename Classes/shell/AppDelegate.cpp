@@ -7,7 +7,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
-#include "shell/SplaceScreen.h"
+#include "shell/Navigation.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     NativeAdNetwork::AndroidRewardAdLoad();
     NativeAdNetwork::Check_Which_Target_Version();
 
-    director->runWithScene(SplaceScreen::createScene());
+    Navigation::start(Screen::Splash);
     return true;
 }
 

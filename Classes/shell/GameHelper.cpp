@@ -2,14 +2,12 @@
 
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/ParticleSystem.h"
+#include "shell/ScreenKit.h"
 
 using namespace eng;
 
 namespace {
-
-void playOnce(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 /// The burst colours, 8-bit channels; colour number 1 is the first row.
 constexpr unsigned char kBurstColours[10][3] = {
@@ -27,11 +25,11 @@ GameHelper* GameHelper::create() {
 
 // --- Sound and pulses ----------------------------------------------------------
 
-void GameHelper::Tap_sound() { playOnce("button_common.mp3"); }
+void GameHelper::Tap_sound() { ScreenKit::playEffect("button_common.mp3"); }
 
 void GameHelper::Scale_in_out_once(Node* node) {
     node->stopAllActions();
-    node->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f)));
+    node->runAction(ScreenKit::pressPulse(0.9f, 0.1f));
 }
 
 void GameHelper::Scale_in_out_once_2(Node* node, float s) {
@@ -97,7 +95,7 @@ void GameHelper::parti_main_3(Vec2 pos, float delay, int rotation) {
 }
 
 void GameHelper::reset_parti() {
-    playOnce("tool_particle.mp3");
+    ScreenKit::playEffect("tool_particle.mp3");
     if (rocketBurst) rocketBurst->resetSystem();
 }
 
@@ -106,6 +104,6 @@ void GameHelper::reset_parti_2() {
 }
 
 void GameHelper::reset_parti_3() {
-    playOnce("Chain_Brocken.mp3");
+    ScreenKit::playEffect("Chain_Brocken.mp3");
     if (chainBurst) chainBurst->resetSystem();
 }

@@ -5,19 +5,15 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
-#include "hexasort/HexaSort_PlayArea.h"
-#include "popit/PAPopIt.h"
 #include "shell/Globals.h"
+#include "shell/Navigation.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/ScreenKit.h"
 #include "shell/SoundChoices.h"
-#include "tangram/LvlBblTangram.h"
-#include "trade/Trade.h"
-#include "woodblock/QEV_Play_Area_New.h"
 
 using namespace eng;
 
@@ -53,8 +49,7 @@ bool MainScreen::init() {
 
     // Input stays off while the hub animates in.
     isPushScene = false;
-    setKeypadEnabled(false);
-    dispatcher->setEnabled(false);
+    ScreenKit::setInputEnabled(this, false);
     scheduleOnce(&MainScreen::keyBackStart, 1.5f);
 
     const float S = Scale_XY;
@@ -115,30 +110,29 @@ bool MainScreen::init() {
 
 void MainScreen::keyBackStart() {
     isPushScene = false;
-    setKeypadEnabled(true);
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    ScreenKit::setInputEnabled(this, true);
 }
 
 void MainScreen::newGame() {
-    Scene* next = nullptr;
+    Screen next;
     switch (whichLevel) {
         case 0:
-            next = Trade::createScene();
+            next = Screen::Trade;
             break;
         case 1:
             whichSubLevel = 0;
-            next = PAPopIt::createScene();
+            next = Screen::PopIt;
             break;
         case 2:
-            next = LvlBblTangram::createScene();
+            next = Screen::TangramPacks;
             break;
         default:
             return;
     }
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+    Navigation::open(next, 1.0f);
 }
 
-void MainScreen::clickedSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
+void MainScreen::clickedSound() { ScreenKit::tapSound(); }
 
 // --- Touches ------------------------------------------------------------------
 
@@ -200,21 +194,18 @@ void MainScreen::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSp
 void MainScreen::pressEffect(Sprite* button, FiniteTimeAction* then) {
     const float restX = sx_, restY = Scale_XY * sy_;
     button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(254); }),
-                                       ScaleTo::create(0.2f, 0.9f * restX, 0.9f * restY),
-                                       ScaleTo::create(0.2f, restX, restY), then,
+                                       ScreenKit::pressPulse(0.9f, 0.2f, restX, restY), then,
                                        CallFunc::create([button] { button->setOpacity(255); })));
 }
 
 void MainScreen::pressPlayEntry(Sprite* entry, int level) {
     leaving_ = Leaving::ToGame;
-    setKeypadEnabled(false);
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    ScreenKit::setInputEnabled(this, false);
     clickedSound();
     const float restX = sx_, restY = Scale_XY * sy_;
     // The entry stays pressed (254) until the hub is gone.
     entry->runAction(Sequence::create(CallFunc::create([entry] { entry->setOpacity(254); }),
-                                      ScaleTo::create(0.2f, 0.9f * restX, 0.9f * restY),
-                                      ScaleTo::create(0.2f, restX, restY), DelayTime::create(0.5f)));
+                                      ScreenKit::pressPulse(0.9f, 0.2f, restX, restY), DelayTime::create(0.5f)));
     // The game opens 0.5 s from the tap.
     whichLevel = level;
     scheduleOnce(&MainScreen::newGame, 0.5f);
@@ -228,17 +219,13 @@ void MainScreen::pressTile(Sprite* tile, const char* key, int game) {
     // A later tile press within the wait replaces this one.
     stopAllActions();
     runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([game] {
-                                   Scene* next = nullptr;
-                                   if (game == kTangram) {
-                                       next = LvlBblTangram::createScene();
-                                   } else {
+                                   Screen next = Screen::TangramPacks;
+                                   if (game != kTangram) {
                                        // These games expect input on and never switch it themselves.
                                        Director::getInstance()->getEventDispatcher()->setEnabled(true);
-                                       next = game == kHexa ? HexaSort_PlayArea::createScene()
-                                                            : QEV_Play_Area_New::createScene();
+                                       next = game == kHexa ? Screen::HexaSort : Screen::WoodBlock;
                                    }
-                                   Director::getInstance()->replaceScene(
-                                       TransitionFade::create(0.25f, next, Color3B::black()));
+                                   Navigation::open(next, 0.25f, Color3B::black());
                                })));
 }
 

@@ -4,18 +4,14 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/ScreenKit.h"
 
 using namespace eng;
-
-namespace {
-void tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
-}  // namespace
 
 RateUsPopup* RateUsPopup::create() {
     auto* popup = new RateUsPopup();
@@ -90,14 +86,14 @@ bool RateUsPopup::onTouchBegan(Touch* touch, Event*) {
 
     if (laterBtn->getBoundingBox().containsPoint(location)) {
         chosen_ = true;
-        tapSound();
+        ScreenKit::tapSound();
         buttonPulse(laterBtn);
         finishAfter(0.8f, false);
         return true;
     }
     if (rateBtn->getBoundingBox().containsPoint(location)) {
         chosen_ = true;
-        tapSound();
+        ScreenKit::tapSound();
         NativeBridge::SetUserDefaultBool("FirstTimeRateUs", true);
         buttonPulse(rateBtn);
         finishAfter(0.8f, true);
@@ -112,7 +108,7 @@ bool RateUsPopup::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     chosen_ = true;
-    tapSound();
+    ScreenKit::tapSound();
     NativeBridge::SetUserDefaultBool("FirstTimeRateUs", true);
     finishAfter(1.0f, true);
     // The chosen number of stars fills in from the left.
@@ -130,8 +126,7 @@ void RateUsPopup::onExit() {
 }
 
 void RateUsPopup::buttonPulse(Sprite* button) {
-    button->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * sx_, 1.1f * sy_), ScaleTo::create(0.1f, sx_, sy_),
-                                       DelayTime::create(0.5f)));
+    button->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.1f, sx_, sy_), DelayTime::create(0.5f)));
 }
 
 void RateUsPopup::finishAfter(float delay, bool review) {

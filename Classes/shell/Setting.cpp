@@ -6,18 +6,14 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Transition.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
-#include "hexasort/HexaSort_PlayArea.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
+#include "shell/Navigation.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/ScreenKit.h"
 #include "shell/SoundChoices.h"
-#include "tangram/LvlBblTangram.h"
-#include "woodblock/QEV_Play_Area_New.h"
 
 using namespace eng;
 
@@ -30,8 +26,6 @@ Setting* Setting::create() {
     overlay->init();
     return overlay;
 }
-
-void Setting::tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 Sprite* Setting::addNode(const char* image, float x, float y) {
     Sprite* s = Sprite::create(image);
@@ -47,7 +41,7 @@ bool Setting::init() {
     sy_ = designFactorY();
 
     isPushScene = true;
-    Audio::getInstance().playEffect("pop open 2.mp3", false, 1.0f, 0.0f, 1.0f);
+    ScreenKit::playEffect("pop open 2.mp3");
 
     backdrop = Sprite::create("bg_blank.png");
     backdrop->setPosition(384 * sx_, 512 * sy_);
@@ -99,8 +93,7 @@ bool Setting::init() {
 }
 
 void Setting::setInput(bool on) {
-    Director::getInstance()->getEventDispatcher()->setEnabled(on);
-    setKeypadEnabled(on);
+    ScreenKit::setInputEnabled(this, on);
 }
 
 // --- Touches ------------------------------------------------------------------
@@ -119,7 +112,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
 
     if (leaving_ == Leaving::No) {
         if (idle(closeBtn)) {
-            tapSound();
+            ScreenKit::tapSound();
             setInput(false);
             closeBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * sx_, 1.1f * sy_),
                                                  ScaleTo::create(0.2f, sx_, sy_),
@@ -127,7 +120,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
             return true;
         }
         if (ready(vibrateBtn)) {
-            tapSound();
+            ScreenKit::tapSound();
             togglePulse(vibrateBtn);
             vibrationToggle();
             return true;
@@ -143,7 +136,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
             return true;
         }
         if (idle(rateBtn)) {
-            tapSound();
+            ScreenKit::tapSound();
             if (whichLevel == 2) leaving_ = Leaving::ToScreen;
             rateBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
                                                 ScaleTo::create(0.2f, sx_, sy_),
@@ -151,7 +144,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
             return true;
         }
         if (idle(homeBtn)) {
-            tapSound();
+            ScreenKit::tapSound();
             leaving_ = Leaving::ToScreen;
             setInput(false);
             homeBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
@@ -167,7 +160,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
     for (int i = 0; i < 3; ++i) {
         Sprite* icon = miniGameIcons[i];
         if (!icon->getBoundingBox().containsPoint(inPanel)) continue;
-        tapSound();
+        ScreenKit::tapSound();
         leaving_ = Leaving::ToMiniGame;
         icon->runAction(Sequence::create(CallFunc::create([icon] { icon->setOpacity(254); }),
                                          ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_), ScaleTo::create(0.2f, sx_, sy_),
@@ -209,14 +202,14 @@ void Setting::vibrationToggle() {
 
 void Setting::soundToggle() {
     const bool on = !SFX;
-    if (on) tapSound();
+    if (on) ScreenKit::tapSound();
     soundBtn->setTexture(on ? "s_on_btn.png" : "s_off_btn.png");
     applySoundChoice(on);
 }
 
 void Setting::musicToggle() {
     const bool on = !MUSIC;
-    if (on) tapSound();
+    if (on) ScreenKit::tapSound();
     musicBtn->setTexture(on ? "s_on_btn.png" : "s_off_btn.png");
     applyMusicChoice(on);
 }
@@ -225,7 +218,7 @@ void Setting::musicToggle() {
 
 void Setting::rateAction() {
     if (whichLevel == 2) {
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LvlBblTangram::createScene()));
+        Navigation::open(Screen::TangramPacks, 1.0f);
     } else if (NativeBridge::GetUserDefaultBool("Is_Review_Done")) {
         Device::openURL(AppStorePageURL);
     } else {
@@ -234,18 +227,16 @@ void Setting::rateAction() {
     }
 }
 
-void Setting::homeAction() { Director::getInstance()->replaceScene(TransitionFade::create(1.0f, MainScreen::createScene())); }
+void Setting::homeAction() { Navigation::open(Screen::Hub, 1.0f); }
 
 void Setting::shortcut(int icon) {
-    Scene* next = nullptr;
-    if (icon == 0) {
-        next = LvlBblTangram::createScene();
-    } else {
+    Screen next = Screen::TangramPacks;
+    if (icon != 0) {
         // These games expect input on and never switch it themselves.
         Director::getInstance()->getEventDispatcher()->setEnabled(true);
-        next = icon == 1 ? HexaSort_PlayArea::createScene() : QEV_Play_Area_New::createScene();
+        next = icon == 1 ? Screen::HexaSort : Screen::WoodBlock;
     }
-    Director::getInstance()->replaceScene(TransitionFade::create(0.25f, next, Color3B::black()));
+    Navigation::open(next, 0.25f, Color3B::black());
 }
 
 // --- Back key and closing ------------------------------------------------------------
@@ -260,7 +251,7 @@ void Setting::onKeyReleased(KeyCode code, Event*) {
 
 void Setting::close() {
     closing_ = true;
-    Audio::getInstance().playEffect("pop back.mp3", false, 1.0f, 0.0f, 1.0f);
+    ScreenKit::playEffect("pop back.mp3");
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
                                    setInput(true);
                                    isPushScene = false;

@@ -47,7 +47,6 @@ private:
     void rateAction();
     void homeAction();
     void shortcut(int icon);
-    static void tapSound();
 
     float sx_ = 1, sy_ = 1;
     /// Set once a press has started a scene change: the overlay then takes no

@@ -2,13 +2,12 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/Navigation.h"
 #include "shell/NativeBridge.h"
 
 eng::Scene* SplaceScreen::createScene() {
@@ -109,5 +108,5 @@ void SplaceScreen::gotoHome() {
     NativeAdNetwork::getInstance();
     NativeAdNetwork::App_Open_Ads_Call();
     NativeAdNetwork::getInstance()->rewardStatus = 0;
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, MainScreen::createScene()));
+    Navigation::open(Screen::Hub, 1.0f);
 }

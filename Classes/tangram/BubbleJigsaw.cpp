@@ -9,20 +9,19 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/Navigation.h"
 #include "shell/RateUsPopup.h"
 #include "shell/Setting.h"
 #include "tangram/BubbleProgress.h"
 #include "tangram/BubbleSolutionTable.h"
 #include "tangram/BubbleWinSize.h"
 #include "tangram/LCBblTangram.h"
-#include "tangram/LvlBblTangram.h"
 
 using namespace eng;
 
@@ -272,7 +271,7 @@ void BubbleJigsaw::setTouchOn()
     if (pieceCount < 1) {
         // Nothing to place or pop: the level cannot be played or counted.
         log("Bubble tangram: pack %d level %d has no pieces; back to the pack list", whichBblLevel, whichSubLevel);
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LvlBblTangram::createScene()));
+        Navigation::open(Screen::TangramPacks, 1.0f);
         return;
     }
     isPushScene = false;
@@ -979,8 +978,7 @@ void BubbleJigsaw::rewardSkip(float)
         // The watched video always skips; a pack already done keeps its count.
         markBubbleLevelDone(whichBblLevel, whichSubLevel);
         phaseNode->runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([] {
-                                                  Director::getInstance()->replaceScene(
-                                                      TransitionFade::create(1.0f, nextBubbleLevelScene()));
+                                                  Navigation::open(nextBubbleLevelScreen(), 1.0f);
                                               })));
     } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");

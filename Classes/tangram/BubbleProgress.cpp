@@ -5,9 +5,7 @@
 #include "engine/core/Log.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
-#include "tangram/BubbleJigsaw.h"
 #include "tangram/BubbleLevelTable.h"
-#include "tangram/LvlBblTangram.h"
 
 std::string bubblePackProgressKey(int pack) { return eng::format("gCrntBblTan_%d", pack); }
 
@@ -24,7 +22,7 @@ bool markBubbleLevelDone(int pack, int level)
     return true;
 }
 
-eng::Scene* nextBubbleLevelScene()
+Screen nextBubbleLevelScreen()
 {
     whichSubLevel += 1;
     // A pack index past the table (6 after the last pack) has no levels.
@@ -33,6 +31,6 @@ eng::Scene* nextBubbleLevelScene()
         whichBblLevel += 1;
         whichSubLevel = 0;
     }
-    if (whichBblLevel > 5) return LvlBblTangram::createScene();
-    return BubbleJigsaw::createScene();
+    if (whichBblLevel > 5) return Screen::TangramPacks;
+    return Screen::TangramLevel;
 }

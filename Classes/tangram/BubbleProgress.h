@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/core/Scene.h"
+#include "shell/Navigation.h"
 
 /// "gCrntBblTan_%d" of the pack.
 std::string bubblePackProgressKey(int pack);
@@ -20,6 +20,6 @@ std::string bubblePackProgressKey(int pack);
 bool markBubbleLevelDone(int pack, int level);
 
 /// Moves whichSubLevel on by one, into level 0 of the next pack after a pack's
-/// last level, and returns the scene to open: the pack list once whichBblLevel
-/// has passed the last pack, else a new play scene.
-eng::Scene* nextBubbleLevelScene();
+/// last level, and returns the screen to open: the pack list once whichBblLevel
+/// has passed the last pack, else a new level.
+Screen nextBubbleLevelScreen();

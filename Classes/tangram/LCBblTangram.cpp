@@ -7,13 +7,11 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
-#include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/Navigation.h"
 #include "tangram/BubbleProgress.h"
 
 using namespace eng;
@@ -169,7 +167,7 @@ bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
                                                DelayTime::create(3.0f)));
         getEventDispatcher()->setEnabled(false);
         setKeypadEnabled(false);
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, nextBubbleLevelScene()));
+        Navigation::open(nextBubbleLevelScreen(), 1.0f);
         return true;
     }
     if (popItButton->getBoundingBox().containsPoint(location) && popItButton->getOpacity() == 255) {
@@ -180,7 +178,7 @@ bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
         setKeypadEnabled(false);
         whichLevel = 1;
         whichSubLevel = 0;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+        Navigation::open(Screen::PopIt, 1.0f);
     }
     return true;
 }
@@ -193,7 +191,7 @@ void LCBblTangram::onKeyReleased(KeyCode code, Event*)
 {
     if (code != KeyCode::Back) return;
     setKeypadEnabled(false);
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, MainScreen::createScene()));
+    Navigation::open(Screen::Hub, 1.0f);
 }
 
 // --- Hint gift -----------------------------------------------------------------------

@@ -6,12 +6,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
-#include "tangram/BubbleJigsaw.h"
+#include "shell/Navigation.h"
 #include "tangram/BubbleProgress.h"
 
 using namespace eng;
@@ -154,7 +152,7 @@ void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
             whichBblLevel = 0;
         }
         whichSubLevel = level >= 0 && level < maxLvl[whichBblLevel] ? level : 0;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, BubbleJigsaw::createScene()));
+        Navigation::open(Screen::TangramLevel, 1.0f);
         return;
     }
     if (packFaces[p]->getNumberOfRunningActions() == 0) {
@@ -171,8 +169,7 @@ bool LvlBblTangram::onTouchBegan(Touch* touch, Event*)
         backButton->runAction(Sequence::create(pressPulse(), CallFunc::create([this] {
                                                    getEventDispatcher()->setEnabled(false);
                                                    setKeypadEnabled(false);
-                                                   Director::getInstance()->replaceScene(
-                                                       TransitionFade::create(1.0f, MainScreen::createScene()));
+                                                   Navigation::open(Screen::Hub, 1.0f);
                                                }),
                                                DelayTime::create(1.0f)));
     }
@@ -186,5 +183,5 @@ void LvlBblTangram::onTouchEnded(Touch* touch, Event*) { location = convertToNod
 void LvlBblTangram::onKeyReleased(KeyCode code, Event*)
 {
     if (code != KeyCode::Back || isPushScene) return;
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    Navigation::open(Screen::Hub, 0);
 }

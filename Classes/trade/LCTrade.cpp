@@ -9,21 +9,15 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
-#include "hexasort/HexaSort_PlayArea.h"
-#include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
-#include "tangram/LvlBblTangram.h"
-#include "trade/Trade.h"
-#include "woodblock/QEV_Play_Area_New.h"
+#include "shell/Navigation.h"
 
 using namespace eng;
 
@@ -309,7 +303,7 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
         payBeforeLeaving();
         whichLevel = 1;
         whichSubLevel = 0;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+        Navigation::open(Screen::PopIt, 1.0f);
         return true;
     }
     if (hit(atMiniGameBtn) && !paid_) {
@@ -321,16 +315,15 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
                                                   ScaleTo::create(0.2f, sx_, sy_)));
         atMiniGameBtn->setOpacity(254);
         payBeforeLeaving();
-        Scene* next = nullptr;
+        Screen next = Screen::TangramPacks;
         if (miniGameChoice == 3) {
-            next = QEV_Play_Area_New::createScene();
+            next = Screen::WoodBlock;
         } else if (miniGameChoice == 2) {
-            next = HexaSort_PlayArea::createScene();
+            next = Screen::HexaSort;
         } else {
             whichLevel = 2;
-            next = LvlBblTangram::createScene();
         }
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+        Navigation::open(next, 1.0f);
         return true;
     }
     return true;
@@ -354,7 +347,7 @@ void LCTrade::onKeyReleased(KeyCode code, Event*) {
     leaving_ = true;
     setKeypadEnabled(false);
     payBeforeLeaving();
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    Navigation::open(Screen::Hub, 0);
 }
 
 // --- Paying ---------------------------------------------------------------------------------
@@ -411,7 +404,7 @@ void LCTrade::claimByVideo() {
 
 void LCTrade::startNextTrade() {
     leaving_ = true;
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Trade::createScene()));
+    Navigation::open(Screen::Trade, 1.0f);
 }
 
 void LCTrade::playCoinGoSound() { playEffect("coin go effect.mp3"); }

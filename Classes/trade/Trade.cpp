@@ -9,17 +9,16 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
-#include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/Globals.h"
 #include "shell/LabelFit.h"
 #include "shell/NativeAdNetwork.h"
+#include "shell/Navigation.h"
 #include "shell/RateUsPopup.h"
 #include "shell/Setting.h"
 #include "trade/LCTrade.h"
@@ -493,7 +492,7 @@ bool Trade::onTouchBegan(Touch* touch, Event*) {
         getEventDispatcher()->setEnabled(false);
         setKeypadEnabled(false);
         whichSubLevel = 0;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+        Navigation::open(Screen::PopIt, 1.0f);
         return true;
     }
 

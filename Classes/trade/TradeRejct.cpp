@@ -5,14 +5,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/ParticleSystem.h"
-#include "popit/PAPopIt.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
-#include "tangram/LvlBblTangram.h"
-#include "trade/Trade.h"
+#include "shell/Navigation.h"
 
 using namespace eng;
 
@@ -116,7 +112,7 @@ bool TradeRejct::onTouchBegan(Touch* touch, Event*) {
         pressPulse(rjNextBtn, true);
         getEventDispatcher()->setEnabled(false);
         setKeypadEnabled(false);
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Trade::createScene()));
+        Navigation::open(Screen::Trade, 1.0f);
     } else if (hit(rjPopItBtn)) {
         leaving_ = true;
         clickedSound();
@@ -124,14 +120,14 @@ bool TradeRejct::onTouchBegan(Touch* touch, Event*) {
         getEventDispatcher()->setEnabled(false);
         setKeypadEnabled(false);
         whichSubLevel = 0;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, PAPopIt::createScene()));
+        Navigation::open(Screen::PopIt, 1.0f);
     } else if (hit(rjTangramBtn)) {
         leaving_ = true;
         setKeypadEnabled(false);
         clickedSound();
         pressPulse(rjTangramBtn, false);
         whichLevel = 2;
-        Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LvlBblTangram::createScene()));
+        Navigation::open(Screen::TangramPacks, 1.0f);
     }
     return true;
 }
@@ -144,5 +140,5 @@ void TradeRejct::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup || leaving_) return;
     leaving_ = true;
     setKeypadEnabled(false);
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    Navigation::open(Screen::Hub, 0);
 }

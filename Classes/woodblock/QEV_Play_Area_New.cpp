@@ -13,15 +13,14 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 #include "woodblock/BlockShapes.h"
 #include "woodblock/BoardWalls.h"
 #include "woodblock/FPLevelsQEV.h"
@@ -69,7 +68,7 @@ std::string timeText(int minutes, int seconds) {
 
 eng::Scene* QEV_Play_Area_New::createScene() {
     QEV_Play_Area_New* layer = create();
-    if (!layer) return MainScreen::createScene();
+    if (!layer) return Navigation::build(Screen::Hub);
     Scene* scene = Scene::create();
     scene->addChild(layer, 0);
     return scene;
@@ -1260,8 +1259,7 @@ void QEV_Play_Area_New::onKeyReleased(eng::KeyCode code, eng::Event*) {
         keypadOffFor(0.18f);
         stopAllActions();
         runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([] {
-                                       Director::getInstance()->replaceScene(
-                                           TransitionFade::create(0.2f, MainScreen::createScene(), Color3B::black()));
+                                       Navigation::open(Screen::Hub, 0.2f, Color3B::black());
                                    })));
     }
 }

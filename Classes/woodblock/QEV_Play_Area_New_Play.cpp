@@ -17,16 +17,15 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
-#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 #include "woodblock/PixelCollision.h"
 
 using namespace eng;
@@ -877,7 +876,7 @@ void QEV_Play_Area_New::Level_Complete_Touch(const Vec2& window) {
         // On to the next level: a video still asked for pays nothing now.
         Give_Up_Video(Tag_Level_Complete);
         auto next = CallFunc::create([] {
-            Director::getInstance()->replaceScene(TransitionFade::create(0.25f, QEV_Play_Area_New::createScene(), Color3B::black()));
+            Navigation::open(Screen::WoodBlock, 0.25f, Color3B::black());
         });
         Node* waiter = Coin_Panel ? static_cast<Node*>(Coin_Panel) : static_cast<Node*>(this);
         if (Video_Bonus_Taken) {
@@ -1166,7 +1165,7 @@ void QEV_Play_Area_New::Setting_Touch(const Vec2& window) {
         GameHelper::Scale_in_out_once(Setting_Home);
         stopAllActions();
         runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([] {
-                                       Director::getInstance()->replaceScene(TransitionFade::create(0.2f, MainScreen::createScene()));
+                                       Navigation::open(Screen::Hub, 0.2f);
                                    })));
         set_touch_off(0.2f);
     }
@@ -1236,8 +1235,7 @@ void QEV_Play_Area_New::Leave_Level(bool toHub) {
     Give_Up_Video(0);
     stopAllActions();
     runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([toHub] {
-                                   Scene* next = toHub ? MainScreen::createScene() : QEV_Play_Area_New::createScene();
-                                   Director::getInstance()->replaceScene(TransitionFade::create(0.25f, next, Color3B::black()));
+                                   Navigation::open(toHub ? Screen::Hub : Screen::WoodBlock, 0.25f, Color3B::black());
                                })));
 }
 

@@ -1,0 +1,35 @@
+#include "shell/ScreenKit.h"
+
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Audio.h"
+
+using namespace eng;
+
+namespace ScreenKit {
+
+unsigned playEffect(const std::string& file, float gain) {
+    return Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, gain);
+}
+
+void tapSound() { playEffect("tap wood level.mp3"); }
+
+FiniteTimeAction* pressPulse(float to, float step, float restX, float restY) {
+    return Sequence::create(ScaleTo::create(step, to * restX, to * restY), ScaleTo::create(step, restX, restY));
+}
+
+Vec2 parkPoint() {
+    const float x = 9000.0f + static_cast<float>(random32() % 1000);
+    const float y = 9000.0f + static_cast<float>(random32() % 1000);
+    return {x, y};
+}
+
+void setInputEnabled(Layer* screen, bool on) {
+    screen->setKeypadEnabled(on);
+    Director::getInstance()->getEventDispatcher()->setEnabled(on);
+}
+
+}  // namespace ScreenKit
