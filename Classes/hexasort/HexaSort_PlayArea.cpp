@@ -231,7 +231,7 @@ void HexaSort_PlayArea::buildToolBar() {
 
         badge->setVisible(badge->getTag() >= 1 && !lock->isVisible());
         price->setVisible(!badge->isVisible() && !lock->isVisible());
-        button->setOpacity(lock->isVisible() ? 0 : 255);
+        button->setOpacity(lock->isVisible() ? ToolLocked : ToolUsable);
     }
 
     for (int i = 0; i < kToolCount; ++i) {
@@ -255,7 +255,7 @@ void HexaSort_PlayArea::addUnlockEffect(int tool) {
 void HexaSort_PlayArea::buildToolInfoPopup() {
     boardBackdrop = Sprite::create("Bg_Transparent.png");
     boardBackdrop->setPosition(320, 568);
-    boardBackdrop->setOpacity(0);
+    boardBackdrop->setOpacity(BackdropClear);
     boardLayer->addChild(boardBackdrop, 1);
 
     toolInfoPopup = Sprite::create("HexaSort_HintInfo1.png");

@@ -62,8 +62,8 @@ void HexaSort_PlayArea::GenerateNumber() {
     }
     bgSprite->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { trayStackHeld = false; })));
 
-    if (levelNo == 1 && tutorialHand && tutorialHand->getOpacity() == 255 && cells.size() > 12) {
-        tutorialHand->setOpacity(254);
+    if (levelNo == 1 && tutorialHand && tutorialHand->getOpacity() == HandWaiting && cells.size() > 12) {
+        tutorialHand->setOpacity(HandLooping);
         tutorialHand->runAction(Sequence::create(
             DelayTime::create(0.5f),
             Repeat::create(Sequence::create(Place::create(handStart), MoveTo::create(0.75f, cells[12]->getPosition()),
@@ -264,7 +264,7 @@ void HexaSort_PlayArea::returnToTray(Vec2 endPoint) {
                 trayStackHeld = false;
                 heldTraySlot = -1;
                 if (dragged) ScreenKit::playEffect("HexaSort_HexaPutSnd.mp3");
-                if (levelNo == 1 && tutorialLabel && tutorialHand && tutorialLabel->getOpacity() == 255 && cells.size() > 12) {
+                if (levelNo == 1 && tutorialLabel && tutorialHand && tutorialLabel->getOpacity() == TutorialFirstText && cells.size() > 12) {
                     const Vec2 centre = cells[12]->getPosition();
                     tutorialHand->runAction(Sequence::create(
                         DelayTime::create(0.25f), CallFuncN::create([origin, centre](Node* hand) {
@@ -287,8 +287,8 @@ void HexaSort_PlayArea::dropOnCell(int cell) {
                 t->setName(std::to_string(cell));
                 t->setLocalZOrder(cells[cell]->getLocalZOrder());
                 if (!top) return;
-                if (levelNo == 1 && tutorialLabel && tutorialLabel->getOpacity() == 255) {
-                    tutorialLabel->setOpacity(254);
+                if (levelNo == 1 && tutorialLabel && tutorialLabel->getOpacity() == TutorialFirstText) {
+                    tutorialLabel->setOpacity(TutorialDropped);
                     tutorialLabel->setString("Make Same Color Stack Upto 10 Height\nTo Remove From Board");
                     tutorialLabel->runAction(Sequence::create(ScaleTo::create(0, 0), DelayTime::create(0.5f),
                                                               EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))));

@@ -188,8 +188,8 @@ void HexaSort_PlayArea::removeRun(int cell, const std::vector<int>& run) {
     const int n = static_cast<int>(run.size());
     Sprite* top = boardTiles[run.front()];
     const int colourId = top->getTag();
-    if (levelNo == 1 && tutorialLabel && tutorialLabel->getOpacity() == 254) {
-        tutorialLabel->setOpacity(253);
+    if (levelNo == 1 && tutorialLabel && tutorialLabel->getOpacity() == TutorialDropped) {
+        tutorialLabel->setOpacity(TutorialRemoved);
         tutorialLabel->setString("Excellent !\nKeep Playing To Win.");
         tutorialLabel->runAction(Sequence::create(ScaleTo::create(0, 0), DelayTime::create(0.5f),
                                                   EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))));
@@ -342,20 +342,20 @@ void HexaSort_PlayArea::celebrate() {
     appear(winTitleLabel, 0.3f, nullptr);
     appear(winCoin, 0.5f, nullptr);
     appear(winGetCoin, 0.7f, CallFuncN::create([](Node* n) {
-               n->setOpacity(255);
+               n->setOpacity(Ready);
                n->runAction(RepeatForever::create(
                    Sequence::create(ScaleTo::create(0.4f, 1.05f), ScaleTo::create(0.4f, 1.0f))));
            }));
-    appear(winContinue, 0.9f, CallFuncN::create([](Node* n) { n->setOpacity(255); }));
+    appear(winContinue, 0.9f, CallFuncN::create([](Node* n) { n->setOpacity(Ready); }));
 }
 
 void HexaSort_PlayArea::openProgressLocks() {
     for (size_t j = 0; j < progressLockSprites.size() && j < progressLockedCells.size(); ++j) {
         Sprite* lock = progressLockSprites[j];
         const int threshold = j < progressLockThresholds.size() ? progressLockThresholds[j] : 0;
-        if (clearedCount < threshold || lock->getOpacity() != 255) continue;
+        if (clearedCount < threshold || lock->getOpacity() != LockClosed) continue;
         playEffectAtPitch("HexaSort_HexaUnlockSnd.mp3", 0.7f);
-        lock->setOpacity(254);
+        lock->setOpacity(LockOpened);
         lock->runAction(
             Sequence::create(Spawn::create(ScaleTo::create(0.3f, 1.2f), FadeOut::create(0.3f)), Hide::create()));
         const int id = progressLockedCells[j];

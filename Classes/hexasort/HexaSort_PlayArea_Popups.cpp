@@ -118,14 +118,14 @@ void HexaSort_PlayArea::buildPopups() {
     winGetCoin = Sprite::create("HexaSort_LvlCompGetCoin.png");
     winGetCoin->setPosition(320, 420);
     winGetCoin->setTag(kBonusCoins);
-    winGetCoin->setOpacity(254);
+    winGetCoin->setOpacity(NotReady);
     winGetCoin->setScale(2);
     winGetCoin->setVisible(false);
     addChild(winGetCoin, 5);
 
     winContinue = Sprite::create("HexaSort_LvlCompContinue.png");
     winContinue->setPosition(320, 290);
-    winContinue->setOpacity(254);
+    winContinue->setOpacity(NotReady);
     winContinue->setScale(2);
     winContinue->setVisible(false);
     addChild(winContinue, 5);

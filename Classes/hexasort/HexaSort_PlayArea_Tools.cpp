@@ -45,9 +45,9 @@ void HexaSort_PlayArea::onTouchesBegan(const std::vector<Touch*>& touches, Event
     if (failedPopup->isVisible()) return touchPopupFailed(world);
     if (boostPopup->isVisible()) return touchPopupBoost(world);
     if (settingsPopup->isVisible()) return touchPopupSettings(world);
-    if (boardBackdrop->getOpacity() == 255) return touchArmedTool(world, boardPoint, touchId);
+    if (boardBackdrop->getOpacity() == BackdropArmed) return touchArmedTool(world, boardPoint, touchId);
     if (hits(topBar, settingsButton, world)) return openSettings();
-    if (boardBackdrop->getOpacity() != 0) return;
+    if (boardBackdrop->getOpacity() != BackdropClear) return;
 
     if (touchTray(boardPoint, touchId)) return;
     if (touchVideoLocks(boardPoint)) return;
@@ -57,7 +57,7 @@ void HexaSort_PlayArea::onTouchesBegan(const std::vector<Touch*>& touches, Event
 bool HexaSort_PlayArea::touchVideoLocks(Vec2 boardPoint) {
     for (size_t k = 0; k < videoLockSprites.size(); ++k) {
         Sprite* lock = videoLockSprites[k];
-        if (trayStackHeld || !lock->isVisible() || lock->getOpacity() != 255 ||
+        if (trayStackHeld || !lock->isVisible() || lock->getOpacity() != LockClosed ||
             !lock->getBoundingBox().containsPoint(boardPoint))
             continue;
         press(lock);
@@ -83,7 +83,7 @@ void HexaSort_PlayArea::touchToolButtons(Vec2 layerPoint) {
         Sprite* button = toolButtons[i];
         Sprite* lock = toolLocks[i];
         if (!button->getBoundingBox().containsPoint(layerPoint) || trayStackHeld) continue;
-        if (button->getOpacity() == 255 && !lock->isVisible()) {
+        if (button->getOpacity() == ToolUsable && !lock->isVisible()) {
             // Tools wait while a merge runs: no tool is ever armed over a busy cell.
             if (anyCellBusy()) return;
             const int count = toolCountBadges[i]->getTag();
@@ -161,7 +161,7 @@ void HexaSort_PlayArea::openBoostPopup(int tool) {
     fitCoinLabel(popupCoinLabel);
     popupCoinPanel->setVisible(true);
     boostPopup->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
-                                           CallFuncN::create([](Node* n) { n->setOpacity(255); })));
+                                           CallFuncN::create([](Node* n) { n->setOpacity(Ready); })));
 }
 
 void HexaSort_PlayArea::touchArmedTool(Vec2 world, Vec2 boardPoint, int touchId) {
@@ -261,7 +261,7 @@ void HexaSort_PlayArea::pickForSwap(int cell, Vec2 boardPoint, int touchId) {
 void HexaSort_PlayArea::applyToolDimming() {
     for (int i : {kHammer, kSwap}) {
         Sprite* button = toolButtons[i];
-        if (!boardTiles.empty() && button->getOpacity() == 100 && !toolLocks[i]->isVisible()) button->setOpacity(255);
-        else if (boardTiles.empty() && button->getOpacity() == 255) button->setOpacity(100);
+        if (!boardTiles.empty() && button->getOpacity() == ToolDimmed && !toolLocks[i]->isVisible()) button->setOpacity(ToolUsable);
+        else if (boardTiles.empty() && button->getOpacity() == ToolUsable) button->setOpacity(ToolDimmed);
     }
 }

@@ -36,7 +36,7 @@ void HexaSort_PlayArea::touchPopupNoNetwork(Vec2 world) {
 }
 
 void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
-    if (winContinue->isVisible() && winContinue->getOpacity() == 255 &&
+    if (winContinue->isVisible() && winContinue->getOpacity() == Ready &&
         winContinue->getBoundingBox().containsPoint(layerPoint)) {
         // One payment per level: the bonus video may already have paid.
         if (levelRewardPaid) return;
@@ -52,7 +52,7 @@ void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
                                                 DelayTime::create(1.5f), CallFunc::create([this] { replaceWithNewGame(); })));
         return;
     }
-    if (winGetCoin->isVisible() && winGetCoin->getOpacity() == 255 &&
+    if (winGetCoin->isVisible() && winGetCoin->getOpacity() == Ready &&
         winGetCoin->getBoundingBox().containsPoint(layerPoint)) {
         if (levelRewardPaid) return;
         press(winGetCoin);
@@ -114,8 +114,8 @@ void HexaSort_PlayArea::touchPopupFailed(Vec2 world) {
 
 void HexaSort_PlayArea::touchPopupBoost(Vec2 world) {
     if (hits(boostPopup, boostWatchAd, world)) {
-        if (boostPopup->getOpacity() != 255) return;
-        boostPopup->setOpacity(254);
+        if (boostPopup->getOpacity() != Ready) return;
+        boostPopup->setOpacity(NotReady);
         set_touch_off(0.25f);
         press(boostWatchAd);
         boostWatchAd->runAction(
@@ -143,7 +143,7 @@ bool HexaSort_PlayArea::requestVideo(int code) {
         return true;
     }
     reorderChild(popupBackdrop, 6);
-    if (code == kRewardTool) boostPopup->setOpacity(255);
+    if (code == kRewardTool) boostPopup->setOpacity(Ready);
     noNetworkPopup->runAction(Sequence::create(Show::create(), CallFunc::create([] { ScreenKit::playEffect("Popup_Open.mp3"); }),
                                                EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))));
     return false;
@@ -274,7 +274,7 @@ void HexaSort_PlayArea::grantLockedCell() {
                 cells[id]->setTag(0);
             }
             Sprite* lock = videoLockSprites[k];
-            lock->setOpacity(254);
+            lock->setOpacity(LockOpened);
             lock->runAction(Sequence::create(RotateBy::create(0.15f, -10), RotateBy::create(0.3f, 20),
                                              RotateBy::create(0.15f, -10),
                                              Spawn::create(ScaleTo::create(0.2f, 1.25f), FadeOut::create(0.2f)),
