@@ -316,6 +316,7 @@ void HexaSort_PlayArea::buildBoardDecor() {
     const int cellCount = static_cast<int>(cells.size());
     for (int id = 0; id < cellCount; ++id) {
         Sprite* cell = cells[id];
+        // Only cell 12 gets a marker here: the hexa shapes place their own.
         if (id == 12 && !cell->isVisible()) {
             Sprite* marker = Sprite::create("HexaSort_BlockCls.png");
             marker->setPosition(cell->getPosition());

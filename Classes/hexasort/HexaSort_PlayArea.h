@@ -238,6 +238,14 @@ private:
     void buildToolInfoPopup();
     void buildBoardDecor();
     void buildPopups();
+    void buildPopupBackdrop();
+    void buildPopupCoinPanel();
+    void buildUnlockPopup();
+    void buildSettingsPopup();
+    void buildLevelCompletePopup();
+    void buildFailedPopup();
+    void buildBoostPopup();
+    void buildNoNetworkPopup();
     void addUnlockEffect(int tool);
 
     // Board reading
@@ -289,6 +297,9 @@ private:
     // Popup buttons and videos
     void press(eng::Node* button);
     void collectLevelCoins();
+    /// A popup button that asks for a video 0.25 s after its press; while its
+    /// 0.75 s of actions run it ignores presses.
+    void pressVideoButton(eng::Sprite* button, int code);
     bool requestVideo(int code);
     /// The popup that asked for the video of reward code closes: the request
     /// is given up, and a later answer grants nothing.

@@ -98,6 +98,7 @@ void HexaSort_PlayArea::Diamond_Effets(Vec2 from) {
                                         ScaleTo::create(0.1f, 0));
         coin->runAction(Spawn::create(burst, flight));
     }
+    // The layer's own action also keeps touches out while the coins fly.
     runAction(Sequence::create(DelayTime::create(0.9f), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
                                DelayTime::create(0.8f)));
 }

@@ -204,6 +204,8 @@ void HexaSort_PlayArea::removeRun(int cell, const std::vector<int>& run) {
     bucket->setPosition(top->getPosition());
     boardLayer->addChild(bucket, top->getLocalZOrder());
 
+    // Removed tiles stay in boardTiles, parked: once a run went, the Hammer
+    // and the Swap are never dimmed again.
     for (int m = 0; m < n; ++m) {
         Sprite* tile = boardTiles[run[m]];
         tile->setTag(-1);

@@ -3,6 +3,8 @@
 
 #include "hexasort/HexaSort_PlayArea.h"
 
+#include <string>
+
 #include "engine/core/ActionEase.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -22,12 +24,52 @@
 using namespace eng;
 using namespace HexaSortDetail;
 
+namespace {
+
+const Color3B kGold(255, 255, 53);
+const Color3B kBrown(127, 55, 3);
+
+/// An image on parent at (x, y), z 0.
+Sprite* child(Sprite* parent, const std::string& file, float x, float y) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(x, y);
+    parent->addChild(s);
+    return s;
+}
+
+float halfW(const Sprite* s) { return 0.5f * s->getContentSize().width; }
+
+/// A popup that waits hidden at scale 0 on layer until it is shown.
+Sprite* addHiddenPopup(Layer* layer, const std::string& file, float x, float y, int z) {
+    Sprite* popup = Sprite::create(file);
+    popup->setPosition(x, y);
+    popup->setVisible(false);
+    popup->setScale(0);
+    layer->addChild(popup, z);
+    return popup;
+}
+
+}  // namespace
+
 void HexaSort_PlayArea::buildPopups() {
+    buildPopupBackdrop();
+    buildPopupCoinPanel();
+    buildUnlockPopup();
+    buildSettingsPopup();
+    buildLevelCompletePopup();
+    buildFailedPopup();
+    buildBoostPopup();
+    buildNoNetworkPopup();
+}
+
+void HexaSort_PlayArea::buildPopupBackdrop() {
     popupBackdrop = Sprite::create("Bg_Transparent.png");
     popupBackdrop->setPosition(320, 568);
     popupBackdrop->setOpacity(0);
     addChild(popupBackdrop, 4);
+}
 
+void HexaSort_PlayArea::buildPopupCoinPanel() {
     popupCoinPanel = Sprite::create(format("HexaSort_CoinPnl%i.png", skinNo));
     popupCoinPanel->setPosition(convertToNodeSpace(topBar->convertToWorldSpace(coinPanel->getPosition())));
     popupCoinPanel->setVisible(false);
@@ -37,28 +79,16 @@ void HexaSort_PlayArea::buildPopups() {
     fitCoinLabel(popupCoinLabel);
     popupCoinLabel->setPosition(100, 0.47f * popupCoinPanel->getContentSize().height);
     popupCoinPanel->addChild(popupCoinLabel, 1);
+}
 
-    auto child = [](Sprite* parent, const std::string& file, float x, float y) {
-        Sprite* s = Sprite::create(file);
-        s->setPosition(x, y);
-        parent->addChild(s);
-        return s;
-    };
-    auto halfW = [](Sprite* s) { return 0.5f * s->getContentSize().width; };
-
-    unlockPopup = Sprite::create("HexaSort_UnlockPop.png");
-    unlockPopup->setPosition(320, 650);
-    unlockPopup->setVisible(false);
-    unlockPopup->setScale(0);
-    addChild(unlockPopup, 5);
+void HexaSort_PlayArea::buildUnlockPopup() {
+    unlockPopup = addHiddenPopup(this, "HexaSort_UnlockPop.png", 320, 650, 5);
     unlockPopupClose = child(unlockPopup, "HexaSort_PopCloseBtn.png", 500, 545);
     unlockPopupButton = child(unlockPopup, "HexaSort_UnlockBtn.png", halfW(unlockPopup), 95);
+}
 
-    settingsPopup = Sprite::create("HexaSort_SetPopB.png");
-    settingsPopup->setPosition(320, isiPhoneX ? 640 : 568);
-    settingsPopup->setVisible(false);
-    settingsPopup->setScale(0);
-    addChild(settingsPopup, 5);
+void HexaSort_PlayArea::buildSettingsPopup() {
+    settingsPopup = addHiddenPopup(this, "HexaSort_SetPopB.png", 320, isiPhoneX ? 640 : 568, 5);
     const float sw = settingsPopup->getContentSize().width;
     settingsClose = child(settingsPopup, "HexaSort_PopCloseBtn.png", 510, 560);
     soundToggle = child(settingsPopup, SFX ? "HexaSort_SetSndOn.png" : "HexaSort_SetSndOff.png", 0.21f * sw, 360);
@@ -68,8 +98,11 @@ void HexaSort_PlayArea::buildPopups() {
                           soundToggle->getPositionY());
     settingsRate = child(settingsPopup, "HexaSort_SetPopRateUs.png", 0.5f * sw, 210);
     settingsHome = child(settingsPopup, "HexaSort_SetPopHome.png", 0.5f * sw, 90);
+}
 
-    const Color3B gold(255, 255, 53);
+// The level-complete items stand on the play layer itself, each invisible
+// at scale 2 until the win reveals them one after the other.
+void HexaSort_PlayArea::buildLevelCompletePopup() {
     winBack = Sprite::create("HexaSort_LvlCompB.png");
     winBack->setPosition(320, isiPhoneX ? 830 : 800);
     winBack->setOpacity(0);
@@ -93,12 +126,12 @@ void HexaSort_PlayArea::buildPopups() {
     winLevelHolder->setVisible(false);
     addChild(winLevelHolder, 5);
     winLevelLabel = makeLabel(format("Level %i", levelNo), 45);
-    textColour(winLevelLabel, gold);
+    textColour(winLevelLabel, kGold);
     winLevelLabel->setPosition(winLevelHolder->getContentSize().width / 2, winLevelHolder->getContentSize().height / 2);
     winLevelHolder->addChild(winLevelLabel);
 
     winTitleLabel = makeLabel("Your Reward", 50);
-    textColour(winTitleLabel, gold);
+    textColour(winTitleLabel, kGold);
     winTitleLabel->setPosition(320, 635);
     winTitleLabel->setScale(2);
     winTitleLabel->setVisible(false);
@@ -110,7 +143,7 @@ void HexaSort_PlayArea::buildPopups() {
     winCoin->setVisible(false);
     addChild(winCoin, 5);
     winRewardLabel = makeLabel("+100", 45);
-    textColour(winRewardLabel, gold);
+    textColour(winRewardLabel, kGold);
     winRewardLabel->setAnchorPoint({0, 0.5f});
     winRewardLabel->setPosition(105, 0.55f * winCoin->getContentSize().height);
     winCoin->addChild(winRewardLabel);
@@ -129,13 +162,10 @@ void HexaSort_PlayArea::buildPopups() {
     winContinue->setScale(2);
     winContinue->setVisible(false);
     addChild(winContinue, 5);
+}
 
-    const Color3B brown(127, 55, 3);
-    failedPopup = Sprite::create("HexaSort_FailedPop.png");
-    failedPopup->setPosition(320, 645);
-    failedPopup->setVisible(false);
-    failedPopup->setScale(0);
-    addChild(failedPopup, 5);
+void HexaSort_PlayArea::buildFailedPopup() {
+    failedPopup = addHiddenPopup(this, "HexaSort_FailedPop.png", 320, 645, 5);
     const float fw = halfW(failedPopup);
     failedPopupArt = child(failedPopup, "HexaSort_FailedPopOb0.png", fw, 450);
     failedPopupArt->setAnchorPoint({0.5f, 0.1f});
@@ -144,38 +174,34 @@ void HexaSort_PlayArea::buildPopups() {
     failedPopupArt->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(t1, 0.95f), ScaleTo::create(t2, 1.0f))));
     failedLevelLabel = makeLabel(format("Level %i", levelNo), 40);
-    textColour(failedLevelLabel, brown);
+    textColour(failedLevelLabel, kBrown);
     failedLevelLabel->setPosition(fw, 375);
     failedPopup->addChild(failedLevelLabel);
     failedReasonLabel = makeLabel("No more valid Moves", 45);
-    textColour(failedReasonLabel, brown);
+    textColour(failedReasonLabel, kBrown);
     failedReasonLabel->setPosition(fw, 270);
     failedReasonLabel->setVisible(false);
     failedPopup->addChild(failedReasonLabel);
     failedContinue = child(failedPopup, "HexaSort_FailedPopContinue.png", fw, 200);
     failedReplay = child(failedPopup, "HexaSort_FailedPopReplay.png", fw, 85);
+}
 
-    boostPopup = Sprite::create("HexaSort_BoostPop0.png");
-    boostPopup->setPosition(320, 668);
-    boostPopup->setVisible(false);
-    boostPopup->setScale(0);
-    addChild(boostPopup, 5);
+void HexaSort_PlayArea::buildBoostPopup() {
+    boostPopup = addHiddenPopup(this, "HexaSort_BoostPop0.png", 320, 668, 5);
     const float bw = halfW(boostPopup);
     boostClose = child(boostPopup, "HexaSort_PopCloseBtn.png", 480, 515);
     boostArt = child(boostPopup, "HexaSort_BoostPopOb0.png", bw, 370);
     child(boostPopup, "HexaSort_BoostPopObAdd.png", 380, 365);
     boostText = makeLabel("Watch a video ad\nand earn one hint.", 35);
-    textColour(boostText, brown);
+    textColour(boostText, kBrown);
     boostText->setAlignment(TextHAlignment::Center);
     boostText->setPosition(bw, 205);
     boostPopup->addChild(boostText);
     boostWatchAd = child(boostPopup, "HexaSort_BoostPopWatchAd.png", bw, 80);
+}
 
-    noNetworkPopup = Sprite::create("HexaSort_NoNetworkPop.png");
-    noNetworkPopup->setPosition(320, isiPhoneX ? 640 : 600);
-    noNetworkPopup->setVisible(false);
-    noNetworkPopup->setScale(0);
-    addChild(noNetworkPopup, 7);
+void HexaSort_PlayArea::buildNoNetworkPopup() {
+    noNetworkPopup = addHiddenPopup(this, "HexaSort_NoNetworkPop.png", 320, isiPhoneX ? 640 : 600, 7);
     noNetworkOk = child(noNetworkPopup, "HexaSort_NoNetworkBtn.png", halfW(noNetworkPopup), 95);
 }
 

@@ -101,6 +101,7 @@ void HexaSort_PlayArea::touchToolButtons(Vec2 layerPoint) {
         }
         if (lock->isVisible() && lock->getNumberOfRunningActions() == 0) {
             press(button);
+            // The running delay is what ignores a second tap within the second.
             lock->runAction(DelayTime::create(1.0f));
             Label* note = makeLabel(format("Unlock at\nLevel %i", kToolUnlockLevel[i]), 25);
             outline(note, Color3B::black(), 1);

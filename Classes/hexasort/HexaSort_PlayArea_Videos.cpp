@@ -74,16 +74,16 @@ void HexaSort_PlayArea::collectLevelCoins() {
     countCoinLabel(reward, 0.3f / reward, 1.35f, true, false);
 }
 
+void HexaSort_PlayArea::pressVideoButton(Sprite* button, int code) {
+    if (button->getNumberOfRunningActions() > 0) return;
+    press(button);
+    set_touch_off(0.25f);
+    button->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this, code] { requestVideo(code); }),
+                                       DelayTime::create(0.5f)));
+}
+
 void HexaSort_PlayArea::touchPopupUnlock(Vec2 world) {
-    if (hits(unlockPopup, unlockPopupButton, world)) {
-        if (unlockPopupButton->getNumberOfRunningActions() > 0) return;
-        press(unlockPopupButton);
-        set_touch_off(0.25f);
-        unlockPopupButton->runAction(Sequence::create(DelayTime::create(0.25f),
-                                                      CallFunc::create([this] { requestVideo(kRewardLockedCell); }),
-                                                      DelayTime::create(0.5f)));
-        return;
-    }
+    if (hits(unlockPopup, unlockPopupButton, world)) return pressVideoButton(unlockPopupButton, kRewardLockedCell);
     if (hits(unlockPopup, unlockPopupClose, world)) {
         giveUpVideo(kRewardLockedCell);
         press(unlockPopupClose);
@@ -95,15 +95,7 @@ void HexaSort_PlayArea::touchPopupUnlock(Vec2 world) {
 }
 
 void HexaSort_PlayArea::touchPopupFailed(Vec2 world) {
-    if (hits(failedPopup, failedContinue, world)) {
-        if (failedContinue->getNumberOfRunningActions() > 0) return;
-        press(failedContinue);
-        set_touch_off(0.25f);
-        failedContinue->runAction(Sequence::create(DelayTime::create(0.25f),
-                                                   CallFunc::create([this] { requestVideo(kRewardContinue); }),
-                                                   DelayTime::create(0.5f)));
-        return;
-    }
+    if (hits(failedPopup, failedContinue, world)) return pressVideoButton(failedContinue, kRewardContinue);
     if (hits(failedPopup, failedReplay, world)) {
         giveUpVideo(kRewardContinue);
         press(failedReplay);
