@@ -15,8 +15,6 @@
 using namespace eng;
 using namespace HexaSortDetail;
 
-// --- Coins --------------------------------------------------------------------------------
-
 Vec2 HexaSort_PlayArea::coinPanelInLayer() const {
     return convertToNodeSpace(topBar->convertToWorldSpace(coinPanel->getPosition()));
 }

@@ -71,7 +71,7 @@ void HexaSort_PlayArea::buildPopupBackdrop() {
 
 void HexaSort_PlayArea::buildPopupCoinPanel() {
     popupCoinPanel = Sprite::create(format("HexaSort_CoinPnl%i.png", skinNo));
-    popupCoinPanel->setPosition(convertToNodeSpace(topBar->convertToWorldSpace(coinPanel->getPosition())));
+    popupCoinPanel->setPosition(coinPanelInLayer());
     popupCoinPanel->setVisible(false);
     addChild(popupCoinPanel, 5);
     popupCoinLabel = makeLabel(format("%i", Balance::get("Coin_Count")), 30);

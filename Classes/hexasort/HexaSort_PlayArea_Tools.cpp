@@ -259,6 +259,8 @@ void HexaSort_PlayArea::pickForSwap(int cell, Vec2 boardPoint, int touchId) {
     }
 }
 
+// --- Tool dimming ---------------------------------------------------------------------------
+
 void HexaSort_PlayArea::applyToolDimming() {
     for (int i : {kHammer, kSwap}) {
         Sprite* button = toolButtons[i];

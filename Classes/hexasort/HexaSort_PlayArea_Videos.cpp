@@ -20,8 +20,6 @@
 using namespace eng;
 using namespace HexaSortDetail;
 
-// --- Popup buttons and rewarded videos -----------------------------------------------------
-
 void HexaSort_PlayArea::touchPopupNoNetwork(Vec2 world) {
     if (!hits(noNetworkPopup, noNetworkOk, world)) return;
     press(noNetworkOk);
