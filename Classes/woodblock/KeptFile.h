@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 namespace woodblock {
 
