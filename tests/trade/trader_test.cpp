@@ -82,6 +82,42 @@ TEST_F(TraderTest, ToysLandOnTheSlotsThenAtRandomPoints) {
     }
 }
 
+TEST_F(TraderTest, BothSidesToysCastAShadowBesideThem) {
+    struct Case {
+        const char* what;
+        bool trader;
+        float offset;
+    } cases[] = {
+        {"the player's toy, as it is taken up", false, 20},
+        {"the trader's toy, as it starts", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage = std::make_unique<eng::Stage>(9);
+        resetGlobals();
+        store().setBoolForKey("isDemo", true);
+        store().flush();
+        Trade* t = idle();
+        if (c.trader) {
+            t->funAI();
+        } else {
+            waitForBox(t, 0, 0);
+            stage->touchDown(worldCentre(t->boxHit[0][0]));
+        }
+        eng::Sprite* toy = c.trader ? t->aiTableToys[0] : t->youTableToys[0];
+        eng::Sprite* shadow = c.trader ? t->aiTableShadows[0] : t->youTableShadows[0];
+        ASSERT_NE(toy, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->getParent(), toy);
+        EXPECT_EQ(shadow->getLocalZOrder(), toy->getLocalZOrder() - 1);
+        EXPECT_EQ(shadow->getTextureFile(), toy->getTextureFile());
+        const eng::Size size = toy->getContentSize();
+        EXPECT_EQ(shadow->getPosition(), Vec2(size.width / 2 - c.offset, size.height / 2 - c.offset));
+        EXPECT_EQ(shadow->getColor(), eng::Color3B::black());
+        EXPECT_EQ(shadow->getOpacity(), 70);
+    }
+}
+
 TEST_F(TraderTest, MoveTimeline) {
     Trade* t = idle();
     t->funAI();
