@@ -1,5 +1,6 @@
 // The computer trader under a scripted random source: its target, its
-// candidates, its pick, where its toys land, and the balance meter.
+// candidates, its pick, where its toys land and their shadows, and the
+// balance meter.
 
 #include "TradeFixture.h"
 
