@@ -8,7 +8,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/Globals.h"
