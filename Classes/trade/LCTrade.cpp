@@ -285,6 +285,7 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
     }
     if (hit(atMiniGameBtn) && !paid_) {
         leaving_ = true;
+        // The back key alone: input dispatching stays on for the game that opens.
         setKeypadEnabled(false);
         clickedSound();
         atMiniGameBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip()));

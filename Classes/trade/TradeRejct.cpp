@@ -78,6 +78,7 @@ bool TradeRejct::onTouchBegan(Touch* touch, Event*) {
         Navigation::open(Screen::PopIt, 1.0f);
     } else if (hit(rjTangramBtn)) {
         leaving_ = true;
+        // The back key alone: input dispatching stays on for the pack list.
         setKeypadEnabled(false);
         clickedSound();
         pressPulse(rjTangramBtn, false);
