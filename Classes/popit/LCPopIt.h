@@ -6,9 +6,9 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "engine/platform/ParticleSystem.h"
 #include "shell/ResultOverlay.h"
 
 class LCPopIt : public ResultOverlay {

@@ -3,8 +3,8 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
-#include "engine/platform/ParticleSystem.h"
 #include "shell/Globals.h"
 #include "shell/ScreenKit.h"
 

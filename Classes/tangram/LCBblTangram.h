@@ -9,10 +9,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "engine/platform/ParticleSystem.h"
 #include "shell/ResultOverlay.h"
 #include "shell/RewardRequest.h"
 

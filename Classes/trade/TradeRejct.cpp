@@ -2,7 +2,7 @@
 
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Globals.h"
 #include "shell/Navigation.h"
 #include "shell/ScreenKit.h"
