@@ -9,7 +9,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
@@ -17,6 +16,7 @@
 #include "shell/NativeAdNetwork.h"
 #include "shell/Navigation.h"
 #include "shell/RateUsPopup.h"
+#include "shell/ScreenKit.h"
 #include "shell/Setting.h"
 #include "tangram/BubbleProgress.h"
 #include "tangram/BubbleSolutionTable.h"
@@ -30,8 +30,6 @@ namespace {
 const char* const kFont = "Jellee-Roman.ttf";
 const char* const kDemoKey = "isBblTanDemo";
 
-void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 SettingsStore& store() { return SettingsStore::getInstance(); }
 
 bool tutorialDone() { return store().getBoolForKey(kDemoKey); }
@@ -44,9 +42,6 @@ bool liesOver(const Node* a, const Node* b)
 }
 
 bool idle(const Node* n) { return n->getNumberOfRunningActions() == 0; }
-
-/// The press pulse of every button: to 0.9 in 0.2 s and back to 1.0 in 0.2 s.
-FiniteTimeAction* pressPulse() { return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f)); }
 
 /// Waits, then grows to 1.1 and shrinks to 0.
 FiniteTimeAction* shrinkAway(float delay, float outTime)
@@ -113,7 +108,7 @@ bool BubbleJigsaw::init()
     hintButton = Sprite::create("b_hint_icon.png");
     addChild(hintButton, 0);
     replayButton = Sprite::create("replay_btn.png");
-    replayButton->setOpacity(100);
+    replayButton->setOpacity(ButtonDimmed);
     addChild(replayButton, 0);
     skipButton = Sprite::create("skip_lvl_btn.png");
     addChild(skipButton, 0);
@@ -198,7 +193,7 @@ bool BubbleJigsaw::init()
             targetSprite[i][j]->setOpacity(0);
             for (int k = 0; k < cellCount; ++k) {
                 if (boardCell[k]->getPosition() == targetSprite[i][j]->getPosition()) {
-                    boardCell[k]->setOpacity(100);
+                    boardCell[k]->setOpacity(CellFree);
                     boardCell[k]->setScale(1);
                 }
             }
@@ -230,7 +225,7 @@ bool BubbleJigsaw::init()
         replayButton->setScale(0);
         skipButton->setScale(0);
         startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
-        if (Sprite* locked = bubbleAt(1, 0)) locked->setOpacity(254);
+        if (Sprite* locked = bubbleAt(1, 0)) locked->setOpacity(BubbleLocked);
     }
 
     popBanner = Sprite::create("lc_patti.png");
@@ -275,8 +270,7 @@ void BubbleJigsaw::setTouchOn()
         return;
     }
     isPushScene = false;
-    getEventDispatcher()->setEnabled(true);
-    setKeypadEnabled(true);
+    ScreenKit::setInputEnabled(this, true);
 }
 
 void BubbleJigsaw::generateRand()
@@ -292,7 +286,7 @@ void BubbleJigsaw::generateRand()
     }
 }
 
-void BubbleJigsaw::clickedSound() { playEffect("tap wood level.mp3"); }
+void BubbleJigsaw::clickedSound() { ScreenKit::tapSound(); }
 
 void BubbleJigsaw::lvl()
 {
@@ -398,25 +392,25 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*)
     if (settingsButton->getBoundingBox().containsPoint(location) && idle(settingsButton)) {
         clickedSound();
         settingsButton->runAction(
-            Sequence::create(pressPulse(), CallFunc::create([this] { settingsAction(); }), DelayTime::create(1.0f)));
+            Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { settingsAction(); }), DelayTime::create(1.0f)));
         return true;
     }
     if (placing() && hintButton->getBoundingBox().containsPoint(location) && idle(hintButton)) {
         hintPress();
         return true;
     }
-    if (skipButton->getOpacity() == 255 && skipButton->getBoundingBox().containsPoint(location) && idle(skipButton)) {
+    if (skipButton->getOpacity() == ButtonActive && skipButton->getBoundingBox().containsPoint(location) && idle(skipButton)) {
         // Once every bubble is popped the level is won: a skip would count it twice.
         if (pieceCount > 0 && poppedCount >= totalBubbles) return true;
         clickedSound();
         funSkipPopup();
         return true;
     }
-    if (placing() && replayButton->getOpacity() == 255 && replayButton->getBoundingBox().containsPoint(location) &&
+    if (placing() && replayButton->getOpacity() == ButtonActive && replayButton->getBoundingBox().containsPoint(location) &&
         idle(replayButton)) {
         clickedSound();
-        replayButton->runAction(Sequence::create(pressPulse(), CallFunc::create([this] { replayReset(); }),
-                                                 FadeTo::create(0, 100), DelayTime::create(2.0f)));
+        replayButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { replayReset(); }),
+                                                 FadeTo::create(0, ButtonDimmed), DelayTime::create(2.0f)));
         return true;
     }
     if (placing()) {
@@ -435,7 +429,7 @@ bool BubbleJigsaw::pickPiece()
 {
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
-            if (selectedPiece != -1 || pieceBubble[i][0]->getOpacity() != 255) continue;
+            if (selectedPiece != -1 || pieceBubble[i][0]->getOpacity() != BubbleNormal) continue;
             if (!pieceBubble[i][j]->getBoundingBox().containsPoint(location) || !idle(pieceBubble[i][j])) continue;
             clickedSound();
             selectedPiece = i;
@@ -443,7 +437,7 @@ bool BubbleJigsaw::pickPiece()
             const std::string image = format("%s.png", pieceImage[i].c_str());
             for (int k = 0; k < cellCount; ++k) boardCell[k]->setTexture(image);
             for (int k = 0; k < bubbleCount[i]; ++k) {
-                pieceBubble[i][k]->setLocalZOrder(2);
+                pieceBubble[i][k]->setLocalZOrder(BubbleDraggedZ);
                 pieceBubble[i][k]->setPosition(pieceBubble[i][0]->getPosition() - bubbleOffset[i][k]);
                 pieceBubble[i][k]->setScale(1);
             }
@@ -458,7 +452,7 @@ bool BubbleJigsaw::popAt(const Vec2& point)
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             Sprite* b = pieceBubble[i][j];
-            if (b->getOpacity() == 254 && b->getBoundingBox().containsPoint(point) && idle(b)) {
+            if (b->getOpacity() == BubblePoppable && b->getBoundingBox().containsPoint(point) && idle(b)) {
                 selectedPiece = i;
                 popIndex = j;
                 logic();
@@ -486,8 +480,8 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
 
     for (int b = 0; b < count; ++b) {
         for (int c = 0; c < cellCount; ++c) {
-            if (!liesOver(boardCell[c], pieceBubble[p][b]) && boardCell[c]->getOpacity() == 101) {
-                boardCell[c]->setOpacity(100);
+            if (!liesOver(boardCell[c], pieceBubble[p][b]) && boardCell[c]->getOpacity() == CellCovered) {
+                boardCell[c]->setOpacity(CellFree);
                 boardCell[c]->setColor(Color3B::black());
             }
         }
@@ -495,8 +489,8 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
     matchCount = 0;
     for (int b = 0; b < count; ++b) {
         for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() == 100 && liesOver(boardCell[c], pieceBubble[p][b])) {
-                boardCell[c]->setOpacity(101);
+            if (boardCell[c]->getOpacity() == CellFree && liesOver(boardCell[c], pieceBubble[p][b])) {
+                boardCell[c]->setOpacity(CellCovered);
                 if (++matchCount == count) break;
             }
         }
@@ -514,7 +508,7 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
     }
     if (matchCount == count) {
         for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() != 101) continue;
+            if (boardCell[c]->getOpacity() != CellCovered) continue;
             for (int b = 0; b < count; ++b) {
                 if (liesOver(boardCell[c], pieceBubble[p][b])) {
                     boardCell[c]->setColor(Color3B::white());
@@ -535,7 +529,7 @@ void BubbleJigsaw::onTouchEnded(Touch* touch, Event*)
         matchCount = 0;
         for (int b = 0; b < count; ++b) {
             for (int c = 0; c < cellCount; ++c) {
-                if (boardCell[c]->getOpacity() == 101 && liesOver(boardCell[c], pieceBubble[p][b])) {
+                if (boardCell[c]->getOpacity() == CellCovered && liesOver(boardCell[c], pieceBubble[p][b])) {
                     if (++matchCount == count) break;
                 }
             }
@@ -544,7 +538,7 @@ void BubbleJigsaw::onTouchEnded(Touch* touch, Event*)
     for (int c = 0; c < cellCount; ++c) boardCell[c]->setColor(Color3B::black());
     if (matchCount == count)
         dropOnBoard();
-    else if (pieceBubble[p][0]->getLocalZOrder() == 2)
+    else if (pieceBubble[p][0]->getLocalZOrder() == BubbleDraggedZ)
         returnToTray();
 }
 
@@ -552,38 +546,38 @@ void BubbleJigsaw::dropOnBoard()
 {
     const int p = selectedPiece;
     if (VIBRATE) Device::vibrate(0.03f);
-    playEffect("put.mp3");
-    if (replayButton->getOpacity() == 100) replayButton->setOpacity(255);
+    ScreenKit::playEffect("put.mp3");
+    if (replayButton->getOpacity() == ButtonDimmed) replayButton->setOpacity(ButtonActive);
 
     for (int b = 0; b < bubbleCount[p]; ++b) {
         Sprite* bubble = pieceBubble[p][b];
         for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() != 101 || !liesOver(boardCell[c], bubble)) continue;
+            if (boardCell[c]->getOpacity() != CellCovered || !liesOver(boardCell[c], bubble)) continue;
             bubble->setPosition(boardCell[c]->getPosition());
             bubble->setLocalZOrder(0);
             Sprite* target = targetSprite[p][b];
             if (target->getNumberOfRunningActions() == 1 && target->getPosition() == bubble->getPosition()) {
                 target->setScale(0);
-                bubble->setOpacity(254);
+                bubble->setOpacity(BubbleLocked);
             }
         }
     }
 
     if (!tutorialDone()) {
         startTutorialHand(bubbleAt(1, 1), bubbleAt(1, 1) ? targetSprite[1][1] : nullptr);
-        if (Sprite* unlocked = bubbleAt(1, 0)) unlocked->setOpacity(255);
+        if (Sprite* unlocked = bubbleAt(1, 0)) unlocked->setOpacity(BubbleNormal);
     }
 
     matchCount = 0;
-    for (int q = 0; q < pieceCount && phaseNode->getOpacity() == 255; ++q) {
+    for (int q = 0; q < pieceCount && phaseNode->getOpacity() == PhasePlacing; ++q) {
         for (int c = 0; c < cellCount; ++c) {
             if (!liesOver(pieceBubble[q][0], boardCell[c])) continue;
             if (++matchCount == pieceCount) {
                 for (int k = 0; k < cellCount; ++k) {
-                    boardCell[k]->setOpacity(100);
+                    boardCell[k]->setOpacity(CellFree);
                     boardCell[k]->setColor(Color3B::black());
                 }
-                phaseNode->setOpacity(254);
+                phaseNode->setOpacity(PhasePopping);
                 break;
             }
         }
@@ -607,13 +601,13 @@ void BubbleJigsaw::enterPopPhase()
         handSprite->runAction(
             RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.15f), ScaleTo::create(0.3f, 1.0f))));
     }
-    replayButton->setOpacity(100);
-    hintButton->setOpacity(100);
-    hintCountLabel->setOpacity(100);
-    hintPlusLabel->setOpacity(100);
+    replayButton->setOpacity(ButtonDimmed);
+    hintButton->setOpacity(ButtonDimmed);
+    hintCountLabel->setOpacity(ButtonDimmed);
+    hintPlusLabel->setOpacity(ButtonDimmed);
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
-            pieceBubble[i][j]->setOpacity(254);
+            pieceBubble[i][j]->setOpacity(BubblePoppable);
             if (targetSprite[i][j]->getNumberOfRunningActions() == 1) targetSprite[i][j]->setScale(0);
         }
     }
@@ -623,7 +617,7 @@ void BubbleJigsaw::returnToTray()
 {
     const int p = selectedPiece;
     for (int k = 0; k < bubbleCount[p]; ++k) {
-        pieceBubble[p][k]->setOpacity(255);
+        pieceBubble[p][k]->setOpacity(BubbleNormal);
         pieceBubble[p][k]->setLocalZOrder(0);
         pieceBubble[p][k]->setScale(0.4f);
         pieceBubble[p][k]->setPosition(traySlotSprite[p][k]->getPosition());
@@ -632,19 +626,19 @@ void BubbleJigsaw::returnToTray()
 
     if (!tutorialDone()) {
         Sprite* second = bubbleAt(1, 0);
-        if (second && second->getOpacity() == 255)
+        if (second && second->getOpacity() == BubbleNormal)
             startTutorialHand(bubbleAt(1, 1), bubbleAt(1, 1) ? targetSprite[1][1] : nullptr);
         else
             startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
     }
 
-    if (replayButton->getOpacity() == 255) {
+    if (replayButton->getOpacity() == ButtonActive) {
         bool onBoard = false;
         for (int i = 0; i < pieceCount && !onBoard; ++i)
             for (int j = 0; j < bubbleCount[i] && !onBoard; ++j)
                 for (int c = 0; c < cellCount && !onBoard; ++c)
                     onBoard = pieceBubble[i][j]->getPosition() == boardCell[c]->getPosition();
-        if (!onBoard) replayButton->setOpacity(100);
+        if (!onBoard) replayButton->setOpacity(ButtonDimmed);
     }
 }
 
@@ -655,13 +649,13 @@ void BubbleJigsaw::replayReset()
             pieceBubble[i][j]->setLocalZOrder(1);
             pieceBubble[i][j]->setScale(0.4f);
             pieceBubble[i][j]->setPosition(traySlotSprite[i][j]->getPosition());
-            pieceBubble[i][j]->setOpacity(255);
+            pieceBubble[i][j]->setOpacity(BubbleNormal);
             targetSprite[i][j]->stopAllActions();
             targetSprite[i][j]->setOpacity(0);
             targetSprite[i][j]->setScale(1);
             for (int k = 0; k < cellCount; ++k) {
                 if (boardCell[k]->getPosition() == targetSprite[i][j]->getPosition()) {
-                    boardCell[k]->setOpacity(100);
+                    boardCell[k]->setOpacity(CellFree);
                     boardCell[k]->setScale(1);
                 }
             }
@@ -681,9 +675,9 @@ void BubbleJigsaw::logic()
     }
     poppedCount += 1;
     Sprite* bubble = pieceBubble[selectedPiece][popIndex];
-    bubble->setOpacity(253);
+    bubble->setOpacity(BubblePopped);
     bubble->setTexture(format("s_%s.png", pieceImage[selectedPiece].c_str()));
-    playEffect("sfx-pop3.mp3");
+    ScreenKit::playEffect("sfx-pop3.mp3");
 
     Sprite* blast = Sprite::create("balloon_blast_1.png");
     blast->setPosition(bubble->getPosition());
@@ -744,15 +738,15 @@ void BubbleJigsaw::hintPress()
 {
     if (findHintCandidate() < 0) return;
     if (Balance::get("gBTHint") >= 1) {
-        playEffect("hint1.mp3");
+        ScreenKit::playEffect("hint1.mp3");
         Balance::spend("gBTHint", 1);
         showHintCount(Balance::get("gBTHint"));
         hintButton->runAction(
-            Sequence::create(pressPulse(), CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
+            Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
     } else {
         clickedSound();
-        hintButton->runAction(Sequence::create(FadeTo::create(0, 254), pressPulse(),
-                                               CallFunc::create([this] { funHintPopup(); }), FadeTo::create(0, 255),
+        hintButton->runAction(Sequence::create(FadeTo::create(0, ButtonPressed), ScreenKit::pressPulse(0.9f, 0.2f),
+                                               CallFunc::create([this] { funHintPopup(); }), FadeTo::create(0, ButtonActive),
                                                DelayTime::create(2.0f)));
     }
 }
@@ -771,7 +765,7 @@ void BubbleJigsaw::blinkHint()
 void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* watchImage, Vec2 watchAt, Vec2 closeAt,
                              void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)())
 {
-    playEffect("pop open 2.mp3");
+    ScreenKit::playEffect("pop open 2.mp3");
     const Size win = Director::getInstance()->getWinSize();
     popup.video.cancel();
     popup.backdrop = MenuItemImage::create("bg_blank.png", "bg_blank.png");
@@ -795,10 +789,10 @@ void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* w
     popup.closeButton->setPosition(closeAt);
 
     popup.panel->runAction(
-        Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f)));
+        Sequence::create(DelayTime::create(0.1f), ScreenKit::pressPulse(1.1f, 0.1f)));
     for (Node* button : {static_cast<Node*>(popup.watchButton), static_cast<Node*>(popup.closeButton)})
         button->runAction(
-            Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+            Sequence::create(DelayTime::create(0.2f), ScreenKit::pressPulse(1.1f, 0.2f)));
 
     popup.buttonsMenu = Menu::create(popup.watchButton, popup.closeButton, nullptr);
     popup.buttonsMenu->setPosition(0, 0);
@@ -817,13 +811,13 @@ void BubbleJigsaw::removePopup(Popup& popup)
 void BubbleJigsaw::closeByButton(Popup& popup, bool withIcon)
 {
     clickedSound();
-    popup.closeButton->runAction(Sequence::create(pressPulse(), DelayTime::create(0.1f)));
+    popup.closeButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f)));
     for (Node* n : {static_cast<Node*>(popup.panel), static_cast<Node*>(popup.watchButton),
                     static_cast<Node*>(popup.closeButton)})
         n->runAction(shrinkAway(0.6f, 0.2f));
     if (withIcon) popupIcon->runAction(shrinkAway(0.6f, 0.1f));
     Popup* which = &popup;
-    runAction(Sequence::create(DelayTime::create(0.8f), CallFunc::create([] { playEffect("pop back.mp3"); }),
+    runAction(Sequence::create(DelayTime::create(0.8f), CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
                                DelayTime::create(0.5f), CallFunc::create([this, which] {
                                    removePopup(*which);
                                    setKeypadEnabled(true);
@@ -869,7 +863,7 @@ void BubbleJigsaw::funHintPopup()
     popupIcon->setTexture("hint_1_icon.png");
     popupIcon->setScale(0);
     popupIcon->setPosition(384, hintPopup.watchButton->getPositionY() + 180);
-    popupIcon->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+    popupIcon->runAction(Sequence::create(DelayTime::create(0.2f), ScreenKit::pressPulse(1.1f, 0.2f)));
 }
 
 void BubbleJigsaw::ResumeBtnClicked()
@@ -905,7 +899,7 @@ void BubbleJigsaw::reward(float)
     unschedule(&BubbleJigsaw::reward);
     hintPopup.watchButton->stopAllActions();
     const auto removeLater = [this](float before, float after) {
-        phaseNode->runAction(Sequence::create(DelayTime::create(before), CallFunc::create([] { playEffect("pop back.mp3"); }),
+        phaseNode->runAction(Sequence::create(DelayTime::create(before), CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
                                               DelayTime::create(after), CallFunc::create([this] {
                                                   removePopup(hintPopup);
                                                   setKeypadEnabled(true);
@@ -914,11 +908,11 @@ void BubbleJigsaw::reward(float)
     if (watched) {
         Balance::add("gBTHint", 1);
         popupIcon->setTexture("hint_1_collect.png");
-        popupIcon->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f),
+        popupIcon->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.1f),
                                               DelayTime::create(0.3f), MoveTo::create(1.0f, hintButton->getPosition()),
                                               ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 0.0f)));
         phaseNode->runAction(Sequence::create(DelayTime::create(1.6f), CallFunc::create([this] {
-                                                  playEffect("collect.mp3");
+                                                  ScreenKit::playEffect("collect.mp3");
                                                   showHintCount(Balance::get("gBTHint"));
                                                   hintPlusLabel->setScale(0);
                                                   hintCountLabel->setScale(1);
@@ -946,7 +940,7 @@ void BubbleJigsaw::funSkipPopup()
 void BubbleJigsaw::ResumeSkipClicked()
 {
     if (skipPopupBusy()) return;
-    skipPopup.watchButton->runAction(Sequence::create(pressPulse(), DelayTime::create(0.1f)));
+    skipPopup.watchButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f)));
     if (!Rewards_Ads_Valable) {
         closeByButton(skipPopup, false);
         return;
@@ -962,7 +956,7 @@ void BubbleJigsaw::cancleSkipClicked()
     if (skipPopup.video.pending()) {
         skipPopup.video.cancel();
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(255);
+        skipButton->setOpacity(ButtonActive);
     }
     if (skipPopupBusy()) return;
     closeByButton(skipPopup, false);
@@ -974,7 +968,7 @@ void BubbleJigsaw::rewardSkip(float)
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(100);
+        skipButton->setOpacity(ButtonDimmed);
         // The watched video always skips; a pack already done keeps its count.
         markBubbleLevelDone(whichBblLevel, whichSubLevel);
         phaseNode->runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([] {
@@ -983,6 +977,6 @@ void BubbleJigsaw::rewardSkip(float)
     } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(255);
+        skipButton->setOpacity(ButtonActive);
     }
 }
