@@ -93,6 +93,37 @@ bool BubbleJigsaw::init()
     isPushScene = true;
     generateRand();
 
+    buildTopBar();
+    buildHintBadge();
+    buildLevelLabels();
+    placeTopBar();
+
+    lvl();
+    matchCount = 0;
+    poppedCount = 0;
+
+    buildBoardCells();
+    funHintPoint();
+    buildPieces();
+    buildTraySlots();
+    centreBoard();
+
+    buildPopupIconAndHand();
+    startTutorial();
+    buildPopBanner();
+    listenForTouches();
+    fitToDevice();
+
+    getEventDispatcher()->setEnabled(false);
+    scheduleOnce(&BubbleJigsaw::setTouchOn, 1.0f);
+    popIndex = 0;
+    matchCount = 0;
+    selectedPiece = -1;
+    return true;
+}
+
+void BubbleJigsaw::buildTopBar()
+{
     const Size win = Director::getInstance()->getWinSize();
     background = Sprite::create("bg_pa.png");
     background->setPosition(win.width / 2, win.height / 2);
@@ -119,7 +150,10 @@ bool BubbleJigsaw::init()
     coinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 35);
     coinLabel->setPosition(110, 28);
     phaseNode->addChild(coinLabel);
+}
 
+void BubbleJigsaw::buildHintBadge()
+{
     hintBadge = Sprite::create("b_hint_round.png");
     hintBadge->setPosition(hintButton->getContentSize().width + 20, 18);
     hintButton->addChild(hintBadge);
@@ -135,7 +169,10 @@ bool BubbleJigsaw::init()
         hintPlusLabel->setScale(0);
     else
         hintCountLabel->setScale(0);
+}
 
+void BubbleJigsaw::buildLevelLabels()
+{
     levelLabel = Label::createWithTTF(format("LEVEL %d", whichSubLevel + 1), kFont, 33);
     addChild(levelLabel);
     static const char* const kPackNames[6] = {"BEGINNER", "ADVANCE", "MASTER", "EXPERT", "GENIUS", "CHALLENGE"};
@@ -148,7 +185,10 @@ bool BubbleJigsaw::init()
     }
     packLabel = Label::createWithTTF(format("%s", packName.c_str()), kFont, 30);
     addChild(packLabel);
+}
 
+void BubbleJigsaw::placeTopBar()
+{
     // Top bar and tray by device class.
     hintButton->setPosition(668, isiPhoneX ? 1210 : 1130);
     trayPanel->setPosition(384, isiPhoneX ? 115 : 165);
@@ -160,11 +200,10 @@ bool BubbleJigsaw::init()
     phaseNode->setPosition(484, settingsButton->getPositionY() - 5);
     levelLabel->setPosition(384, phaseNode->getPositionY() - 20);
     packLabel->setPosition(384, levelLabel->getPositionY() + 45);
+}
 
-    lvl();
-    matchCount = 0;
-    poppedCount = 0;
-
+void BubbleJigsaw::buildBoardCells()
+{
     for (int k = 0; k < cellCount; ++k) {
         const int column = k % 8, row = k / 8;
         boardCellPos[k] = Vec2(70.0f + 90.0f * column, static_cast<float>((column % 2 == 0 ? 980 : 928) - rowStep * row));
@@ -176,9 +215,10 @@ bool BubbleJigsaw::init()
         boardCell[k]->setPosition(boardCellPos[k]);
         addChild(boardCell[k], 0);
     }
+}
 
-    funHintPoint();
-
+void BubbleJigsaw::buildPieces()
+{
     for (int i = 0; i < pieceCount; ++i) {
         const std::string image = format("%s.png", pieceImage[i].c_str());
         for (int j = 0; j < bubbleCount[i]; ++j) {
@@ -191,14 +231,23 @@ bool BubbleJigsaw::init()
             addChild(targetSprite[i][j], 2);
             targetSprite[i][j]->setPosition(targetPos[i][j]);
             targetSprite[i][j]->setOpacity(0);
-            for (int k = 0; k < cellCount; ++k) {
-                if (boardCell[k]->getPosition() == targetSprite[i][j]->getPosition()) {
-                    boardCell[k]->setOpacity(CellFree);
-                    boardCell[k]->setScale(1);
-                }
-            }
+            markSilhouetteUnder(targetSprite[i][j]);
         }
     }
+}
+
+void BubbleJigsaw::markSilhouetteUnder(const Sprite* target)
+{
+    for (int k = 0; k < cellCount; ++k) {
+        if (boardCell[k]->getPosition() == target->getPosition()) {
+            boardCell[k]->setOpacity(CellFree);
+            boardCell[k]->setScale(1);
+        }
+    }
+}
+
+void BubbleJigsaw::buildTraySlots()
+{
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             traySlotSprite[i][j] = Sprite::create(format("%s.png", pieceImage[i].c_str()));
@@ -209,9 +258,10 @@ bool BubbleJigsaw::init()
             traySlotSprite[i][j]->setOpacity(100);
         }
     }
+}
 
-    centreBoard();
-
+void BubbleJigsaw::buildPopupIconAndHand()
+{
     popupIcon = Sprite::create("hint_1_icon.png");
     popupIcon->setScale(0);
     addChild(popupIcon, 151);
@@ -219,15 +269,20 @@ bool BubbleJigsaw::init()
     handSprite->setScale(0);
     addChild(handSprite, 4);
     handSprite->setAnchorPoint(Vec2(0, 1));
+}
 
-    if (!tutorialDone()) {
-        handSprite->setScale(1);
-        replayButton->setScale(0);
-        skipButton->setScale(0);
-        startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
-        if (Sprite* locked = bubbleAt(1, 0)) locked->setOpacity(BubbleLocked);
-    }
+void BubbleJigsaw::startTutorial()
+{
+    if (tutorialDone()) return;
+    handSprite->setScale(1);
+    replayButton->setScale(0);
+    skipButton->setScale(0);
+    startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
+    if (Sprite* locked = bubbleAt(1, 0)) locked->setOpacity(BubbleLocked);
+}
 
+void BubbleJigsaw::buildPopBanner()
+{
     popBanner = Sprite::create("lc_patti.png");
     popBanner->setScale(0);
     popBanner->setPosition(384, trayPanel->getPositionY() + 180);
@@ -236,13 +291,19 @@ bool BubbleJigsaw::init()
     const Size banner = popBanner->getContentSize();
     popBannerLabel->setPosition(banner.width / 2, banner.height / 2);
     popBanner->addChild(popBannerLabel);
+}
 
+void BubbleJigsaw::listenForTouches()
+{
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
 
+void BubbleJigsaw::fitToDevice()
+{
     // Undo the exact-fit stretch; the layer scales about its centre.
     if (isIphone) {
         setScale(1.0f, 0.76f);
@@ -252,13 +313,6 @@ bool BubbleJigsaw::init()
         setScale(1.0f, 0.63f);
         background->setScaleY(1.32f);
     }
-
-    getEventDispatcher()->setEnabled(false);
-    scheduleOnce(&BubbleJigsaw::setTouchOn, 1.0f);
-    popIndex = 0;
-    matchCount = 0;
-    selectedPiece = -1;
-    return true;
 }
 
 void BubbleJigsaw::setTouchOn()
@@ -653,12 +707,7 @@ void BubbleJigsaw::replayReset()
             targetSprite[i][j]->stopAllActions();
             targetSprite[i][j]->setOpacity(0);
             targetSprite[i][j]->setScale(1);
-            for (int k = 0; k < cellCount; ++k) {
-                if (boardCell[k]->getPosition() == targetSprite[i][j]->getPosition()) {
-                    boardCell[k]->setOpacity(CellFree);
-                    boardCell[k]->setScale(1);
-                }
-            }
+            markSilhouetteUnder(targetSprite[i][j]);
         }
     }
 }

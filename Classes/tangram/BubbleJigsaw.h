@@ -138,6 +138,22 @@ public:
     Popup skipPopup;
 
 private:
+    // The set-up's steps, in the order init runs them.
+    void buildTopBar();
+    void buildHintBadge();
+    void buildLevelLabels();
+    void placeTopBar();
+    void buildBoardCells();
+    void buildPieces();
+    void buildTraySlots();
+    void buildPopupIconAndHand();
+    void startTutorial();
+    void buildPopBanner();
+    void listenForTouches();
+    void fitToDevice();
+    /// The board cells at the target's position join the silhouette (free, shown).
+    void markSilhouetteUnder(const eng::Sprite* target);
+
     bool placing() const { return phaseNode->getOpacity() == PhasePlacing; }
     /// The bubble, or null past the level's pieces and bubbles.
     eng::Sprite* bubbleAt(int piece, int bubble) const;
