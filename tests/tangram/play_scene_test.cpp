@@ -409,6 +409,9 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself)
     for (int i = 0; i < s->pieceCount; ++i) EXPECT_TRUE(inTray(s, i));
     EXPECT_EQ(s->replayButton->getOpacity(), 100);
     EXPECT_EQ(s->pieceBubble[0][0]->getLocalZOrder(), 1);
+    // The cells the pieces covered are free silhouette cells again.
+    for (int k = 0; k < 48; ++k)
+        if (s->boardCell[k]->getScale() != 0) EXPECT_EQ(s->boardCell[k]->getOpacity(), 100) << "cell " << k;
     // Dimmed: a second tap does nothing.
     audio().clear();
     tapOn(s->replayButton);
