@@ -1,5 +1,8 @@
 #include "shell/Globals.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Director.h"
 
 #ifndef OMBREL_HOST_PACKAGE
@@ -12,14 +15,24 @@
 #define OMBREL_DEVELOPER_PAGE_URL "https://play.google.com/store/apps/dev?id=ombrel"
 #endif
 
-Size designResolutionSize(768.0f, 1024.0f);
+namespace {
+
+// The load values that are not zero, each written once: the definitions start
+// from them and the reset at the end of this file returns to them.
+const Size kDesignResolution(768.0f, 1024.0f);
+constexpr float kGameLayerPosition = 1.0f;
+constexpr int kFirstWoodBlockLevel = 1;
+
+}  // namespace
+
+Size designResolutionSize = kDesignResolution;
 bool isAndroid = false;
 bool isIphone = false;
 bool isiPhoneX = false;
 float Scale_XY = 0.0f;
 bool Is_Target_Above = false;
-float GameLayerPositionX = 1.0f;
-float GameLayerPositionY = 1.0f;
+float GameLayerPositionX = kGameLayerPosition;
+float GameLayerPositionY = kGameLayerPosition;
 float LongdeviceScaleYDiff = 0.0f;
 
 bool MUSIC = false;
@@ -56,7 +69,7 @@ float designFactorY() {
     return win.height / (win.width <= win.height ? 1024.0f : 768.0f);
 }
 
-int QEV_Which_Level = 1;
+int QEV_Which_Level = kFirstWoodBlockLevel;
 Vec2 Square_Point[500];
 Vec2 Box_Point[500];
 Vec2 Machine_Point[500];
@@ -70,3 +83,49 @@ std::vector<int> Hardle_Image_Body;
 int Box_Diff = 0;
 int Count_Hardle = 0;
 bool Check_Shop_Open = false;
+
+void resetGlobalsToLoadValues() {
+    designResolutionSize = kDesignResolution;
+    isAndroid = false;
+    isIphone = false;
+    isiPhoneX = false;
+    Scale_XY = 0.0f;
+    Is_Target_Above = false;
+    GameLayerPositionX = kGameLayerPosition;
+    GameLayerPositionY = kGameLayerPosition;
+    LongdeviceScaleYDiff = 0.0f;
+
+    MUSIC = false;
+    SFX = false;
+    VIBRATE = false;
+
+    whichLevel = 0;
+    whichSubLevel = 0;
+    whichBblLevel = 0;
+    std::fill(std::begin(maxLvl), std::end(maxLvl), 0);
+
+    isPushScene = false;
+    isRateUsPopup = false;
+    location = Vec2(0.0f, 0.0f);
+
+    isAppOpenAdsTrue = false;
+    Rewards_Ads_Valable = false;
+    RewardAd.clear();
+    Check_Which_Ads_Banner_Globle = 0;
+    Check_Which_Ads_Interstitial_Globle = 0;
+
+    QEV_Which_Level = kFirstWoodBlockLevel;
+    std::fill(std::begin(Square_Point), std::end(Square_Point), Vec2());
+    std::fill(std::begin(Box_Point), std::end(Box_Point), Vec2());
+    std::fill(std::begin(Machine_Point), std::end(Machine_Point), Vec2());
+    std::fill(std::begin(Border_Point), std::end(Border_Point), Vec2());
+    std::fill(std::begin(Corner_Point), std::end(Corner_Point), Vec2());
+    std::fill(std::begin(Hardle_Point), std::end(Hardle_Point), Vec2());
+    Point_Diff.clear();
+    Point_Diff_Grid_Data.clear();
+    Hardle_Image.clear();
+    Hardle_Image_Body.clear();
+    Box_Diff = 0;
+    Count_Hardle = 0;
+    Check_Shop_Open = false;
+}

@@ -3,7 +3,8 @@
 // the player's sound choices, the current game and level, the input locks of
 // overlays, the last touch point, flags exchanged with the host, and the point
 // tables through which the wood-block level geometry hands a level to the
-// wood-block game. Defined once, in Globals.cpp, with their load values.
+// wood-block game. Defined once, in Globals.cpp, with their load values;
+// resetGlobalsToLoadValues() puts every one that can change back to it.
 
 #include <string>
 #include <vector>
@@ -74,3 +75,8 @@ extern std::vector<int> Hardle_Image_Body;
 extern int Box_Diff;
 extern int Count_Hardle;
 extern bool Check_Shop_Open;
+
+/// Every global above that can change, back to its load value (the value it
+/// has when the program starts), so a test or a soak run begins as a fresh
+/// process does. The build settings (the host paths and store pages) stay.
+void resetGlobalsToLoadValues();

@@ -29,15 +29,11 @@
 namespace hexa_test {
 
 inline void resetGlobals() {
+    resetGlobalsToLoadValues();
     isAndroid = true;
     isIphone = true;
-    isiPhoneX = false;
     Is_Target_Above = true;
     MUSIC = SFX = VIBRATE = true;
-    isPushScene = false;
-    isRateUsPopup = false;
-    isAppOpenAdsTrue = false;
-    Rewards_Ads_Valable = false;
     NativeAdNetwork::purgeInstanceForTesting();
 }
 

@@ -44,14 +44,14 @@ protected:
     void TearDown() override {
         stage_.reset();
         NativeAdNetwork::purgeInstanceForTesting();
-        isPushScene = isRateUsPopup = false;
+        resetGlobalsToLoadValues();
         GLFixture::TearDown();
     }
     static void useDevice(const DeviceClass& d) {
+        resetGlobalsToLoadValues();
         isiPhoneX = d.tall;
         isIphone = !d.tall;
         Scale_XY = d.tall ? 0.63f : 0.76f;
-        isPushScene = isRateUsPopup = false;
     }
     /// Runs scene, lets it settle for the seconds given and returns its layer of type T.
     template <class T>

@@ -14,21 +14,7 @@
 #include "shell/NativeAdNetwork.h"
 
 inline void resetShellGlobals() {
-    isAndroid = false;
-    isIphone = false;
-    isiPhoneX = false;
-    Scale_XY = 0.0f;
-    Is_Target_Above = false;
-    MUSIC = SFX = VIBRATE = false;
-    whichLevel = whichSubLevel = whichBblLevel = 0;
-    for (int& n : maxLvl) n = 0;
-    isPushScene = false;
-    isRateUsPopup = false;
-    location = eng::Vec2(0, 0);
-    isAppOpenAdsTrue = false;
-    Rewards_Ads_Valable = false;
-    Check_Which_Ads_Banner_Globle = 0;
-    Check_Which_Ads_Interstitial_Globle = 0;
+    resetGlobalsToLoadValues();
     NativeAdNetwork::purgeInstanceForTesting();
 }
 

@@ -30,21 +30,13 @@ namespace tangram_test {
 
 inline void resetGlobals(bool tallPhone = false)
 {
+    resetGlobalsToLoadValues();
     isAndroid = true;
     isIphone = !tallPhone;
     isiPhoneX = tallPhone;
-    MUSIC = SFX = false;
     VIBRATE = true;
-    whichLevel = 0;
-    whichSubLevel = 0;
-    whichBblLevel = 0;
     const int levels[7] = {41, 41, 60, 67, 51, 58, 0};
     for (int i = 0; i < 7; ++i) maxLvl[i] = levels[i];
-    isPushScene = false;
-    isRateUsPopup = false;
-    location = eng::Vec2(0, 0);
-    isAppOpenAdsTrue = false;
-    Rewards_Ads_Valable = false;
     NativeAdNetwork::purgeInstanceForTesting();
     Balance::resetReported();
     setBubbleWinSizeSource(nullptr);

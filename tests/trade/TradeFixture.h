@@ -36,17 +36,9 @@
 namespace trade_test {
 
 inline void resetGlobals() {
+    resetGlobalsToLoadValues();
     isAndroid = true;
     isIphone = true;
-    isiPhoneX = false;
-    MUSIC = SFX = VIBRATE = false;
-    whichLevel = 0;
-    whichSubLevel = 0;
-    isPushScene = false;
-    isRateUsPopup = false;
-    location = eng::Vec2(0, 0);
-    isAppOpenAdsTrue = false;
-    Rewards_Ads_Valable = false;
     NativeAdNetwork::purgeInstanceForTesting();
 }
 

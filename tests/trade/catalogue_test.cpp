@@ -21,8 +21,6 @@ TEST(ToyCatalogue, FamiliesHoldTwentyTwentyTwentyAndFourteenToys) {
     EXPECT_EQ(kToyObjTotal[0] + kToyObjTotal[1] + kToyObjTotal[2] + kToyObjTotal[3], kToyCount);
     const int expected[] = {20, 20, 20, 14};
     for (int f = 0; f < kToyFamilies; ++f) EXPECT_EQ(kToyObjTotal[f], expected[f]) << f;
-    // The highest toy id is 60 + 13.
-    EXPECT_EQ(3 * 20 + kToyObjTotal[3] - 1, 73);
 }
 
 TEST(ToyCatalogue, RowSumsOfPriceGetCountAndValue) {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/Globals.h"
@@ -42,6 +43,27 @@ inline void lay(int level, int pitch = 100, std::vector<int> shapes = {}) {
     const LevelGeometryError e = FPLevelsQEV::Lay_Level(level, agreeingRecord(level, pitch), shapes, Portrait);
     if (e != LevelGeometryError::None)
         throw std::runtime_error(std::string("level did not lay: ") + levelGeometryErrorName(e));
+}
+
+/// Does the cell look out on the named side of the screen, with no board cell
+/// one pitch beyond it? Worked out from where the cells sit on the screen (the
+/// top-right cell at the level's base point, each column one pitch further
+/// left, each row one pitch lower), not from the grid lookup the generator uses.
+inline bool facesOpenSide(const woodblock::LevelGeometry& g, int cell, woodblock::Side side) {
+    constexpr int Pitch = 100;
+    auto at = [&](const woodblock::GridCell& c) {
+        return std::pair<int, int>{g.baseX - c.column * Pitch, g.baseY - c.row * Pitch};
+    };
+    std::pair<int, int> beyond = at(g.cells[cell - 1]);
+    switch (side) {
+        case woodblock::Side::Top: beyond.second += Pitch; break;
+        case woodblock::Side::Bottom: beyond.second -= Pitch; break;
+        case woodblock::Side::Right: beyond.first += Pitch; break;
+        case woodblock::Side::Left: beyond.first -= Pitch; break;
+    }
+    for (const woodblock::GridCell& c : g.cells)
+        if (at(c) == beyond) return false;
+    return true;
 }
 
 /// Every table and list the geometry writes, for before/after comparisons.

@@ -73,9 +73,8 @@ protected:
         resetGlobals();
     }
     static void resetGlobals() {
+        resetGlobalsToLoadValues();
         MUSIC = SFX = VIBRATE = true;
-        isAppOpenAdsTrue = false;
-        Rewards_Ads_Valable = false;
         NativeAdNetwork::purgeInstanceForTesting();
     }
 

@@ -13,6 +13,7 @@ using woodblock::GridCell;
 using woodblock::LevelGeometry;
 using woodblock::Side;
 using woodblock::SideRef;
+using woodblock_test::facesOpenSide;
 using woodblock_test::geometry;
 
 namespace {
@@ -25,18 +26,6 @@ int countOf(const LevelGeometry& g, const std::string& what) {
     if (what == "gates") return static_cast<int>(g.gates.size());
     if (what == "borders") return static_cast<int>(g.borders.size());
     return static_cast<int>(g.hurdles.size());
-}
-
-/// Is the cell on the named edge of the board (no board cell beyond it)?
-bool onEdge(const LevelGeometry& g, int cell, Side side) {
-    const GridCell c = g.cells[cell - 1];
-    switch (side) {
-        case Side::Top: return g.cellAt(c.column, c.row - 1) == 0;
-        case Side::Bottom: return g.cellAt(c.column, c.row + 1) == 0;
-        case Side::Right: return g.cellAt(c.column - 1, c.row) == 0;
-        case Side::Left: return g.cellAt(c.column + 1, c.row) == 0;
-    }
-    return false;
 }
 
 }  // namespace
@@ -134,9 +123,9 @@ TEST(WoodBlockLevelTable, GatesAndBordersSitOnTheEdgeTheyName) {
         const LevelGeometry& g = geometry(level);
         for (const auto* list : {&g.gates, &g.borders}) {
             for (const SideRef& ref : *list) {
-                EXPECT_TRUE(onEdge(g, ref.first, ref.side)) << "level " << level << " cell " << ref.first;
+                EXPECT_TRUE(facesOpenSide(g, ref.first, ref.side)) << "level " << level << " cell " << ref.first;
                 if (ref.second == 0) continue;
-                EXPECT_TRUE(onEdge(g, ref.second, ref.side)) << "level " << level << " cell " << ref.second;
+                EXPECT_TRUE(facesOpenSide(g, ref.second, ref.side)) << "level " << level << " cell " << ref.second;
                 const GridCell a = g.cells[ref.first - 1], b = g.cells[ref.second - 1];
                 const bool across = ref.side == Side::Top || ref.side == Side::Bottom;
                 const bool neighbours = across ? (b.row == a.row && b.column == a.column + 1)
