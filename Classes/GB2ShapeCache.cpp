@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Box2dHelpers.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Value.h"
+#include "engine/core/io/FileUtils.h"
+#include "engine/core/io/Value.h"
 
 using eng::Value;
 using eng::ValueMap;

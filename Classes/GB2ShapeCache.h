@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 class GB2ShapeCache {
 public:

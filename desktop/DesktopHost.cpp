@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/platform/Jni.h"
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace desktop {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSort_PlayArea.h"

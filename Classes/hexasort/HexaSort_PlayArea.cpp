@@ -15,7 +15,7 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
 #include "shell/GameHelper.h"

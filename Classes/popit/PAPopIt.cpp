@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "popit/LCPopIt.h"
 #include "shell/Balance.h"

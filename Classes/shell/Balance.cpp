@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace Balance {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/ScreenKit.h"
 
 using namespace eng;

@@ -13,7 +13,7 @@
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/RewardRequest.h"
 
 class LCBblTangram : public eng::Layer {

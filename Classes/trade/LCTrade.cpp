@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"

@@ -6,7 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Globals.h"
 #include "shell/Navigation.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "woodblock/LevelGeometry.h"
 
 namespace woodblock {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace woodblock {
 

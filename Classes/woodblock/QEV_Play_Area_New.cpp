@@ -11,7 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"

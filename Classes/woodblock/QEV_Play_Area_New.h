@@ -31,7 +31,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/physics/MouseDrag.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/RewardRequest.h"
 
 class GameHelper;

@@ -8,7 +8,7 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeBridge.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProgressTimer.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"

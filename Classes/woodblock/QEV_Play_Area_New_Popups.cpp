@@ -13,7 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"

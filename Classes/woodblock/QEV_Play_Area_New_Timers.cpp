@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/NativeBridge.h"

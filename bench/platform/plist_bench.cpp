@@ -32,7 +32,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 #include "support/FreshProcess.h"
 
 #if OMBREL_HAVE_LIBPLIST

@@ -26,7 +26,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Stage.h"
 #include "shell/Globals.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/AudioRecorder.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/PlatformLog.h"
 
 namespace eng {
 
@@ -46,8 +46,8 @@ void Audio::reset(std::unique_ptr<AudioBackend> backend) {
 std::string Audio::resolve(const std::string& file) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty() && reportedMissing_.insert(file).second)
-        platform_log::write(platform_log::kError, "audio: sound file \"%s\" not found; it plays nothing",
-                            file.c_str());
+        logPriority(kLogError, "ombrel", "audio: sound file \"%s\" not found; it plays nothing",
+                    file.c_str());
     return path;
 }
 

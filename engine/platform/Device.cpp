@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/PlatformLog.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -31,7 +31,7 @@ void Device::vibrate(float seconds) { slot()->vibrate(seconds); }
 
 bool Device::openURL(const std::string& url) {
     if (!acceptableUrl(url)) {
-        platform_log::write(platform_log::kError, "device: refusing to open \"%.200s\"", url.c_str());
+        logPriority(kLogError, "ombrel", "device: refusing to open \"%.200s\"", url.c_str());
         return false;
     }
     slot()->openURL(url);
@@ -68,7 +68,7 @@ int DeviceRecorder::exitRequests() const {
 }
 
 void DesktopDevice::vibrate(float seconds) {
-    platform_log::write(platform_log::kDebug, "device: vibrate %.3f s", seconds);
+    logPriority(kLogDebug, "ombrel", "device: vibrate %.3f s", seconds);
 }
 
 void DesktopDevice::openURL(const std::string& url) {
@@ -76,7 +76,7 @@ void DesktopDevice::openURL(const std::string& url) {
     // exits at once and xdg-open is adopted by init.
     const pid_t pid = ::fork();
     if (pid < 0) {
-        platform_log::write(platform_log::kError, "device: cannot start xdg-open");
+        logPriority(kLogError, "ombrel", "device: cannot start xdg-open");
         return;
     }
     if (pid == 0) {
@@ -89,11 +89,11 @@ void DesktopDevice::openURL(const std::string& url) {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    platform_log::write(platform_log::kInfo, "device: opening %s", url.c_str());
+    logPriority(kLogInfo, "ombrel", "device: opening %s", url.c_str());
 }
 
 void DesktopDevice::exitApp() {
-    platform_log::write(platform_log::kInfo, "device: leaving the app");
+    logPriority(kLogInfo, "ombrel", "device: leaving the app");
     if (onExit_) {
         onExit_();
     } else {

@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/platform/PlatformLog.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -131,8 +131,8 @@ bool clearException(JNIEnv* env, const JniMethodInfo& info, const char* when) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionDescribe();   // prints and clears
     env->ExceptionClear();
-    platform_log::write(platform_log::kError, "jni: Java exception %s %s.%s%s", when, info.classPath.c_str(),
-                        info.name.c_str(), info.signature.c_str());
+    logPriority(kLogError, "ombrel", "jni: Java exception %s %s.%s%s", when, info.classPath.c_str(),
+                info.name.c_str(), info.signature.c_str());
     return true;
 }
 
@@ -141,14 +141,14 @@ bool buildArgs(JNIEnv* env, const JniMethodInfo& info, const std::vector<Value>&
                std::vector<jobject>& locals) {
     std::string types;
     if (!parameterTypes(info.signature, types)) {
-        platform_log::write(platform_log::kError, "jni: malformed signature %s of %s.%s", info.signature.c_str(),
-                            info.classPath.c_str(), info.name.c_str());
+        logPriority(kLogError, "ombrel", "jni: malformed signature %s of %s.%s", info.signature.c_str(),
+                    info.classPath.c_str(), info.name.c_str());
         return false;
     }
     if (types.size() != args.size()) {
-        platform_log::write(platform_log::kError, "jni: %s.%s%s takes %zu arguments, %zu given; call skipped",
-                            info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), types.size(),
-                            args.size());
+        logPriority(kLogError, "ombrel", "jni: %s.%s%s takes %zu arguments, %zu given; call skipped",
+                    info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), types.size(),
+                    args.size());
         return false;
     }
     out.resize(args.size());
@@ -203,7 +203,7 @@ JNIEnv* getEnv() {
     if (r == JNI_OK) return env;
     if (r == JNI_EDETACHED && gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
         return env;
-    platform_log::write(platform_log::kError, "jni: cannot get the JNI environment");
+    logPriority(kLogError, "ombrel", "jni: cannot get the JNI environment");
     return nullptr;
 }
 
@@ -218,8 +218,8 @@ bool getStaticMethodInfo(JniMethodInfo& info, const std::string& classPath, cons
     if (!gVm) {
         auto it = registry().find(RegistryKey{classPath, name, signature});
         if (it == registry().end()) {
-            platform_log::write(platform_log::kWarn, "jni: no host method %s.%s%s; call skipped", classPath.c_str(),
-                                name.c_str(), signature.c_str());
+            logPriority(kLogWarn, "ombrel", "jni: no host method %s.%s%s; call skipped", classPath.c_str(),
+                        name.c_str(), signature.c_str());
             return false;
         }
         info.hostMethod = it->second;
@@ -232,16 +232,16 @@ bool getStaticMethodInfo(JniMethodInfo& info, const std::string& classPath, cons
     jclass cls = env->FindClass(classPath.c_str());
     if (!cls || env->ExceptionCheck()) {
         env->ExceptionClear();
-        platform_log::write(platform_log::kWarn, "jni: class %s not found; call of %s%s skipped", classPath.c_str(),
-                            name.c_str(), signature.c_str());
+        logPriority(kLogWarn, "ombrel", "jni: class %s not found; call of %s%s skipped", classPath.c_str(),
+                    name.c_str(), signature.c_str());
         return false;
     }
     jmethodID mid = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
     if (!mid || env->ExceptionCheck()) {
         env->ExceptionClear();
         env->DeleteLocalRef(cls);
-        platform_log::write(platform_log::kWarn, "jni: static method %s.%s%s not found; call skipped",
-                            classPath.c_str(), name.c_str(), signature.c_str());
+        logPriority(kLogWarn, "ombrel", "jni: static method %s.%s%s not found; call skipped",
+                    classPath.c_str(), name.c_str(), signature.c_str());
         return false;
     }
     info.classID = cls;
@@ -257,8 +257,8 @@ bool invoke(JniMethodInfo& info, const std::vector<Value>& args, bool wantBoolea
     if (info.hostMethod) {
         std::string types;
         if (!parameterTypes(info.signature, types) || types.size() != args.size()) {
-            platform_log::write(platform_log::kError, "jni: %s.%s%s called with %zu arguments; call skipped",
-                                info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), args.size());
+            logPriority(kLogError, "ombrel", "jni: %s.%s%s called with %zu arguments; call skipped",
+                        info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), args.size());
             return false;
         }
         const std::shared_ptr<const HostMethod> fn = info.hostMethod;   // survives an unregister inside the call
@@ -322,7 +322,7 @@ jstring newHostString(JNIEnv* env, const std::string& utf8) {
     jstring s = env->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
     if (!s || env->ExceptionCheck()) {
         env->ExceptionClear();
-        platform_log::write(platform_log::kError, "jni: cannot create a host string");
+        logPriority(kLogError, "ombrel", "jni: cannot create a host string");
         return nullptr;
     }
     return s;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/platform/PlatformLog.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -108,16 +108,16 @@ struct SdlMixerAudio::State {
         quietAlsa();
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                platform_log::write(platform_log::kError, "audio: no audio device (%s); sound is off",
-                                    SDL_GetError());
+                logPriority(kLogError, "ombrel", "audio: no audio device (%s); sound is off",
+                            SDL_GetError());
                 return false;
             }
             ownsSdlAudio = true;
         }
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            platform_log::write(platform_log::kError, "audio: cannot open the mixer (%s); sound is off",
-                                Mix_GetError());
+            logPriority(kLogError, "ombrel", "audio: cannot open the mixer (%s); sound is off",
+                        Mix_GetError());
             if (ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
             ownsSdlAudio = false;
             return false;
@@ -164,8 +164,8 @@ struct SdlMixerAudio::State {
             if (file) SDL_RWclose(file);
             if (!loaded) {
                 failedLoads.push_back(path);
-                platform_log::write(platform_log::kError, "audio: cannot decode %s (%s)", path.c_str(),
-                                    Mix_GetError());
+                logPriority(kLogError, "ombrel", "audio: cannot decode %s (%s)", path.c_str(),
+                            Mix_GetError());
                 return nullptr;
             }
             base = loaded.get();
@@ -229,7 +229,7 @@ void SdlMixerAudio::playMusic(const std::string&, const std::string& path, bool 
     if (s_->music) Mix_FreeMusic(s_->music);
     s_->music = Mix_LoadMUS(path.c_str());
     if (!s_->music) {
-        platform_log::write(platform_log::kError, "audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
+        logPriority(kLogError, "ombrel", "audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
         return;
     }
     Mix_VolumeMusic(toMixVolume(musicVolume));

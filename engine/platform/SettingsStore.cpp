@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/platform/PlatformLog.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/Log.h"
+#include "engine/core/io/PropertyList.h"
 
 namespace eng {
 
@@ -79,8 +79,8 @@ void SettingsStore::ensureOpen() {
     open_ = true;
     if (directory_.empty()) directory_ = defaultDataDirectory();
     if (!files_->makeDirectories(directory_))
-        platform_log::write(platform_log::kError, "settings: cannot create the data folder %s: %s",
-                            directory_.c_str(), std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot create the data folder %s: %s",
+                    directory_.c_str(), std::strerror(errno));
     load();
 }
 
@@ -118,8 +118,8 @@ void SettingsStore::setAside(const std::string& path) const {
     std::string target = path + ".damaged";
     for (int i = 1; i < 100 && files_->exists(target); ++i) target = path + ".damaged." + std::to_string(i);
     if (!files_->rename(path, target))
-        platform_log::write(platform_log::kError, "settings: cannot set %s aside: %s", path.c_str(),
-                            std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot set %s aside: %s", path.c_str(),
+                    std::strerror(errno));
 }
 
 void SettingsStore::load() {
@@ -141,15 +141,15 @@ void SettingsStore::load() {
         std::string whyBackup;
         const bool haveBackup = files_->exists(backup);
         if (haveBackup && readFileInto(backup, values_, whyBackup)) {
-            platform_log::write(platform_log::kError,
-                                "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
-                                why.c_str());
+            logPriority(kLogError, "ombrel",
+                        "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
+                        why.c_str());
         } else {
             values_.clear();
             if (haveBackup) setAside(backup);
-            platform_log::write(platform_log::kError,
-                                "settings: %s is damaged (%s); set aside, no usable backup, starting empty",
-                                main.c_str(), why.c_str());
+            logPriority(kLogError, "ombrel",
+                        "settings: %s is damaged (%s); set aside, no usable backup, starting empty",
+                        main.c_str(), why.c_str());
         }
         dirty_ = true;
         return;
@@ -157,13 +157,13 @@ void SettingsStore::load() {
     if (files_->exists(backup)) {
         // A flush was interrupted between keeping the backup and putting the new file in place.
         if (readFileInto(backup, values_, why)) {
-            platform_log::write(platform_log::kWarn, "settings: %s missing, using the backup", main.c_str());
+            logPriority(kLogWarn, "ombrel", "settings: %s missing, using the backup", main.c_str());
         } else {
             values_.clear();
             setAside(backup);
-            platform_log::write(platform_log::kError,
-                                "settings: %s missing and its backup is damaged (%s); starting empty",
-                                main.c_str(), why.c_str());
+            logPriority(kLogError, "ombrel",
+                        "settings: %s missing and its backup is damaged (%s); starting empty",
+                        main.c_str(), why.c_str());
         }
         dirty_ = true;
     }
@@ -214,8 +214,8 @@ void SettingsStore::reportKind(const std::string& key, const Value& v, Wanted wa
         std::snprintf(number, sizeof number, "%.0f", v.asDouble());
         held = std::string(number) + ", beyond the int range";
     }
-    platform_log::write(platform_log::kWarn, "settings: \"%s\" holds %s, read as %s: %s", key.c_str(), held.c_str(),
-                        readAs, result.c_str());
+    logPriority(kLogWarn, "ombrel", "settings: \"%s\" holds %s, read as %s: %s", key.c_str(), held.c_str(),
+                readAs, result.c_str());
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -279,8 +279,8 @@ bool SettingsStore::flush() {
 
     const int fd = files_->create(tmp);
     if (fd < 0) {
-        platform_log::write(platform_log::kError, "settings: cannot write %s: %s", tmp.c_str(),
-                            std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot write %s: %s", tmp.c_str(),
+                    std::strerror(errno));
         return false;
     }
     // The new file's contents are durable before its name replaces the old one.
@@ -288,7 +288,7 @@ bool SettingsStore::flush() {
     const int err = errno;
     files_->close(fd);
     if (!written) {
-        platform_log::write(platform_log::kError, "settings: cannot write %s: %s", tmp.c_str(), std::strerror(err));
+        logPriority(kLogError, "ombrel", "settings: cannot write %s: %s", tmp.c_str(), std::strerror(err));
         files_->remove(tmp);
         return false;
     }
@@ -299,12 +299,12 @@ bool SettingsStore::flush() {
     if (mainGood_ && files_->exists(main)) {
         files_->remove(backup);
         if (!files_->link(main, backup) && !files_->rename(main, backup))
-            platform_log::write(platform_log::kWarn, "settings: cannot keep a backup of %s: %s", main.c_str(),
-                                std::strerror(errno));
+            logPriority(kLogWarn, "ombrel", "settings: cannot keep a backup of %s: %s", main.c_str(),
+                        std::strerror(errno));
     }
     if (!files_->rename(tmp, main)) {
-        platform_log::write(platform_log::kError, "settings: cannot replace %s: %s", main.c_str(),
-                            std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot replace %s: %s", main.c_str(),
+                    std::strerror(errno));
         files_->remove(tmp);
         return false;
     }
@@ -313,8 +313,8 @@ bool SettingsStore::flush() {
     // the flush has not succeeded, and the next one does it all again. A
     // file system that cannot sync folders (EINVAL) gives no more than this.
     if (!files_->syncDirectory(directory_) && errno != EINVAL) {
-        platform_log::write(platform_log::kError, "settings: cannot sync the folder %s: %s", directory_.c_str(),
-                            std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot sync the folder %s: %s", directory_.c_str(),
+                    std::strerror(errno));
         return false;
     }
     dirty_ = false;

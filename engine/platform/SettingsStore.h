@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/platform/SettingsFiles.h"
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace eng {
 

@@ -7,8 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/testing/Recorders.h"
 
-#if __has_include("engine/platform/FileUtils.h")
-#include "engine/platform/FileUtils.h"
+#if __has_include("engine/core/io/FileUtils.h")
+#include "engine/core/io/FileUtils.h"
 #define ENG_STAGE_HAS_FILEUTILS 1
 #endif
 

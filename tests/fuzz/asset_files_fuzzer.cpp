@@ -19,7 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/text/TextLayout.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "fuzz/FuzzFolder.h"
 

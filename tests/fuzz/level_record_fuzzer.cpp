@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 #include "woodblock/LevelRecordReader.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/ParticleSystem.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/ParticleSystem.h"
+#include "engine/core/io/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (eng::setLogToStderr(false), true);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/io/FileUtils.h"
+#include "engine/core/ParticleSystem.h"
 
 namespace {
 

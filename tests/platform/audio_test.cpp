@@ -11,7 +11,7 @@
 
 #include "engine/platform/Audio.h"
 #include "engine/platform/AudioRecorder.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "support/TempDir.h"
 

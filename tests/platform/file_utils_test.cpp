@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/io/FileUtils.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/testing/Stage.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 
 using eng::PlistStatus;
 using eng::readPropertyList;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "PopItFixture.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "support/TempDir.h"
 
 using namespace popit_test;

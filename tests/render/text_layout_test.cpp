@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/text/TextLayout.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "shell/GameHelper.h"
 #include "shell/ShellFixture.h"
 

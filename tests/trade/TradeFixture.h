@@ -20,7 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Jni.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"

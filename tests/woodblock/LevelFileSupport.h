@@ -5,8 +5,8 @@
 #include <string>
 
 #include "LevelRecord.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/FileUtils.h"
+#include "engine/core/io/PropertyList.h"
 
 namespace woodblock_test {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
 #include "shell/GameHelper.h"
 

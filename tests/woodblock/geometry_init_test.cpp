@@ -6,7 +6,7 @@
 #include "GeometryTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 using woodblock_test::lay;
 using woodblock_test::TablesSnapshot;

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "LevelFileSupport.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
 #include "support/TempDir.h"

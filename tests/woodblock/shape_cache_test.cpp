@@ -15,7 +15,7 @@
 #include "GB2ShapeCache.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Box2dHelpers.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 #include "woodblock/MyContactListener.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "LevelDesign.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 namespace eng {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/core/image/Image.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 namespace eng {
 namespace {

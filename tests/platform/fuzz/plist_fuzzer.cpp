@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 
 namespace {
 

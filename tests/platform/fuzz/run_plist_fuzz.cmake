@@ -3,12 +3,12 @@
 file(MAKE_DIRECTORY "${WORK_DIR}/corpus")
 file(GLOB seeds "${SOURCE_DIR}/tests/platform/fuzz/corpus/*")
 file(COPY ${seeds} DESTINATION "${WORK_DIR}/corpus")
-set(src "${SOURCE_DIR}/engine/platform")
+set(src "${SOURCE_DIR}/engine/core/io")
 execute_process(
   COMMAND "${CLANGXX}" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
           -I "${SOURCE_DIR}"
           "${SOURCE_DIR}/tests/platform/fuzz/plist_fuzzer.cpp"
-          "${src}/PropertyList.cpp" "${src}/Value.cpp" "${src}/PlatformLog.cpp" "${SOURCE_DIR}/engine/core/Log.cpp"
+          "${src}/PropertyList.cpp" "${src}/Value.cpp" "${SOURCE_DIR}/engine/core/Log.cpp"
           -lpugixml -o "${WORK_DIR}/plist_fuzzer"
   RESULT_VARIABLE built)
 if(NOT built EQUAL 0)

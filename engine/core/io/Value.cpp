@@ -1,4 +1,4 @@
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "engine/platform/PropertyList.h"
+#include "engine/core/io/PropertyList.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/platform/PlatformLog.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -118,8 +118,8 @@ struct Reader {
         }
         if (!loggedUnknown) {
             loggedUnknown = true;
-            platform_log::write(platform_log::kWarn, "plist %s: unknown element <%.64s> read as null",
-                                name.c_str(), tag);
+            logPriority(kLogWarn, "ombrel", "plist %s: unknown element <%.64s> read as null",
+                        name.c_str(), tag);
         }
         return Value();
     }
@@ -525,8 +525,8 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
         st.error = res.description();
         st.offset = static_cast<std::size_t>(res.offset);
         if (!quiet)
-            platform_log::write(platform_log::kError, "plist %s: malformed XML (%s) at byte offset %zu",
-                                name.c_str(), res.description(), st.offset);
+            logPriority(kLogError, "ombrel", "plist %s: malformed XML (%s) at byte offset %zu",
+                        name.c_str(), res.description(), st.offset);
         return Value();
     }
 
@@ -540,7 +540,7 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
         st.ok = false;
         st.error = "no root value";
         st.offset = 0;
-        if (!quiet) platform_log::write(platform_log::kError, "plist %s: no root value", name.c_str());
+        if (!quiet) logPriority(kLogError, "ombrel", "plist %s: no root value", name.c_str());
         return Value();
     }
 
@@ -552,9 +552,9 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
         st.error = "nesting too deep";
         st.offset = static_cast<std::size_t>(top.offset_debug() < 0 ? 0 : top.offset_debug());
         if (!quiet)
-            platform_log::write(platform_log::kError,
-                                "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
-                                kMaxPlistDepth, st.offset);
+            logPriority(kLogError, "ombrel",
+                        "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
+                        kMaxPlistDepth, st.offset);
         return Value();
     }
     return root;

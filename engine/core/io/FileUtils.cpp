@@ -1,4 +1,4 @@
-#include "engine/platform/FileUtils.h"
+#include "engine/core/io/FileUtils.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/platform/PlatformLog.h"
-#include "engine/platform/PropertyList.h"
+#include "engine/core/Log.h"
+#include "engine/core/io/PropertyList.h"
 
 namespace eng {
 
@@ -114,7 +114,7 @@ bool FileUtils::readFile(const std::string& name, std::string& out) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string out;
     if (!readFile(name, out)) {
-        platform_log::write(platform_log::kError, "file \"%s\" not found or unreadable", name.c_str());
+        logPriority(kLogError, "ombrel", "file \"%s\" not found or unreadable", name.c_str());
         out.clear();
     }
     return out;
@@ -123,15 +123,15 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 Value FileUtils::readPlistRoot(const std::string& name, Value::Kind want) const {
     std::string bytes;
     if (!readFile(name, bytes)) {
-        platform_log::write(platform_log::kError, "plist \"%s\" not found or unreadable", name.c_str());
+        logPriority(kLogError, "ombrel", "plist \"%s\" not found or unreadable", name.c_str());
         return Value();
     }
     PlistStatus st;
     Value root = readPropertyList(bytes.data(), bytes.size(), name, &st);
     if (!st.ok) return Value();   // the reader has logged the error and its offset
     if (root.getKind() != want) {
-        platform_log::write(platform_log::kError, "plist \"%s\": root is %s, expected %s", name.c_str(),
-                            kindName(root.getKind()), kindName(want));
+        logPriority(kLogError, "ombrel", "plist \"%s\": root is %s, expected %s", name.c_str(),
+                    kindName(root.getKind()), kindName(want));
         return Value();
     }
     return root;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace eng {
 

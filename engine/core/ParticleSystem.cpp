@@ -1,11 +1,11 @@
-#include "engine/platform/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/PlatformLog.h"
+#include "engine/core/io/FileUtils.h"
 
 namespace eng {
 
@@ -26,7 +26,7 @@ Color4F colour(const ValueMap& m, const char* key, const Color4F& fallback) {
     if (it == m.end()) return fallback;
     const ValueVector& a = it->second.asValueVector();
     if (a.size() != 4) {
-        platform_log::write(platform_log::kWarn, "particles: \"%s\" needs 4 numbers; default kept", key);
+        logPriority(kLogWarn, "ombrel", "particles: \"%s\" needs 4 numbers; default kept", key);
         return fallback;
     }
     float c[4];
@@ -116,8 +116,8 @@ float ParticleConfig::effectiveEmissionRate() const {
 ParticleSystem* ParticleSystem::create(const std::string& file) {
     const ValueMap map = FileUtils::getInstance().getValueMapFromFile(file);
     if (map.empty()) {
-        platform_log::write(platform_log::kError, "particles: \"%s\" gives no description; the system stays empty",
-                            file.c_str());
+        logPriority(kLogError, "ombrel", "particles: \"%s\" gives no description; the system stays empty",
+                    file.c_str());
         ParticleConfig empty;
         empty.maxParticles = 0;
         auto* p = new ParticleSystem(empty);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/platform/Value.h"
+#include "engine/core/io/Value.h"
 
 namespace eng {
 

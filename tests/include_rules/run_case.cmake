@@ -1,0 +1,35 @@
+# One case of the include-rule check: copies the fixture tree, appends a line
+# to one of its files (or to its rules), runs the check and compares.
+# Variables: CHECK (the checker script), TREE, WORK, EXPECT (pass or fail),
+# optional FILE + LINE (a line added to that file of the tree), RULE (a line
+# added to the rules) and MESSAGE (a regex the check's output must match).
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${TREE}/" DESTINATION "${WORK}")
+if(DEFINED FILE)
+  file(APPEND "${WORK}/${FILE}" "${LINE}\n")
+endif()
+if(DEFINED RULE)
+  file(APPEND "${WORK}/rules.txt" "${RULE}\n")
+endif()
+set(stamp "${WORK}.stamp")
+file(REMOVE "${stamp}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" "-DROOT=${WORK}" "-DRULES=${WORK}/rules.txt" "-DSTAMP=${stamp}" -P "${CHECK}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+# Line breaks of the message would split a match across them.
+string(REGEX REPLACE "[ \t\r\n]+" " " flat "${out}")
+if(EXPECT STREQUAL "pass")
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${stamp}")
+    message(FATAL_ERROR "the check refused a tree that keeps its rules:\n${out}")
+  endif()
+else()
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the check passed a tree that breaks its rules:\n${out}")
+  endif()
+  if(EXISTS "${stamp}")
+    message(FATAL_ERROR "the check failed but still marked the tree as checked")
+  endif()
+endif()
+if(DEFINED MESSAGE AND NOT flat MATCHES "${MESSAGE}")
+  message(FATAL_ERROR "the check's output does not say \"${MESSAGE}\":\n${out}")
+endif()

@@ -1,0 +1,3 @@
+#include "shell/Menu.h"
+
+#include "low/Log.h"

@@ -1,0 +1,3 @@
+#include "Reader.h"
+
+#include "low/Log.h"
