@@ -6,15 +6,25 @@
 //
 // The layer works in its own 640 x 1136 portrait frame (centre (320, 568));
 // Set_This_Scale fits that frame to the device class. Game state lives in
-// node properties: a cell's tag is its stack height and its opacity 254 marks
-// it busy in a merge or a removal; a tile's tag is its colour id and its name
-// the id of its cell ("99" once removed).
+// node properties: a cell's tag is its stack height; a tile's tag is its
+// colour id and its name the id of its cell ("99" once removed). Opacities
+// that carry a state (the constants at the top of the class):
+//   cell                         255 idle, 254 busy in a merge or a removal
+//   tool button                  0 locked, 100 dimmed, 255 usable
+//   boardBackdrop                0 normal play, 255 a tool armed (between: fading)
+//   boostPopup, winGetCoin,      255 ready for a press, 254 not yet or no more
+//     winContinue
+//   video and progress locks     255 closed, 254 opened
+//   tutorialLabel                255 first text, 254 after the first drop,
+//                                253 after the first removal
+//   tutorialHand                 255 until its loop has started, then 254
 //
 // The rules run as chains of actions: a drop starts CheckStack, whose scan
 // ends in CalculateHexa (runs of ten or more are removed), which schedules
 // CheckLevelComp (win, loss, or locks opened).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +47,15 @@ class Touch;
 
 class HexaSort_PlayArea : public eng::Layer, public HexaSortBoardModel {
 public:
+    // Opacity codes of the table above.
+    static constexpr uint8_t CellIdle = 255, CellBusy = 254;
+    static constexpr uint8_t ToolLocked = 0, ToolDimmed = 100, ToolUsable = 255;
+    static constexpr uint8_t BackdropClear = 0, BackdropArmed = 255;
+    static constexpr uint8_t Ready = 255, NotReady = 254;
+    static constexpr uint8_t LockClosed = 255, LockOpened = 254;
+    static constexpr uint8_t TutorialFirstText = 255, TutorialDropped = 254, TutorialRemoved = 253;
+    static constexpr uint8_t HandWaiting = 255, HandLooping = 254;
+
     ~HexaSort_PlayArea() override;
     bool init() override;
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -219,6 +238,14 @@ private:
     void buildToolInfoPopup();
     void buildBoardDecor();
     void buildPopups();
+    void buildPopupBackdrop();
+    void buildPopupCoinPanel();
+    void buildUnlockPopup();
+    void buildSettingsPopup();
+    void buildLevelCompletePopup();
+    void buildFailedPopup();
+    void buildBoostPopup();
+    void buildNoNetworkPopup();
     void addUnlockEffect(int tool);
 
     // Board reading
@@ -270,6 +297,9 @@ private:
     // Popup buttons and videos
     void press(eng::Node* button);
     void collectLevelCoins();
+    /// A popup button that asks for a video 0.25 s after its press; while its
+    /// 0.75 s of actions run it ignores presses.
+    void pressVideoButton(eng::Sprite* button, int code);
     bool requestVideo(int code);
     /// The popup that asked for the video of reward code closes: the request
     /// is given up, and a later answer grants nothing.
@@ -283,6 +313,5 @@ private:
     void replaceWithNewGame();
     void leaveTo(Screen screen);
 
-    eng::Vec2 parkPoint() const;
     eng::Vec2 coinPanelInLayer() const;
 };
