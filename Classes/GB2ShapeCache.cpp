@@ -41,7 +41,7 @@ GB2ShapeCache* GB2ShapeCache::sharedGB2ShapeCache() {
 
 void GB2ShapeCache::reset() {
     bodiesByName.clear();
-    loaded_ = Loaded();
+    loaded_.forget();
 }
 
 const GB2ShapeCache::BodyDef* GB2ShapeCache::bodyDef(const std::string& shape) const {
@@ -52,17 +52,15 @@ const GB2ShapeCache::BodyDef* GB2ShapeCache::bodyDef(const std::string& shape) c
 void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
     // The file of the last clean load, unchanged, would replace every entry
     // with its equal and log nothing: the entries already stand.
-    Loaded now;
-    now.path = eng::FileUtils::getInstance().fullPathForFilename(plist);
-    if (!eng::FileStamp::of(now.path, now.stamp)) now.path.clear();
-    if (!now.path.empty() && now.path == loaded_.path && now.stamp == loaded_.stamp && loaded_.stamp.settled()) return;
+    const woodblock::KeptFile::Look now = woodblock::KeptFile::look(plist);
+    if (loaded_.holds(now)) return;
 
     const ValueMap dict = eng::FileUtils::getInstance().getValueMapFromFile(plist);
     if (dict.empty()) return;
-    loaded_ = Loaded();
+    loaded_.forget();
     const int complaintsBefore = complaints;
     addShapes(plist, dict);
-    if (complaints == complaintsBefore) loaded_ = now;
+    if (complaints == complaintsBefore) loaded_.keep(now);
 }
 
 void GB2ShapeCache::addShapes(const std::string& plist, const ValueMap& dict) {

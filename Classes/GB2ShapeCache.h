@@ -18,6 +18,7 @@
 
 #include "engine/core/Types.h"
 #include "engine/core/io/FileUtils.h"
+#include "woodblock/KeptFile.h"
 
 class GB2ShapeCache {
 public:
@@ -60,8 +61,5 @@ private:
     void addShapes(const std::string& plist, const eng::ValueMap& dict);
 
     /// The file of the last clean load, while no other load came after it.
-    struct Loaded {
-        std::string path;
-        eng::FileStamp stamp;
-    } loaded_;
+    woodblock::KeptFile loaded_;
 };

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/io/FileUtils.h"
+#include "woodblock/KeptFile.h"
 #include "woodblock/LevelGeometry.h"
 
 namespace woodblock {
@@ -23,9 +24,7 @@ struct ReadRecord {
 
 /// The last good read of the level file, and the records read from it.
 struct KeptLevelFile {
-    std::string path;
-    eng::FileStamp stamp;
-    bool valid = false;
+    KeptFile file;
     eng::ValueMap root;
     std::map<int, ReadRecord> records;
 };
@@ -40,26 +39,22 @@ int reads = 0;
 }  // namespace
 
 const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const std::string path = files.fullPathForFilename(file);
-    eng::FileStamp stamp;
-    if (!eng::FileStamp::of(path, stamp)) {
+    const KeptFile::Look now = KeptFile::look(file);
+    if (!now.found()) {
         error = "the level file \"" + file + "\" is missing";
         return nullptr;
     }
     KeptLevelFile& k = kept();
-    if (k.valid && k.path == path && k.stamp == stamp && k.stamp.settled()) return &k.root;
+    if (k.file.holds(now)) return &k.root;
 
     forgetLevelFile();
     ++reads;
-    k.root = files.getValueMapFromFile(file);   // by name: its log lines name the asset
+    k.root = eng::FileUtils::getInstance().getValueMapFromFile(file);   // by name: its log lines name the asset
     if (k.root.empty()) {
         error = "the level file \"" + file + "\" does not read";
         return nullptr;
     }
-    k.path = path;
-    k.stamp = stamp;
-    k.valid = true;
+    k.file.keep(now);
     return &k.root;
 }
 
@@ -67,7 +62,7 @@ int levelFileReads() { return reads; }
 
 void forgetLevelFile() {
     KeptLevelFile& k = kept();
-    k.valid = false;
+    k.file.forget();
     k.root = eng::ValueMap();
     k.records.clear();
 }

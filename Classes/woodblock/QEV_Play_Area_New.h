@@ -10,11 +10,14 @@
 // hands back a new hub scene instead, so the player is never left on a
 // half-built or empty board.
 //
-// Source files: QEV_Play_Area_New.cpp builds the scene (set-up, level choice
-// and record, scale, walls, board, blocks, overlays, top and hint bars,
-// timers, the out-of-time and level-failed popups, the back key and the input
-// switches); QEV_Play_Area_New_Play.cpp plays it (touches, drag and snap,
-// gate exits, hints in use, the other popups, rewards and coin flights).
+// Source files, one concern each: QEV_Play_Area_New.cpp (factory, init and
+// its steps), _Bars (top bar, hint bar, tutorial guide), _Board (walls,
+// cells, gates, corners, hurdles, blocks), _Overlays (up/down, key, chain,
+// ice and bomb overlays, keys and ice at play), _Timers (level timer, bomb
+// countdown), _Touch (touch routing, drag, back key, input switches), _Exits
+// (frame step, gate exits, exit wipe), _Hints (hint buttons, freeze, hammer,
+// magnet), _Popups (every popup and its buttons) and _Rewards (videos, coin
+// flights). Helpers they share are in QEV_Play_Area_New_Detail.h.
 
 #include <box2d/box2d.h>
 
@@ -51,6 +54,32 @@ public:
     static constexpr int Max_Hurdles = 99;        ///< Hardle_Point holds 1..99
     static constexpr float PTM_Ratio = 32.0f;     ///< design units per Box2D metre
 
+    /// What a sprite's opacity marks. The values are stored as the opacity
+    /// and read back by the touch routing, the drag and the exits:
+    ///   block sprite      255 plain, 254 moves up and down only, 253 moves
+    ///                     left and right only, 252 carries a key, 251 held
+    ///                     by a chain, 250 held by ice, 200 the dimmed second
+    ///                     block of the level-one tutorial
+    ///   Hint_Panel        255 no hint busy, 254 a hint runs or is armed
+    ///   Hint_Button[k]    254 locked, 255 open
+    ///   Tutorial_Marker   255 tutorial step 1 (block 101), 254 step 2 (102)
+    ///   Out_Of_Time_Buy   150 too few coins, 255 buys the minute
+    static constexpr uint8_t Block_Plain = 255;
+    static constexpr uint8_t Block_Vertical_Only = 254;
+    static constexpr uint8_t Block_Horizontal_Only = 253;
+    static constexpr uint8_t Block_Carries_Key = 252;
+    static constexpr uint8_t Block_Chained = 251;
+    static constexpr uint8_t Block_Frozen = 250;
+    static constexpr uint8_t Block_Tutorial_Dimmed = 200;
+    static constexpr uint8_t Hint_Panel_Idle = 255;
+    static constexpr uint8_t Hint_Panel_Busy = 254;
+    static constexpr uint8_t Hint_Button_Locked = 254;
+    static constexpr uint8_t Hint_Button_Open = 255;
+    static constexpr uint8_t Tutorial_Step_1 = 255;
+    static constexpr uint8_t Tutorial_Step_2 = 254;
+    static constexpr uint8_t Buy_Button_Short = 150;
+    static constexpr uint8_t Buy_Button_Ready = 255;
+
     /// Popup tags (children of the play layer).
     enum PopupTag {
         Tag_Level_Complete = 6471,
@@ -76,7 +105,7 @@ public:
     void draw(eng::Renderer& renderer, const eng::Mat4& transform, uint32_t flags) override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
-    // -- set-up steps (QEV_Play_Area_New.cpp) ---------------------------------
+    // -- set-up steps (QEV_Play_Area_New.cpp, _Bars.cpp) ----------------------
     void Set_New_Levels();
     /// Reads record "Main_Level_<Data_Level>"; false (Build_Error says why)
     /// when the file, the record or a key is missing or a value does not fit.
@@ -87,9 +116,10 @@ public:
     void Create_Time_Text();
     void Create_Hard_Level_Banner();
     void initPhysics();
+    /// Empty on purpose: the layout never flips, and the name stays for callers.
     void Is_Flip_View();
 
-    // -- board walls
+    // -- board walls (_Board.cpp)
     void Create_Wall();
     void addWall(float halfWidth, float halfHeight, float x, float y);
 
@@ -97,6 +127,8 @@ public:
     void Create_Play_Area();
     void Create_Seat(int shape, int colour, eng::Vec2 position);
     void Create_Hardle(int image, int body, eng::Vec2 position);
+    /// The second int and the float are passed by every caller and never
+    /// read, on purpose.
     void Create_Seat_DynamicBody(int tag, int unused, bool dynamic, eng::Vec2 position, float unusedScale);
     int Check_DynamicBody_Color(const std::string& name) const;
     /// The four overlay refreshes in their order, each when the level has that kind.
@@ -105,17 +137,17 @@ public:
     /// node calls it, so no slot names a freed node.
     void Forget_Overlays(int block);
 
-    // -- overlays of special blocks
+    // -- overlays of special blocks (_Overlays.cpp)
     void Create_Up_Down_Obj();
     void Create_Key_Chain();
     void Create_Frozen();
     void Create_Bomb_Timer();
 
-    // -- level-one tutorial
+    // -- level-one tutorial (_Bars.cpp)
     void Create_Hint_Demo();
     void Create_Hint_Position(int cell, int gate);
 
-    // -- timers: level timer and bomb countdown
+    // -- timers: level timer and bomb countdown (_Timers.cpp)
     void Time_Method();
     void Create_Timer_Bomb();
     /// Starts the level timer (interval 1 s, 99999 repeats) after firstDelay.
@@ -127,20 +159,23 @@ public:
     /// failed, level complete) is up; the bomb only while armed.
     void Resume_Timers(float timeDelay, float bombDelay);
     void Stop_Timers();
+    /// The bomb leaves the board with block number block when that block
+    /// carries it: its countdown stops for good.
+    void Remove_Bomb_With(int block);
     bool Is_Bomb_Armed() const { return IS_Bomb && !Bomb_Removed; }
     /// The freeze hint runs (hint button 1 runs its hold).
     bool Is_Freeze_Running() const;
 
-    // -- out-of-time and level-failed popups
+    // -- out-of-time and level-failed popups (_Popups.cpp)
     void Create_Out_Of_Time();
     void Level_Failed_Popup();
 
-    // -- hint info popups and freeze overlay
+    // -- hint info popups and freeze overlay (_Hints.cpp)
     void Create_Timer_Hint();
     void Display_Popup_In(int i);
     void Display_Popup_Out();
 
-    // -- back key and input gating
+    // -- back key and input gating (_Touch.cpp)
     void enableKeypad();
     void set_touch_off(float t);
     void set_touch_on();
@@ -154,9 +189,9 @@ public:
     /// block sprite; 0 when none.
     int Drop_Cell_For(eng::Node* block) const;
 
-    // -- level-complete, video-error, free-coin and settings popups, drag,
-    //    gate exits, hints in use, rewards (QEV_Play_Area_New_Play.cpp) -------
-    // -- play: touch, drag, exits, hints, popups
+    // -- play: touch and drag (_Touch.cpp), frame step and exits (_Exits.cpp),
+    //    keys and ice (_Overlays.cpp), hints (_Hints.cpp), popups (_Popups.cpp),
+    //    videos and coin flights (_Rewards.cpp), corners (_Board.cpp) ----------
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event);
     void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -165,6 +200,8 @@ public:
     /// The exit wipe of block tag through gate (its side is direction),
     /// starting from position; the block's sprite is still on the board.
     void Create_Progress_Image(int tag, eng::Vec2 position, int gate, int direction);
+    /// The key flight from `from` to the first chained block. tag, the second
+    /// int and mode are passed by every caller and never read, on purpose.
     void Key_Move_Effets(int tag, int unused, float delay, int mode, eng::Vec2 from);
     void Create_Frozen_Counter_Data();
     void Create_Hummer_Hint(int block);

@@ -92,7 +92,7 @@ void QEV_Play_Area_New::Create_Hint_Bar() {
     static const char* const lockTexts[3] = {"LVL 5", "LVL 8", "LVL 12"};
     for (int k = 0; k < 3; ++k) {
         Hint_Button[k] = Sprite::create("QEV_PA_Hint_Lock_1.png");
-        Hint_Button[k]->setOpacity(254);
+        Hint_Button[k]->setOpacity(Hint_Button_Locked);
         Hint_Button[k]->setScale(Popup_Scale_X, Popup_Scale_Y);
         Game_Layer->addChild(Hint_Button[k], 0);
 
@@ -128,7 +128,7 @@ void QEV_Play_Area_New::Create_Hint_Bar() {
         if (displayLevel() < unlockAt[k]) continue;
         Hint_Lock_Label[k]->setVisible(false);
         Hint_Button[k]->setTexture(format("QEV_PA_Hint_%d.png", k + 1));
-        Hint_Button[k]->setOpacity(255);
+        Hint_Button[k]->setOpacity(Hint_Button_Open);
         const std::string key = format("Is_Hint_Open_%d", k + 1);
         if (!NativeBridge::GetUserDefaultBool(key)) {
             ParticleSystem* burst = ParticleSystem::create("Rocket_Block_Parti.plist");

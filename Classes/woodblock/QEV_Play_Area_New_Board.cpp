@@ -153,7 +153,7 @@ void QEV_Play_Area_New::Create_Seat(int shape, int colour, eng::Vec2 position) {
     block->setVisible(true);
     block->setTag(t);
     addChild(block, 3);
-    block->setOpacity(255);
+    block->setOpacity(Block_Plain);
     block->setName(Color_Names[colour - 1]);
 
     Body[t] = makeBody(*World, Body_Def[t], b2_kinematicBody, block, PTM_Ratio);
@@ -161,7 +161,7 @@ void QEV_Play_Area_New::Create_Seat(int shape, int colour, eng::Vec2 position) {
 
     Refresh_Overlays(false);
     if (displayLevel() == 1)
-        if (Node* second = getChildByTag(102)) second->setOpacity(200);
+        if (Node* second = getChildByTag(102)) second->setOpacity(Block_Tutorial_Dimmed);
 }
 
 void QEV_Play_Area_New::Create_Hardle(int image, int body, eng::Vec2 position) {
@@ -196,7 +196,7 @@ void QEV_Play_Area_New::Create_Seat_DynamicBody(int tag, int, bool dynamic, eng:
     block->setTag(tag);
     addChild(block, 3);
     block->setName(name);
-    block->setOpacity(255);
+    block->setOpacity(Block_Plain);
 
     Body[tag] = makeBody(*World, Body_Def[tag], dynamic ? b2_dynamicBody : b2_kinematicBody, block, PTM_Ratio);
     Shape_Cache->addFixturesToBody(Body[tag], format("PA_Grid_%d_1", Box_Shape[i]));

@@ -18,8 +18,6 @@
 namespace woodblock::play_area {
 
 inline const char* const Font = "LILITAONE-REGQEV.TTF";
-/// Repeats of the one-second level timer and bomb countdown.
-constexpr unsigned Timer_Repeat = 99999;
 
 /// The design factors, as every position of the layer is written.
 inline float sxf() { return designFactorX(); }

@@ -102,10 +102,7 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
     if (anchor == 0) return GateTest::Stays;
 
     // Leaving.
-    if (IS_Bomb && !Box_Bomb_Grid.empty() && Box_Bomb_Grid.front() == n) {
-        Bomb_Removed = true;
-        unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
-    }
+    Remove_Bomb_With(n);
     int total = 0;
     for (int c : counted) {
         const Vec2 centre = Cell_Sprite[c - 1]->getPosition();
@@ -144,7 +141,7 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     const int i = tag - 101;
     const int shape = Box_Shape[i], colour = Box_Color[i];
     Node* block = getChildByTag(tag);
-    const bool carriesKey = block && block->getOpacity() == 252;
+    const bool carriesKey = block && block->getOpacity() == Block_Carries_Key;
 
     auto* wipe = ProgressTimer::create(Sprite::create(format("QEV_PA_Grid_%d", shape) + format("_%d.png", colour)));
     wipe->setType(ProgressTimer::Type::Bar);
@@ -191,12 +188,12 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     set_touch_off(Count_Removed_Block(1.0f) ? 1.0f : 0.15f);
     if (carriesKey && !Box_Chain_Grid.empty()) Key_Move_Effets(tag, 0, 0.1f, 2, start);
     Create_Frozen_Counter_Data();
-    if (displayLevel() == 1 && Tutorial_Marker && Tutorial_Marker->getOpacity() == 255) {
-        if (Node* second = getChildByTag(102)) second->setOpacity(255);
+    if (displayLevel() == 1 && Tutorial_Marker && Tutorial_Marker->getOpacity() == Tutorial_Step_1) {
+        if (Node* second = getChildByTag(102)) second->setOpacity(Block_Plain);
         Tutorial_Marker->stopAllActions();
         Tutorial_Marker->runAction(
             Sequence::create(DelayTime::create(0.4f), CallFunc::create([this] { Create_Hint_Position(11, 2); })));
-        Tutorial_Marker->setOpacity(254);
+        Tutorial_Marker->setOpacity(Tutorial_Step_2);
     }
 }
 

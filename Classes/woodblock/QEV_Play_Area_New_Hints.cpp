@@ -98,7 +98,7 @@ void QEV_Play_Area_New::Hint_Button_Tap(int hint) {
     Sprite* button = Hint_Button[hint - 1];
     GameHelper::Tap_sound();
     GameHelper::Scale_in_out_once_2(button, Popup_Scale_X);
-    if (button->getOpacity() == 254) {
+    if (button->getOpacity() == Hint_Button_Locked) {
         Label* text = ttf(Hints[hint - 1].lockedText, 29);
         text->enableOutline(Color4B(113, 53, 23, 255), 2);
         const Vec2 at(button->getPositionX(), button->getPositionY() + 75 * syf());
@@ -163,7 +163,7 @@ void QEV_Play_Area_New::Freeze_Purchase() {
     Hint_Button[0]->runAction(DelayTime::create(46.1f));
     Hint_Button[0]->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { Display_Popup_In(1); }),
                                                DelayTime::create(2.5f), CallFunc::create([this] {
-                                                   Hint_Panel->setOpacity(255);
+                                                   Hint_Panel->setOpacity(Hint_Panel_Idle);
                                                    Display_Popup_Out();
                                                })));
     if (Frozen_Bar) Frozen_Bar->setPercentage(100);
@@ -177,9 +177,8 @@ void QEV_Play_Area_New::Freeze_Purchase() {
         Frozen_Bar->runAction(Sequence::create(FadeIn::create(0.25f), ProgressFromTo::create(45.6f, 100, 0),
                                                CallFunc::create([this] { Freeze_End(); }), FadeOut::create(0.25f)));
     }
-    unschedule(&QEV_Play_Area_New::Time_Method);
-    unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
-    Hint_Panel->setOpacity(254);
+    Stop_Timers();
+    Hint_Panel->setOpacity(Hint_Panel_Busy);
 }
 
 void QEV_Play_Area_New::Freeze_End() {
@@ -189,8 +188,8 @@ void QEV_Play_Area_New::Freeze_End() {
         Snow->setScale(0);
     }
     if (Level_Over) return;
-    schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, 0.25f);
-    if (IS_Bomb && !Bomb_Removed) schedule(&QEV_Play_Area_New::Create_Timer_Bomb, 1.0f, Timer_Repeat, 0.25f);
+    Start_Time_Method(0.25f);
+    Start_Timer_Bomb(0.25f);
 }
 
 // ---- hammer and magnet -------------------------------------------------------------------------
@@ -201,7 +200,7 @@ void QEV_Play_Area_New::Hammer_Purchase() {
     Hammer_Mode = true;
     Diamond_Effets_Reverse(Hint_Coin_Target(2));
     Hint_Button[1]->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { Display_Popup_In(2); })));
-    Hint_Panel->setOpacity(254);
+    Hint_Panel->setOpacity(Hint_Panel_Busy);
     set_touch_off(0.6f);
 }
 
@@ -209,7 +208,7 @@ void QEV_Play_Area_New::Magnet_Purchase() {
     chargeHint(*this, 3);
     ScreenKit::playEffect(Hints[2].purchaseSound);
     Magnet_Mode = true;
-    Hint_Panel->setOpacity(254);
+    Hint_Panel->setOpacity(Hint_Panel_Busy);
     if (Magnate_Image) {
         Magnate_Image->stopAllActions();
         Magnate_Image->setScale(0);
@@ -239,7 +238,7 @@ void QEV_Play_Area_New::Hint_Close_Tap() {
         Hint_Button[2]->runAction(EaseBackInOut::create(ScaleTo::create(0.25f, Popup_Scale_X, Popup_Scale_Y)));
     }
     Hammer_Mode = Magnet_Mode = false;
-    Hint_Panel->setOpacity(255);
+    Hint_Panel->setOpacity(Hint_Panel_Idle);
     set_touch_off(0.5f);
 }
 
@@ -268,10 +267,7 @@ void QEV_Play_Area_New::Create_Hummer_Hint(int n) {
         block->runAction(Sequence::create(DelayTime::create(1.45f), FadeOut::create(0.25f), MoveTo::create(0, crandParkPoint())));
     }
     if (Effect_Helper_2) Effect_Helper_2->parti_main_2(at, 1.6f, Box_Color[n - 1], 0, 0.35f, 0.35f);
-    if (IS_Bomb && !Box_Bomb_Grid.empty() && Box_Bomb_Grid.front() == n) {
-        Bomb_Removed = true;
-        unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
-    }
+    Remove_Bomb_With(n);
     if (std::find(Box_Key_Grid.begin(), Box_Key_Grid.end(), n) != Box_Key_Grid.end() && !Box_Chain_Grid.empty())
         Key_Move_Effets(tag, 0, 1.6f, 2, at);
     Count_Removed_Block(2.6f);
@@ -279,7 +275,7 @@ void QEV_Play_Area_New::Create_Hummer_Hint(int n) {
     unschedule(&QEV_Play_Area_New::Create_Frozen_Counter_Data);
     scheduleOnce(&QEV_Play_Area_New::Create_Frozen_Counter_Data, 1.6f);
     Hammer_Mode = false;
-    Hint_Panel->setOpacity(255);
+    Hint_Panel->setOpacity(Hint_Panel_Idle);
 }
 
 void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
@@ -292,7 +288,7 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
         if (Box_Color[m - 1] != colour) continue;
         Node* block = getChildByTag(100 + m);
         if (!block || !Body[100 + m]) continue;   // out of play
-        if (block->getOpacity() == 251 || block->getOpacity() == 250) continue;
+        if (block->getOpacity() == Block_Chained || block->getOpacity() == Block_Frozen) continue;
         collected.push_back(m);
         Sprite* flier = Sprite::create(format("QEV_PA_Grid_%d", Box_Shape[m - 1]) + format("_%d.png", colour));
         flier->setPosition(block->getPosition());
@@ -300,10 +296,7 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
         fliers.push_back(flier);
         if (std::find(Box_Key_Grid.begin(), Box_Key_Grid.end(), m) != Box_Key_Grid.end() && !Box_Chain_Grid.empty())
             Key_Move_Effets(100 + m, 0, 0, 2, block->getPosition());
-        if (IS_Bomb && !Box_Bomb_Grid.empty() && Box_Bomb_Grid.front() == m) {
-            Bomb_Removed = true;
-            unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
-        }
+        Remove_Bomb_With(m);
         Create_Frozen_Counter_Data();
     }
     const Vec2 magnet = Magnate_Image ? Magnate_Image->getParent()->convertToWorldSpace(Magnate_Image->getPosition()) : Vec2();
@@ -338,5 +331,5 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
                                                EaseBackInOut::create(ScaleTo::create(0.25f, Popup_Scale_X, Popup_Scale_Y))));
     set_touch_off(d + 1.0f);
     Magnet_Mode = false;
-    Hint_Panel->setOpacity(255);
+    Hint_Panel->setOpacity(Hint_Panel_Idle);
 }

@@ -79,8 +79,8 @@ void QEV_Play_Area_New::Create_Up_Down_Obj() {
         Up_Down_Sprite[b] = arrow;
         arrow->setPosition(at(block, 0.5f, 0.5f));
         block->addChild(arrow);
-        if (kind == 2) block->setOpacity(253);
-        else if (kind == 1) block->setOpacity(254);
+        if (kind == 2) block->setOpacity(Block_Horizontal_Only);
+        else if (kind == 1) block->setOpacity(Block_Vertical_Only);
     }
 }
 
@@ -94,7 +94,7 @@ void QEV_Play_Area_New::Create_Key_Chain() {
         block->addChild(key);
         const int shape = Box_Shape[size_t(b - 1)];
         key->setPosition(shape == 7 ? at(block, 0.28f, 0.68f) : shape == 8 ? at(block, 0.72f, 0.68f) : at(block, 0.5f, 0.5f));
-        block->setOpacity(252);
+        block->setOpacity(Block_Carries_Key);
     }
     struct LabelAt {
         float x, y;
@@ -125,7 +125,7 @@ void QEV_Play_Area_New::Create_Key_Chain() {
         const bool listed = shape <= 10 || shape == 13 || shape == 15;
         const Vec2 spot = listed ? Vec2(chainLabelAt[shape].x, chainLabelAt[shape].y) : onTheShape(shape, 0.5f, 0.5f);
         label->setPosition(at(chain, spot.x, spot.y));
-        block->setOpacity(251);
+        block->setOpacity(Block_Chained);
     }
 }
 
@@ -159,7 +159,7 @@ void QEV_Play_Area_New::Create_Frozen() {
             default: break;
         }
         label->setPosition(at(ice, fx, fy));
-        block->setOpacity(250);
+        block->setOpacity(Block_Frozen);
     }
 }
 
@@ -241,7 +241,7 @@ void QEV_Play_Area_New::Key_Arrived() {
     if (slot) breakAway(Chain_Label[c]);
     Node* block = getChildByTag(100 + c);
     if (block && Effect_Helper_2) Effect_Helper_2->parti_main_3(block->getPosition(), 0.25f, 0);
-    if (block) block->setOpacity(255);
+    if (block) block->setOpacity(Block_Plain);
 }
 
 void QEV_Play_Area_New::Create_Frozen_Counter_Data() {
@@ -261,6 +261,6 @@ void QEV_Play_Area_New::Create_Frozen_Counter_Data() {
         ScreenKit::playEffect("Ice_craking.mp3");
         Node* block = getChildByTag(100 + b);
         if (block && Effect_Helper_2) Effect_Helper_2->parti_main(block->getPosition(), 0.25f);
-        if (block) block->setOpacity(255);
+        if (block) block->setOpacity(Block_Plain);
     }
 }

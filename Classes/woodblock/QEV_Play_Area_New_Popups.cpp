@@ -82,7 +82,7 @@ void QEV_Play_Area_New::Create_Out_Of_Time() {
     Out_Of_Time_Close = addSprite(l, "QEV_PA_Popup_Common_Close.png", Vec2(652 * sx, 1017 * sy));
     Out_Of_Time_Buy = addSprite(l, "QEV_PA_OOS_Btn.png", Vec2(375 * sx, 545 * sy));
     Out_Of_Time_Video = addSprite(l, "QEV_PA_OOS_Btn_Con.png", Vec2(375 * sx, 420 * sy));
-    Out_Of_Time_Buy->setOpacity(Balance::get("Coin_Count") < Extra_Time_Price ? 150 : 255);
+    Out_Of_Time_Buy->setOpacity(Balance::get("Coin_Count") < Extra_Time_Price ? Buy_Button_Short : Buy_Button_Ready);
     Out_Of_Time_Clock = addSprite(l, "QEV_PA_OOS_Clock.png", Vec2(375 * sx, 866 * sy));
     Out_Of_Time_Sec = addSprite(l, "QEV_PA_OOS_Sec.png", Vec2(375 * sx, 775 * sy));
     Out_Of_Time_Text = ttf("Add extra 60 seconds \nusing 100 Bucks!", 40);
@@ -112,7 +112,7 @@ void QEV_Play_Area_New::Create_Out_Of_Time() {
 
 void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
     Layer* popup = Out_Of_Time_Layer;
-    if (Out_Of_Time_Buy && Out_Of_Time_Buy->getOpacity() == 255 && buttonHit(popup, Out_Of_Time_Buy, window)) {
+    if (Out_Of_Time_Buy && Out_Of_Time_Buy->getOpacity() == Buy_Button_Ready && buttonHit(popup, Out_Of_Time_Buy, window)) {
         GameHelper::Scale_in_out_once(Out_Of_Time_Buy);
         if (!Balance::spend("Coin_Count", Extra_Time_Price)) {
             GameHelper::Tap_sound();
@@ -132,7 +132,7 @@ void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
         popup->runAction(Sequence::create(DelayTime::create(2.1f), EaseBackInOut::create(ScaleTo::create(0.35f, 0)),
                                           RemoveSelf::create()));
         Add_Minute(2.9f);
-        schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, 5.1f);
+        Start_Time_Method(5.1f);
         set_touch_off(3.5f);
         return;
     }
@@ -232,8 +232,7 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
         Hint_Popup[0]->stopAllActions();
         Hint_Popup[0]->runAction(EaseBackInOut::create(ScaleTo::create(0.05f, 0)));
     }
-    unschedule(&QEV_Play_Area_New::Time_Method);
-    if (IS_Bomb) unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
+    Stop_Timers();
 
     Balance::add("QEV_Count_Level", 1);
 
@@ -369,8 +368,7 @@ void closePopupLayer(Layer* layer, Sprite* backdrop, float seconds) {
 
 void QEV_Play_Area_New::Create_Free_Coin() {
     Free_Coin_Popup = openPopupLayer(*this, Tag_Free_Coin, Free_Coin_Backdrop);
-    unschedule(&QEV_Play_Area_New::Time_Method);
-    if (IS_Bomb) unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
+    Stop_Timers();
     Free_Coin_Amount = 100;
     Free_Coin_Panel = addSprite(Free_Coin_Popup, "QEV_PA_Video_Popup.png", {375, 667});
     Free_Coin_Video = addSprite(Free_Coin_Popup, "QEV_PA_Video_Btn.png", {375, 446});
@@ -428,8 +426,7 @@ void QEV_Play_Area_New::Close_Video_Error() {
 
 void QEV_Play_Area_New::Setting_Panel() {
     Setting_Popup = openPopupLayer(*this, Tag_Setting, Setting_Backdrop);
-    unschedule(&QEV_Play_Area_New::Time_Method);
-    if (IS_Bomb) unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
+    Stop_Timers();
     Layer* panel = Setting_Popup;
     Setting_Panel_Image = addSprite(panel, "QEV_PA_Setting_Popup.png", {375 * sxf(), 667 * syf()});
     Setting_Close = addSprite(panel, "QEV_PA_Popup_Common_Close.png", {653 * sxf(), 1005 * syf() - 62});
@@ -492,8 +489,8 @@ void QEV_Play_Area_New::Setting_Touch(const Vec2& window) {
 void QEV_Play_Area_New::Close_Setting_Panel() {
     closePopupLayer(Setting_Popup, Setting_Backdrop, 0.35f);
     if (!Freeze_Running && !Level_Over) {
-        schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, 0.35f);
-        if (IS_Bomb && !Bomb_Removed) schedule(&QEV_Play_Area_New::Create_Timer_Bomb, 1.0f, Timer_Repeat, 0.35f);
+        Start_Time_Method(0.35f);
+        Start_Timer_Bomb(0.35f);
     }
     set_touch_off(0.35f);
 }

@@ -95,7 +95,7 @@ void QEV_Play_Area_New::Get_Rewards_Ads() {
             outOfTime->stopAllActions();
             outOfTime->runAction(Sequence::create(EaseBackInOut::create(ScaleTo::create(0.35f, 0)), RemoveSelf::create()));
             Add_Minute(0.4f);
-            schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, 1.6f);
+            Start_Time_Method(1.6f);
             // Its buttons stay out of reach while it scales out.
             set_touch_off(0.35f);
         }
@@ -122,9 +122,7 @@ void QEV_Play_Area_New::Add_Minute(float flyDelay) {
     Time_Min = 1;
     Time_Sec = 0;
     if (Time_Label) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d:0%d", Time_Min, Time_Sec);
-        Time_Label->setString(text);
+        Time_Label->setString(timeText(Time_Min, Time_Sec));
         Time_Label->enableOutline(Color4B(22, 86, 126, 255), 3);
     }
     Node* clock = Timer_Panel ? static_cast<Node*>(Timer_Panel) : static_cast<Node*>(Time_Label);

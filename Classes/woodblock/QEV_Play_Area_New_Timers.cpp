@@ -19,6 +19,13 @@
 using namespace eng;
 using namespace woodblock::play_area;
 
+namespace {
+
+/// Repeats of the one-second level timer and bomb countdown.
+constexpr unsigned Timer_Repeat = 99999;
+
+}  // namespace
+
 void QEV_Play_Area_New::Start_Time_Method(float firstDelay) {
     schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, firstDelay);
 }
@@ -38,6 +45,12 @@ void QEV_Play_Area_New::Resume_Timers(float timeDelay, float bombDelay) {
     if (getChildByTag(Tag_Out_Of_Time) || getChildByTag(Tag_Level_Failed) || getChildByTag(Tag_Level_Complete)) return;
     Start_Time_Method(timeDelay);
     Start_Timer_Bomb(bombDelay);
+}
+
+void QEV_Play_Area_New::Remove_Bomb_With(int block) {
+    if (!IS_Bomb || Box_Bomb_Grid.empty() || Box_Bomb_Grid.front() != block) return;
+    Bomb_Removed = true;
+    unschedule(&QEV_Play_Area_New::Create_Timer_Bomb);
 }
 
 void QEV_Play_Area_New::Stop_Timers() {

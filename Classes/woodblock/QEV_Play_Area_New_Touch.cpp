@@ -60,7 +60,7 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
     // arms a hint nor starts a second drag.
     if (Drag_Touch_Id >= 0 && touch->getID() != Drag_Touch_Id) return;
 
-    if (Setting_Button && Hint_Panel && Hint_Panel->getOpacity() == 255 &&
+    if (Setting_Button && Hint_Panel && Hint_Panel->getOpacity() == Hint_Panel_Idle &&
         Setting_Button->getBoundingBox().containsPoint(layerPoint)) {
         GameHelper::Scale_in_out_once_2(Setting_Button, Popup_Scale_X);
         Setting_Panel();
@@ -73,7 +73,7 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
     }
     for (int k = 0; k < 3; ++k) {
         Sprite* button = Hint_Button[k];
-        if (!button || !Hint_Panel || Hint_Panel->getOpacity() != 255) break;
+        if (!button || !Hint_Panel || Hint_Panel->getOpacity() != Hint_Panel_Idle) break;
         if (button->getNumberOfRunningActions() > 0) continue;
         if (button->getBoundingBox().containsPoint(gamePoint)) {
             Hint_Button_Tap(k + 1);
@@ -85,7 +85,7 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
     if (tag) {
         Node* block = getChildByTag(tag);
         const int marker = block->getOpacity();
-        if (marker == 251 || marker == 250) return;
+        if (marker == Block_Chained || marker == Block_Frozen) return;
         if (Hammer_Mode) {
             GameHelper::Tap_sound();
             Selected_Block = tag - 100;
@@ -105,8 +105,8 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
 int QEV_Play_Area_New::Tutorial_Block() const {
     if (!Tutorial_Marker) return 0;
     switch (Tutorial_Marker->getOpacity()) {
-        case 255: return 101;
-        case 254: return 102;
+        case Tutorial_Step_1: return 101;
+        case Tutorial_Step_2: return 102;
         default: return 0;
     }
 }
@@ -152,10 +152,10 @@ void QEV_Play_Area_New::Start_Drag(int tag, const Vec2& layerPoint, const b2Vec2
             }
         }
         block = getChildByTag(tag);
-        if (block && block->getOpacity() == 254) {
+        if (block && block->getOpacity() == Block_Vertical_Only) {
             Lock_X = true;
             Lock_X_Value = layerPoint.x;
-        } else if (block && block->getOpacity() == 253) {
+        } else if (block && block->getOpacity() == Block_Horizontal_Only) {
             Lock_Y = true;
             Lock_Y_Value = layerPoint.y;
         }
@@ -244,7 +244,7 @@ void QEV_Play_Area_New::Release_Held_Block() {
     World->DestroyBody(body);
     Body[tag] = nullptr;
     if (displayLevel() == 1)
-        Create_Hint_Position(cell, Tutorial_Marker->getOpacity() == 255 ? 1 : 2);
+        Create_Hint_Position(cell, Tutorial_Marker->getOpacity() == Tutorial_Step_1 ? 1 : 2);
     Create_Seat_DynamicBody(tag, 0, false, Square_Point[cell], scale);
 }
 
