@@ -7,10 +7,13 @@
 // decides with reject / more / accept, and the trade ends with the
 // accepted-trade (LCTrade) or rejected-trade (TradeRejct) overlay.
 //
-// Node properties carry the state the game reads back:
-//  - decision buttons: opacity 100 dimmed, 255 active, 254 decided;
+// Node properties carry the state the game reads back (the constants of the
+// class name them):
+//  - decision buttons: opacity 100 dimmed, 255 active, 254 decided; the
+//    pop-it button takes a press at 255 and goes to 254 once pressed;
 //    `youButtons`[1] tag 1 = the guided first trade has its first toy;
-//  - a toy of the panel is locked while its `buyButton` is at 255, owned at 0;
+//  - a toy of the panel is locked while its `buyButton` (and `buyHit`) is at
+//    255, owned at 0;
 //  - table toys carry their id in the tag: the player's id + 1, the trader's id.
 //
 // Stock safety: the toys the player has on the table of an undecided trade
@@ -21,6 +24,7 @@
 // the accepted-trade overlay pays them, and are paid by the next trade if
 // the app dies first.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -44,6 +48,16 @@ public:
     /// Landing slots of the trader's first toys (and their markers).
     static constexpr int kAiSlots = 10;
     static constexpr int kAiCandidatesMax = 30;
+
+    /// Opacities of a decision button (and of the pop-it button).
+    static constexpr uint8_t kDimmed = 100;
+    static constexpr uint8_t kActive = 255;
+    static constexpr uint8_t kDecided = 254;
+    /// Tag of `youButtons`[1] once the guided first trade has its first toy.
+    static constexpr int kGuidedFirstToy = 1;
+    /// Opacities of a panel toy's `buyButton` and `buyHit`.
+    static constexpr uint8_t kLocked = 255;
+    static constexpr uint8_t kOwned = 0;
 
     /// A new scene holding a new, built trading layer.
     static eng::Scene* createScene();
@@ -161,7 +175,21 @@ public:
 
 private:
     eng::Sprite* addSprite(const std::string& image, int z = 0);
-    eng::Vec2 farPoint();
+
+    // The build, step by step.
+    void fillCatalogue();
+    void payCoinsOwed();
+    void addBoardAndMeter();
+    void addDecisionButtons();
+    void addMeterEnds();
+    void addHands();
+    void addPopItButton();
+    void startFirstStrip();
+    void addLabelsAndCues();
+    void addLandingMarkers();
+    void addTouchListener();
+    void fitDeviceHeight();
+
     void buildPanel();
     void buildToy(int f, int o);
     /// Reads a toy's stock, returns toys a killed trade left on the table and
@@ -173,6 +201,9 @@ private:
     void accept();
     void reject();
     void askMore();
+    /// The first accept or reject ends the guided first trade: stored, and
+    /// its pulsing reject and accept dimmed 0.5 s later.
+    void endGuidedTrade();
     /// The trader asks for more: its more button, ring, hand and bubble.
     void traderAsksMore(float ringDelay);
     bool touchPanel(eng::Touch* touch);

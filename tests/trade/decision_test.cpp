@@ -389,3 +389,63 @@ TEST_F(DecisionTest, PopItRightAfterTheDecisionOpensNoOverlayAndLosesNothing) {
         EXPECT_EQ(stock(0, 0), c.decision == 2 ? 2 + bearsFromTrader : 3);
     }
 }
+
+TEST_F(DecisionTest, TheTradersHandPressesItsAnswer) {
+    enum class Press { Accept, Reject, More, OfferedDrop };
+    struct Case {
+        const char* what;
+        Press press;
+        int aiTotal, youTotal;
+        int hand, button;
+        bool moreBubble, tradeBubble;
+    } cases[] = {
+        {"accept taken", Press::Accept, 0, 0, 0, 2, false, false},
+        {"accept refused", Press::Accept, 1000, 0, 0, 1, true, false},
+        {"more refused", Press::More, 1000, 0, 0, 1, true, false},
+        {"reject", Press::Reject, 0, 0, 1, 0, false, false},
+        {"a drop well above the trader's offer", Press::OfferedDrop, 0, 1000, 0, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        Trade* t = tradeUnderWay();
+        t->aiTotal = c.aiTotal;
+        t->youTotal = c.youTotal;
+        const Vec2 home = t->aiHands[c.hand]->getPosition();
+        const Vec2 button = t->aiButtons[c.button]->getPosition();
+        // The press happens at the touch down of a tap and at the touch up of a drop.
+        double pressedAt = stage->elapsed();
+        if (c.press == Press::OfferedDrop) {
+            ScriptedRandom random;
+            random.queue = {0, 0, 0, 0};  // both wobbles, then the offer cue's two draws
+            dropToy(t, 0, 1);
+            ASSERT_EQ(t->youPlacedCount, 2);
+            pressedAt = stage->elapsed() - 1.0 / 60;
+        } else {
+            tapNode(t->youButtons[c.press == Press::Accept ? 2 : c.press == Press::Reject ? 0 : 1]);
+        }
+        const auto at = [&](double seconds) {
+            while (stage->elapsed() < pressedAt + seconds) stage->step(1);
+        };
+        const auto handAt = [&](Vec2 p) {
+            const Vec2 h = t->aiHands[c.hand]->getPosition();
+            return std::abs(h.x - p.x) < 0.01f && std::abs(h.y - p.y) < 0.01f;
+        };
+
+        at(1.45);
+        EXPECT_TRUE(handAt(home)) << "the hand waits 1.52 s";
+        EXPECT_EQ(t->addMoreBubble->getScaleX(), 0);
+        EXPECT_EQ(t->tradeBubble->getScaleX(), 0);
+        at(1.76);
+        EXPECT_TRUE(handAt(button)) << "the hand is on its button 0.2 s later";
+        EXPECT_EQ(t->addMoreBubble->getScaleX(), c.moreBubble ? 1 : 0);
+        EXPECT_EQ(t->tradeBubble->getScaleX(), c.tradeBubble ? 1 : 0);
+        at(2.1);
+        EXPECT_TRUE(handAt(button)) << "it taps there until 2.12 s";
+        at(2.45);
+        EXPECT_TRUE(handAt(home)) << "and is out of sight again by 2.32 s";
+        at(2.7);
+        EXPECT_EQ(t->addMoreBubble->getScaleX(), 0);
+        EXPECT_EQ(t->tradeBubble->getScaleX(), 0);
+    }
+}

@@ -1,5 +1,6 @@
 // The computer trader under a scripted random source: its target, its
-// candidates, its pick, where its toys land, and the balance meter.
+// candidates, its pick, where its toys land and their shadows, and the
+// balance meter.
 
 #include "TradeFixture.h"
 
@@ -79,6 +80,42 @@ TEST_F(TraderTest, ToysLandOnTheSlotsThenAtRandomPoints) {
         EXPECT_LT(at.x, 620);
         EXPECT_GE(at.y, 820);
         EXPECT_LT(at.y, 910);
+    }
+}
+
+TEST_F(TraderTest, BothSidesToysCastAShadowBesideThem) {
+    struct Case {
+        const char* what;
+        bool trader;
+        float offset;
+    } cases[] = {
+        {"the player's toy, as it is taken up", false, 20},
+        {"the trader's toy, as it starts", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage = std::make_unique<eng::Stage>(9);
+        resetGlobals();
+        store().setBoolForKey("isDemo", true);
+        store().flush();
+        Trade* t = idle();
+        if (c.trader) {
+            t->funAI();
+        } else {
+            waitForBox(t, 0, 0);
+            stage->touchDown(worldCentre(t->boxHit[0][0]));
+        }
+        eng::Sprite* toy = c.trader ? t->aiTableToys[0] : t->youTableToys[0];
+        eng::Sprite* shadow = c.trader ? t->aiTableShadows[0] : t->youTableShadows[0];
+        ASSERT_NE(toy, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->getParent(), toy);
+        EXPECT_EQ(shadow->getLocalZOrder(), toy->getLocalZOrder() - 1);
+        EXPECT_EQ(shadow->getTextureFile(), toy->getTextureFile());
+        const eng::Size size = toy->getContentSize();
+        EXPECT_EQ(shadow->getPosition(), Vec2(size.width / 2 - c.offset, size.height / 2 - c.offset));
+        EXPECT_EQ(shadow->getColor(), eng::Color3B::black());
+        EXPECT_EQ(shadow->getOpacity(), 70);
     }
 }
 
