@@ -6,36 +6,29 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
-#include "engine/core/Layer.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "engine/core/ParticleSystem.h"
+#include "shell/ResultOverlay.h"
 
-class LCPopIt : public eng::Layer {
+class LCPopIt : public ResultOverlay {
 public:
     bool init() override;
 
-    /// 1.8 s after the build: the back key and input on.
-    void keyBackStart();
     /// The next button's action: a new pop-it scene on the same board.
     void restartPopIt();
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
     eng::Sprite* lcBackdrop = nullptr;
     eng::Sprite* lcEmoji = nullptr;
     eng::Sprite* lcCoinBox = nullptr;
     eng::Sprite* lcBadge = nullptr;
-    /// Opacity 255 ready, 254 pressed.
+    /// Opacity 255 ready, 254 pressed (Ready, Pressed).
     eng::Sprite* lcNextBtn = nullptr;
     eng::Sprite* lcPanel = nullptr;
     eng::Label* lcEarnedLabel = nullptr;
     eng::Label* lcKeepLabel = nullptr;
     eng::ParticleSystem* lcConfetti = nullptr;
-
-private:
-    float sx_ = 1, sy_ = 1;
 };

@@ -141,7 +141,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     if (isPushScene) return true;
 
     auto hit = [](Sprite* b) { return b->getBoundingBox().containsPoint(location); };
-    auto ready = [&hit](Sprite* b) { return hit(b) && b->getOpacity() == 255; };
+    auto ready = [&hit](Sprite* b) { return hit(b) && b->getOpacity() == Ready; };
 
     if (leaving_ == Leaving::No) {
         if (ready(tradeEntry)) {
@@ -193,9 +193,9 @@ void MainScreen::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSp
 
 void MainScreen::pressEffect(Sprite* button, FiniteTimeAction* then) {
     const float restX = sx_, restY = Scale_XY * sy_;
-    button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(254); }),
+    button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(Pressed); }),
                                        ScreenKit::pressPulse(0.9f, 0.2f, restX, restY), then,
-                                       CallFunc::create([button] { button->setOpacity(255); })));
+                                       CallFunc::create([button] { button->setOpacity(Ready); })));
 }
 
 void MainScreen::pressPlayEntry(Sprite* entry, int level) {
@@ -204,7 +204,7 @@ void MainScreen::pressPlayEntry(Sprite* entry, int level) {
     clickedSound();
     const float restX = sx_, restY = Scale_XY * sy_;
     // The entry stays pressed (254) until the hub is gone.
-    entry->runAction(Sequence::create(CallFunc::create([entry] { entry->setOpacity(254); }),
+    entry->runAction(Sequence::create(CallFunc::create([entry] { entry->setOpacity(Pressed); }),
                                       ScreenKit::pressPulse(0.9f, 0.2f, restX, restY), DelayTime::create(0.5f)));
     // The game opens 0.5 s from the tap.
     whichLevel = level;

@@ -4,6 +4,8 @@
 // rate us; the back key leaves the app. Everything animates in while input is
 // off; 1.5 s after the build the hub takes presses.
 
+#include <cstdint>
+
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
 #include "engine/core/Layer.h"
@@ -26,6 +28,11 @@ public:
     void newGame();
     /// The hub's tap sound.
     void clickedSound();
+
+    /// A button's opacity: 255 takes presses, 254 while its press pulse runs
+    /// (a play entry stays at 254 until the hub is gone).
+    static constexpr uint8_t Ready = 255;
+    static constexpr uint8_t Pressed = 254;
 
     eng::Sprite* hubBackground = nullptr;
     eng::Sprite* hubBoard = nullptr;

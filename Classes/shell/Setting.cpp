@@ -108,14 +108,13 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
 
     auto hit = [](Sprite* b) { return b->getBoundingBox().containsPoint(location); };
     auto idle = [&hit](Sprite* b) { return hit(b) && b->getNumberOfRunningActions() == 0; };
-    auto ready = [&hit](Sprite* b) { return hit(b) && b->getOpacity() == 255; };
+    auto ready = [&hit](Sprite* b) { return hit(b) && b->getOpacity() == Ready; };
 
     if (leaving_ == Leaving::No) {
         if (idle(closeBtn)) {
             ScreenKit::tapSound();
             setInput(false);
-            closeBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * sx_, 1.1f * sy_),
-                                                 ScaleTo::create(0.2f, sx_, sy_),
+            closeBtn->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.2f, sx_, sy_),
                                                  CallFunc::create([this] { close(); }), DelayTime::create(0.5f)));
             return true;
         }
@@ -138,8 +137,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
         if (idle(rateBtn)) {
             ScreenKit::tapSound();
             if (whichLevel == 2) leaving_ = Leaving::ToScreen;
-            rateBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                                ScaleTo::create(0.2f, sx_, sy_),
+            rateBtn->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f, sx_, sy_),
                                                 CallFunc::create([this] { rateAction(); }), DelayTime::create(1.0f)));
             return true;
         }
@@ -147,8 +145,7 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
             ScreenKit::tapSound();
             leaving_ = Leaving::ToScreen;
             setInput(false);
-            homeBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                                ScaleTo::create(0.2f, sx_, sy_), DelayTime::create(1.0f),
+            homeBtn->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f, sx_, sy_), DelayTime::create(1.0f),
                                                 CallFunc::create([this] { homeAction(); }), DelayTime::create(1.0f)));
             return true;
         }
@@ -162,9 +159,9 @@ bool Setting::onTouchBegan(Touch* touch, Event*) {
         if (!icon->getBoundingBox().containsPoint(inPanel)) continue;
         ScreenKit::tapSound();
         leaving_ = Leaving::ToMiniGame;
-        icon->runAction(Sequence::create(CallFunc::create([icon] { icon->setOpacity(254); }),
-                                         ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_), ScaleTo::create(0.2f, sx_, sy_),
-                                         DelayTime::create(0.2f), CallFunc::create([icon] { icon->setOpacity(255); })));
+        icon->runAction(Sequence::create(CallFunc::create([icon] { icon->setOpacity(Pressed); }),
+                                         ScreenKit::pressPulse(0.9f, 0.2f, sx_, sy_), DelayTime::create(0.2f),
+                                         CallFunc::create([icon] { icon->setOpacity(Ready); })));
         // A later icon press within the wait replaces this one.
         stopAllActions();
         runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([this, i] { shortcut(i); })));
@@ -181,10 +178,10 @@ void Setting::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace
 
 void Setting::togglePulse(Sprite* button) {
     // Busy at once: a second finger of the same event must not toggle back.
-    button->setOpacity(254);
-    button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(254); }),
-                                       ScaleTo::create(0.2f, 0.98f * sx_, 0.98f * sy_), ScaleTo::create(0.2f, sx_, sy_),
-                                       CallFunc::create([button] { button->setOpacity(255); })));
+    button->setOpacity(Pressed);
+    button->runAction(Sequence::create(CallFunc::create([button] { button->setOpacity(Pressed); }),
+                                       ScreenKit::pressPulse(0.98f, 0.2f, sx_, sy_),
+                                       CallFunc::create([button] { button->setOpacity(Ready); })));
 }
 
 void Setting::vibrationToggle() {
@@ -242,9 +239,9 @@ void Setting::shortcut(int icon) {
 // --- Back key and closing ------------------------------------------------------------
 
 void Setting::onKeyReleased(KeyCode code, Event*) {
-    if (code != KeyCode::Back || isRateUsPopup || !isPushScene || backdrop->getOpacity() != 255) return;
+    if (code != KeyCode::Back || isRateUsPopup || !isPushScene || backdrop->getOpacity() != Open) return;
     if (leaving_ != Leaving::No || closing_) return;
-    backdrop->setOpacity(254);
+    backdrop->setOpacity(Closing);
     setInput(false);
     close();
 }

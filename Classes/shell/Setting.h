@@ -4,6 +4,8 @@
 // music and vibration, leads home, rates the app (in the bubble-tangram game:
 // back to its pack list), and offers three shortcuts into the mini-games.
 
+#include <cstdint>
+
 #include "engine/core/Event.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
@@ -23,7 +25,15 @@ public:
     /// scales out and removes itself.
     void close();
 
-    /// Backdrop opacity: 255 open, 254 closing by the back key.
+    /// The backdrop's opacity: open, or closing by the back key.
+    static constexpr uint8_t Open = 255;
+    static constexpr uint8_t Closing = 254;
+    /// A toggle's or a mini-game icon's opacity: 255 takes presses, 254 while
+    /// its press pulse runs.
+    static constexpr uint8_t Ready = 255;
+    static constexpr uint8_t Pressed = 254;
+
+    /// Backdrop opacity: 255 open, 254 closing by the back key (Open, Closing).
     eng::Sprite* backdrop = nullptr;
     eng::Sprite* panel = nullptr;
     eng::Sprite* rateBtn = nullptr;

@@ -2,16 +2,14 @@
 
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
-#include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Audio.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenKit.h"
 #include "tangram/BubbleProgress.h"
 
 using namespace eng;
@@ -20,24 +18,15 @@ namespace {
 
 const char* const kFont = "Jellee-Roman.ttf";
 const char* const kGiftKey = "gBblTanPro";
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
 /// Cleared levels per hint gift.
 constexpr int kGiftEvery = 8;
 
-void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-/// Waits, then jumps to scale 3 and shrinks to 1 in 0.1 s.
-FiniteTimeAction* stampIn(float delay, float sx = 1.0f, float sy = 1.0f)
-{
-    return Sequence::create(DelayTime::create(delay), ScaleTo::create(0, 3.0f), ScaleTo::create(0.1f, sx, sy));
-}
-
 FiniteTimeAction* growIn(float delay) { return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.0f)); }
 
-FiniteTimeAction* pressPulse()
+/// The gift buttons' press: the press pulse, then 0.1 s of waiting.
+FiniteTimeAction* giftPress()
 {
-    return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f), DelayTime::create(0.1f));
+    return Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f));
 }
 
 }  // namespace
@@ -46,19 +35,12 @@ bool LCBblTangram::init()
 {
     if (!Layer::init()) return false;
     isPushScene = true;
-    setKeypadEnabled(false);
-    getEventDispatcher()->setEnabled(false);
-    scheduleOnce(&LCBblTangram::keyBackStart, 1.0f);
+    holdInput(1.0f);
 
-    shadeFull = Sprite::create("bg_blank.png");
-    shadeFull->setPosition(384, 512);
-    shadeFull->setScale(2);
-    addChild(shadeFull, 0);
-    shadeLight = Sprite::create("bg_blank.png");
-    shadeLight->setPosition(384, 512);
-    shadeLight->setScale(2);
-    shadeLight->setOpacity(100);
-    addChild(shadeLight, 0);
+    // Laid out in design units: the design factors stay 1.
+    shadeFull = addBackdrop();
+    shadeLight = addBackdrop();
+    shadeLight->setOpacity(Dimmed);
 
     resultPanel = Sprite::create("lc_panel.png");
     resultPanel->setScale(0);
@@ -130,28 +112,13 @@ bool LCBblTangram::init()
     popItButton->runAction(stampIn(1.1f));
     if (!giftDue) nextButton->runAction(stampIn(1.3f));
 
-    playEffect("level_complete.mp3");
+    ScreenKit::playEffect("level_complete.mp3");
     markBubbleLevelDone(whichBblLevel, whichSubLevel);
     if (giftDue) runAction(Sequence::create(DelayTime::create(1.3f), CallFunc::create([this] { funHintPopup(); })));
 
-    celebration = ParticleSystem::create("full_particle.plist");
-    celebration->setPosition(384, 512);
-    celebration->setScale(1);
-    addChild(celebration, 1000);
-    celebration->resetSystem();
-
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    celebration = addConfetti(Vec2(384, 512), 1000);
+    listenForTouches();
     return true;
-}
-
-void LCBblTangram::keyBackStart()
-{
-    setKeypadEnabled(true);
-    getEventDispatcher()->setEnabled(true);
 }
 
 bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
@@ -162,30 +129,22 @@ bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
     // time: a second finger must not leave for pop-it from under it.
     if (giftPanel) return true;
     if (nextButton->getBoundingBox().containsPoint(location) && nextButton->getNumberOfRunningActions() == 0) {
-        playEffect("button_common.mp3");
-        nextButton->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f),
-                                               DelayTime::create(3.0f)));
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+        ScreenKit::playEffect("button_common.mp3");
+        nextButton->runAction(Sequence::create(pressDip(), DelayTime::create(3.0f)));
+        ScreenKit::setInputEnabled(this, false);
         Navigation::open(nextBubbleLevelScreen(), 1.0f);
         return true;
     }
-    if (popItButton->getBoundingBox().containsPoint(location) && popItButton->getOpacity() == 255) {
-        playEffect("button_common.mp3");
-        popItButton->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f),
-                                                ScaleTo::create(0.2f, 1.0f), DelayTime::create(1.0f)));
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+    if (popItButton->getBoundingBox().containsPoint(location) && popItButton->getOpacity() == Ready) {
+        ScreenKit::playEffect("button_common.mp3");
+        popItButton->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip(), DelayTime::create(1.0f)));
+        ScreenKit::setInputEnabled(this, false);
         whichLevel = 1;
         whichSubLevel = 0;
         Navigation::open(Screen::PopIt, 1.0f);
     }
     return true;
 }
-
-void LCBblTangram::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
-
-void LCBblTangram::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
 
 void LCBblTangram::onKeyReleased(KeyCode code, Event*)
 {
@@ -198,7 +157,7 @@ void LCBblTangram::onKeyReleased(KeyCode code, Event*)
 
 void LCBblTangram::funHintPopup()
 {
-    playEffect("pop open 2.mp3");
+    ScreenKit::playEffect("pop open 2.mp3");
     giftBlocker = MenuItemImage::create("bg_blank.png", "bg_blank.png");
     giftBlocker->setPosition(384, 512);
     giftBlocker->setScale(2);
@@ -251,25 +210,23 @@ void LCBblTangram::funHintPopup()
     };
     giftPanel->runAction(settle());
     collectButton->runAction(settle());
-    doubleButton->runAction(Sequence::create(
-        settle(),
-        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 1.1f), ScaleTo::create(1.0f, 1.0f)), kEndless)));
+    doubleButton->runAction(Sequence::create(settle(), breathe(1.1f)));
     setKeypadEnabled(false);
 }
 
 void LCBblTangram::ResumeBtnClicked1()
 {
-    if (doubleButton->getOpacity() == 254 || collectButton->getNumberOfRunningActions() > 0) return;
-    playEffect("button_common.mp3");
+    if (doubleButton->getOpacity() == VideoPending || collectButton->getNumberOfRunningActions() > 0) return;
+    ScreenKit::playEffect("button_common.mp3");
     // Pending from the press on: the collect button waits for the answer.
-    doubleButton->setOpacity(254);
+    doubleButton->setOpacity(VideoPending);
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] {
                                    if (Rewards_Ads_Valable) {
-                                       doubleButton->runAction(pressPulse());
+                                       doubleButton->runAction(giftPress());
                                        giftVideo.start();
                                        schedule(&LCBblTangram::getReward1, 0);
                                    } else {
-                                       doubleButton->setOpacity(255);
+                                       doubleButton->setOpacity(Ready);
                                        cancleBtnClicked1();
                                    }
                                })));
@@ -282,16 +239,16 @@ void LCBblTangram::cancleBtnClicked1()
     if (giftVideo.pending()) {
         giftVideo.cancel();
         unschedule(&LCBblTangram::getReward1);
-        doubleButton->setOpacity(255);
+        doubleButton->setOpacity(Ready);
     }
-    if (doubleButton->getOpacity() == 254 || collectButton->getNumberOfRunningActions() > 0 ||
-        collectButton->getOpacity() == 254)
+    if (doubleButton->getOpacity() == VideoPending || collectButton->getNumberOfRunningActions() > 0 ||
+        collectButton->getOpacity() == Granting)
         return;
     giftBox->setTexture("h_box_open.png");
     doubleButton->stopAllActions();
-    collectButton->runAction(pressPulse());
+    collectButton->runAction(giftPress());
     Balance::add("gBTHint", 1);
-    playEffect("button_common.mp3");
+    ScreenKit::playEffect("button_common.mp3");
     closeGiftAfterGrant(1.9f, false);
 }
 
@@ -301,7 +258,7 @@ void LCBblTangram::getReward1(float)
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
         unschedule(&LCBblTangram::getReward1);
-        collectButton->setOpacity(254);
+        collectButton->setOpacity(Granting);
         doubleButton->stopAllActions();
         giftBox->setTexture("h_box_open.png");
         giftHintIcon->setTexture("m_hint_+2_icon.png");
@@ -313,9 +270,9 @@ void LCBblTangram::getReward1(float)
         unschedule(&LCBblTangram::getReward1);
         Balance::add("gBTHint", 1);
         giftBox->setTexture("box_ani_6.png");
-        collectButton->setOpacity(254);
+        collectButton->setOpacity(Granting);
         doubleButton->stopAllActions();
-        doubleButton->setOpacity(255);
+        doubleButton->setOpacity(Ready);
         closeGiftAfterGrant(1.9f, false);
     }
 }
@@ -329,7 +286,7 @@ void LCBblTangram::closeGiftAfterGrant(float iconHold, bool iconJumps)
                                          : static_cast<FiniteTimeAction*>(ScaleTo::create(0.1f, 1.1f));
     giftHintIcon->runAction(Sequence::create(iconIn, ScaleTo::create(0.1f, 1.0f), DelayTime::create(iconHold),
                                              ScaleTo::create(0.1f, 0.0f)));
-    runAction(Sequence::create(DelayTime::create(1.9f), CallFunc::create([] { playEffect("pop back.mp3"); }),
+    runAction(Sequence::create(DelayTime::create(1.9f), CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
                                DelayTime::create(0.5f), CallFunc::create([this] { closeGiftPopup(); })));
 }
 

@@ -8,24 +8,20 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "engine/core/ParticleSystem.h"
+#include "shell/ResultOverlay.h"
 #include "shell/RewardRequest.h"
 
-class LCBblTangram : public eng::Layer {
+class LCBblTangram : public ResultOverlay {
 public:
     bool init() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
-    /// 1.0 s after the set-up: the back key and input on.
-    void keyBackStart();
     /// Builds and opens the gift popup.
     void funHintPopup();
     /// The double button: two hints for a watched video.
@@ -35,14 +31,22 @@ public:
     /// Every frame while a gift video is pending.
     void getReward1(float dt);
 
+    /// shadeLight's opacity over shadeFull.
+    static constexpr uint8_t Dimmed = 100;
+    /// doubleButton's opacity while its video is pending.
+    static constexpr uint8_t VideoPending = 254;
+    /// collectButton's opacity once the grant after a video has begun.
+    static constexpr uint8_t Granting = 254;
+
     eng::Sprite* shadeFull = nullptr;
+    /// Opacity 100 (Dimmed).
     eng::Sprite* shadeLight = nullptr;
     eng::Sprite* nextButton = nullptr;
     eng::Sprite* progressFrame = nullptr;
     eng::Sprite* resultPanel = nullptr;
     eng::Sprite* resultCard = nullptr;
     eng::Sprite* giftIcon = nullptr;
-    /// Opacity 255 ready, 254 pressed.
+    /// Opacity 255 ready, 254 pressed (Ready, Pressed).
     eng::Sprite* popItButton = nullptr;
     eng::Label* resultLevelLabel = nullptr;
     eng::Label* percentLabel = nullptr;
@@ -58,9 +62,9 @@ public:
     eng::Label* giftTitle = nullptr;
     eng::Label* giftText = nullptr;
     eng::MenuItemImage* giftBlocker = nullptr;
-    /// Opacity 254 while its video is pending.
+    /// Opacity 254 while its video is pending (VideoPending).
     eng::MenuItemImage* doubleButton = nullptr;
-    /// Opacity 254 once the grant after a video has begun.
+    /// Opacity 254 once the grant after a video has begun (Granting).
     eng::MenuItemImage* collectButton = nullptr;
     eng::Menu* giftButtonsMenu = nullptr;
     eng::Menu* giftBlockerMenu = nullptr;

@@ -4,13 +4,9 @@
 
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/platform/Audio.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/core/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/CoinScatter.h"
@@ -18,20 +14,17 @@
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenKit.h"
 
 using namespace eng;
 
 namespace {
 
 const char* const kFont = "Jellee-Roman.ttf";
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
 
 SettingsStore& store() { return SettingsStore::getInstance(); }
 
 double unit() { return random32() * (1.0 / 4294967296.0); }
-
-void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 /// Bonus values: lead-in and cycle of each range.
 const int kLeadIn[2][3] = {{300, 200, 100}, {500, 400, 300}};
@@ -39,30 +32,37 @@ const int kCycle[2][5] = {{100, 200, 300, 200, 100}, {300, 400, 500, 400, 300}};
 
 }  // namespace
 
-void LCTrade::popIn(Node* node, float delay) {
-    node->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0, 3 * sx_, 3 * sy_),
-                                     ScaleTo::create(0.1f, sx_, sy_)));
-}
+void LCTrade::popIn(Node* node, float delay) { node->runAction(stampIn(delay)); }
 
 bool LCTrade::init() {
-    if (!Layer::init()) return false;
-    sx_ = designFactorX();
-    sy_ = designFactorY();
-    isPushScene = true;
-    playEffect("level_complete.mp3");
+    if (!initWithFanfare()) return false;
+    atBackdrop = addBackdrop();
+    addCoinCounter();
+    addRewardPanel();
+    addClaimMeter();
+    addOfferButtons();
+    pickMiniGame();
+    layOut();
+    runEntrances();
+    atConfetti = addConfetti(Vec2(384 * sx_, 512 * sy_), 0);
+    parkFlightCoins();
+    runArrowSweep();
+    pickBonusRange();
+    listenForTouches();
+    holdInput(1.8f);
+    return true;
+}
 
-    atBackdrop = Sprite::create("bg_blank.png");
-    atBackdrop->setPosition(384 * sx_, 512 * sy_);
-    atBackdrop->setScale(2 * sx_, 2 * sy_);
-    addChild(atBackdrop, 0);
-
+void LCTrade::addCoinCounter() {
     atCoinBtn = Sprite::create("coin_btn.png");
     atCoinBtn->setScale(0);
     addChild(atCoinBtn, 0);
     atCoinLabel = Label::createWithTTF(format("%d", Balance::get("gCoin")), kFont, 32);
     atCoinLabel->setPosition(57, 30);
     atCoinBtn->addChild(atCoinLabel);
+}
 
+void LCTrade::addRewardPanel() {
     atPanel = Sprite::create("lc_panel.png");
     atPanel->setScale(0);
     addChild(atPanel, 0);
@@ -82,7 +82,9 @@ bool LCTrade::init() {
     atEarnedLabel->setPosition(box.width / 2 - 27, box.height / 2);
     atEarnedLabel->setTextColor(Color4B(0, 218, 30, 255));
     atCoinBox->addChild(atEarnedLabel);
+}
 
+void LCTrade::addClaimMeter() {
     atMeter = Sprite::create("m_progress.png");
     atMeter->setScale(0);
     addChild(atMeter, 0);
@@ -105,7 +107,9 @@ bool LCTrade::init() {
     atClaimCoin = Sprite::create("clam_coin.png");
     atClaimCoin->setPosition(claim.width - 40, atBonusLabel->getPositionY());
     atClaimBtn->addChild(atClaimCoin);
+}
 
+void LCTrade::addOfferButtons() {
     atNoThanksBtn = Sprite::create("lose_tex.png");
     atNoThanksBtn->setScale(0);
     addChild(atNoThanksBtn, 0);
@@ -116,8 +120,9 @@ bool LCTrade::init() {
     atMiniGameBtn = Sprite::create("lc_mini_game_icon.png");
     atMiniGameBtn->setScale(0);
     addChild(atMiniGameBtn, 0);
+}
 
-    // The mini-game on offer turns with every overlay.
+void LCTrade::pickMiniGame() {
     miniGameChoice = 1;
     const int stored = NativeBridge::GetUserDefaultInt("Mini_Game_Data");
     if (stored >= 0 && stored <= 2) {
@@ -127,7 +132,9 @@ bool LCTrade::init() {
     } else {
         log("Mini_Game_Data holds %d, outside 0..2: the bubble-tangram game is offered", stored);
     }
+}
 
+void LCTrade::layOut() {
     atPanel->setPosition(384 * sx_, 970 * sy_);
     atBadge->setPosition(384 * sx_, 970 * sy_);
     atEmoji->setPosition(384 * sx_, atBadge->getPositionY() - 230 * sy_);
@@ -139,42 +146,33 @@ bool LCTrade::init() {
     atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
     atClaimBtn->setPosition(384 * sx_, atMeter->getPositionY() - 180 * sy_);
     atNoThanksBtn->setPosition(384 * sx_, atClaimBtn->getPositionY() - 150 * sy_);
+}
 
+void LCTrade::runEntrances() {
     popIn(atCoinBtn, 0.1f);
-    atPanel->runAction(Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0, 3 * sx_, 3 * sy_),
-                                        ScaleTo::create(0.1f, 1.3f * sx_, sy_)));
-    atBadge->runAction(Repeat::create(
-        Sequence::create(ScaleTo::create(1.0f, 1.05f * sx_, 1.05f * sy_), ScaleTo::create(1.0f, sx_, sy_)), kEndless));
+    atPanel->runAction(stampIn(0.3f, 1.3f, 1.0f));
+    atBadge->runAction(breathe(1.05f));
     popIn(atEmoji, 0.3f);
     popIn(atCoinBox, 0.6f);
     popIn(atMeter, 0.9f);
-    atClaimBtn->runAction(Sequence::create(
-        DelayTime::create(1.3f), ScaleTo::create(0, 3 * sx_, 3 * sy_), ScaleTo::create(0.1f, sx_, sy_),
-        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * sx_, 0.95f * sy_), ScaleTo::create(1.0f, sx_, sy_)),
-                       kEndless)));
+    atClaimBtn->runAction(Sequence::create(stampIn(1.3f), breathe(0.95f)));
     popIn(atNoThanksBtn, 1.6f);
     popIn(atPopItBtn, 1.9f);
     popIn(atMiniGameBtn, 1.9f);
+}
 
-    atConfetti = ParticleSystem::create("full_particle.plist");
-    atConfetti->setPosition(384 * sx_, 512 * sy_);
-    atConfetti->setScale(sx_, sy_);
-    addChild(atConfetti, 0);
-    atConfetti->resetSystem();
-
+void LCTrade::parkFlightCoins() {
     for (int i = 0; i < kFlightCoins; ++i) {
         atFlightCoins[i] = Sprite::create("coin_partical.png");
         atFlightCoins[i]->setScale(0, 0);
         addChild(atFlightCoins[i], 1);
-        const float x = 9000.0f + static_cast<float>(random32() % 1000);
-        const float y = 9000.0f + static_cast<float>(random32() % 1000);
-        atFlightCoins[i]->setPosition(x, y);
+        atFlightCoins[i]->setPosition(ScreenKit::parkPoint());
         posCheck(i);
         atCoinSpots[i] = atFlightCoins[i]->getPosition();
     }
+}
 
-    runArrowSweep();
-
+void LCTrade::pickBonusRange() {
     if (store().getBoolForKey("gRCoin")) {
         store().setBoolForKey("gRCoin", false);
         store().flush();
@@ -188,24 +186,13 @@ bool LCTrade::init() {
     }
     atBonusLabel->setString(format("%d", claimBonus));
     runBonusSteps(0.1875f, false);
-
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    setKeypadEnabled(false);
-    getEventDispatcher()->setEnabled(false);
-    scheduleOnce(&LCTrade::keyBackStart, 1.8f);
-    return true;
 }
 
 void LCTrade::runArrowSweep() {
     // It stamps in, sweeps to the right end, then endlessly across the whole
     // meter and back.
     atArrow->runAction(Sequence::create(
-        DelayTime::create(1.0f), ScaleTo::create(0, 3 * sx_, 3 * sy_), ScaleTo::create(0.1f, sx_, sy_),
-        MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
+        stampIn(1.0f), MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
         Repeat::create(Sequence::create(MoveBy::create(0.75f, Vec2(-391 * sx_, 0)),
                                         MoveBy::create(0.75f, Vec2(391 * sx_, 0))),
                        kEndless)));
@@ -231,11 +218,6 @@ void LCTrade::bonusStep(int value) {
     atBonusLabel->setString(format("%d", value));
 }
 
-void LCTrade::keyBackStart() {
-    setKeypadEnabled(true);
-    getEventDispatcher()->setEnabled(true);
-}
-
 void LCTrade::posCheck(int i) {
     Sprite* coin = atFlightCoins[i];
     const auto draw = [&] {
@@ -252,7 +234,7 @@ void LCTrade::posCheck(int i) {
     CoinScatter::place(area, i, draw, clashes, [coin](Vec2 at) { coin->setPosition(at); });
 }
 
-void LCTrade::clickedSound() { playEffect("tap wood level.mp3"); }
+void LCTrade::clickedSound() { ScreenKit::tapSound(); }
 
 // --- Touches and the back key ------------------------------------------------------------
 
@@ -262,7 +244,7 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
     // Nothing starts while a claim video is pending or the scene is on its way out.
     if (video_.pending() || leaving_) return true;
     const auto hit = [this](Sprite* button) {
-        return button->getBoundingBox().containsPoint(location) && button->getOpacity() == 255;
+        return button->getBoundingBox().containsPoint(location) && button->getOpacity() == Ready;
     };
 
     if (hit(atNoThanksBtn)) {
@@ -271,35 +253,30 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
         // second one while the press plays (the payment would switch input
         // off under the next scene).
         leaving_ = true;
-        atClaimBtn->setOpacity(254);
-        atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                                  ScaleTo::create(0.2f, sx_, sy_),
+        atClaimBtn->setOpacity(Pressed);
+        atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip(),
                                                   CallFunc::create([this] { payEarnedCoins(); }),
                                                   DelayTime::create(2.0f),
                                                   CallFunc::create([this] { startNextTrade(); })));
-        atNoThanksBtn->setOpacity(254);
+        atNoThanksBtn->setOpacity(Pressed);
         return true;
     }
-    if (hit(atClaimBtn) && atClaimBtn->getTag() != 100) {
+    if (hit(atClaimBtn) && atClaimBtn->getTag() != kBonusPaidTag) {
         clickedSound();
         atArrow->stopAllActions();
         atMeter->stopAllActions();
         // The button stays pressed until the video's answer: a second tap
         // cannot ask (and pay) twice.
-        atClaimBtn->setOpacity(254);
-        atClaimBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                               ScaleTo::create(0.2f, sx_, sy_),
-                                               CallFunc::create([this] { claimByVideo(); }), DelayTime::create(1.0f)));
+        atClaimBtn->setOpacity(Pressed);
+        atClaimBtn->runAction(Sequence::create(pressDip(), CallFunc::create([this] { claimByVideo(); }), DelayTime::create(1.0f)));
         return true;
     }
     if (hit(atPopItBtn) && !paid_) {
         clickedSound();
         leaving_ = true;
-        atPopItBtn->runAction(Sequence::create(FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                               ScaleTo::create(0.2f, sx_, sy_), DelayTime::create(1.0f)));
-        atPopItBtn->setOpacity(254);
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+        atPopItBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip(), DelayTime::create(1.0f)));
+        atPopItBtn->setOpacity(Pressed);
+        ScreenKit::setInputEnabled(this, false);
         payBeforeLeaving();
         whichLevel = 1;
         whichSubLevel = 0;
@@ -308,12 +285,11 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
     }
     if (hit(atMiniGameBtn) && !paid_) {
         leaving_ = true;
+        // The back key alone: input dispatching stays on for the game that opens.
         setKeypadEnabled(false);
         clickedSound();
-        atMiniGameBtn->runAction(Sequence::create(FadeTo::create(0, 254),
-                                                  ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                                  ScaleTo::create(0.2f, sx_, sy_)));
-        atMiniGameBtn->setOpacity(254);
+        atMiniGameBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip()));
+        atMiniGameBtn->setOpacity(Pressed);
         payBeforeLeaving();
         Screen next = Screen::TangramPacks;
         if (miniGameChoice == 3) {
@@ -328,10 +304,6 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void LCTrade::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
-
-void LCTrade::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
 
 void LCTrade::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup) return;
@@ -365,8 +337,7 @@ void LCTrade::payBeforeLeaving() {
 }
 
 void LCTrade::payEarnedCoins() {
-    getEventDispatcher()->setEnabled(false);
-    setKeypadEnabled(false);
+    ScreenKit::setInputEnabled(this, false);
     if (!pay(0)) return;
     coinFlight();
 }
@@ -395,11 +366,11 @@ void LCTrade::claimByVideo() {
         return;
     }
     leaving_ = true;
-    atClaimBtn->setOpacity(254);
-    atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, 254), CallFunc::create([this] { payEarnedCoins(); }),
+    atClaimBtn->setOpacity(Pressed);
+    atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), CallFunc::create([this] { payEarnedCoins(); }),
                                               DelayTime::create(2.0f),
                                               CallFunc::create([this] { startNextTrade(); })));
-    atNoThanksBtn->setOpacity(254);
+    atNoThanksBtn->setOpacity(Pressed);
 }
 
 void LCTrade::startNextTrade() {
@@ -407,9 +378,9 @@ void LCTrade::startNextTrade() {
     Navigation::open(Screen::Trade, 1.0f);
 }
 
-void LCTrade::playCoinGoSound() { playEffect("coin go effect.mp3"); }
+void LCTrade::playCoinGoSound() { ScreenKit::playEffect("coin go effect.mp3"); }
 
-void LCTrade::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
+void LCTrade::playCoinCollectSound() { ScreenKit::playEffect("buy_dressup_coin.mp3"); }
 
 void LCTrade::refreshCoinLabel() { atCoinLabel->setString(format("%d", Balance::get("gCoin"))); }
 
@@ -420,12 +391,12 @@ void LCTrade::getReward() {
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
         atClaimBtn->stopAllActions();
-        atClaimBtn->setOpacity(254);
-        atClaimBtn->setTag(100);
+        atClaimBtn->setOpacity(Pressed);
+        atClaimBtn->setTag(kBonusPaidTag);
         atBonusLabel->setString(format("%d", claimBonus));
         if (!pay(claimBonus)) return;
         log("clam=%d", earnedCoins);
-        atNoThanksBtn->setOpacity(254);
+        atNoThanksBtn->setOpacity(Pressed);
         coinFlight();
         atNoThanksBtn->runAction(
             Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { startNextTrade(); })));
@@ -437,5 +408,5 @@ void LCTrade::getReward() {
     atArrow->setPosition(384 * sx_, atMeter->getPositionY() - 34 * sy_);
     runArrowSweep();
     runBonusSteps(1.245f, true);
-    atClaimBtn->setOpacity(255);
+    atClaimBtn->setOpacity(Ready);
 }

@@ -12,27 +12,26 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 #include "shell/RewardRequest.h"
+#include "shell/ResultOverlay.h"
 
 namespace eng {
 class ParticleSystem;
 }
 
-class LCTrade : public eng::Layer {
+class LCTrade : public ResultOverlay {
 public:
     static constexpr int kFlightCoins = 15;
 
+    /// atClaimBtn's tag once the bonus was paid.
+    static constexpr int kBonusPaidTag = 100;
+
     bool init() override;
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
-    /// 1.8 s after the build: the back key and input on.
-    void keyBackStart();
     /// Picks the scatter spot of flight coin i.
     void posCheck(int i);
     /// Polls the reward status while a claim video is pending.
@@ -54,9 +53,10 @@ public:
     eng::Sprite* atPanel = nullptr;
     eng::Sprite* atCoinBox = nullptr;
     eng::Sprite* atBadge = nullptr;
-    /// Opacity 255 ready, 254 pressed or spent; tag 100 = the bonus was paid.
+    /// Opacity 255 ready, 254 pressed or spent (Ready, Pressed); tag 100 =
+    /// the bonus was paid (kBonusPaidTag).
     eng::Sprite* atClaimBtn = nullptr;
-    /// Opacity 255 ready, 254 spent.
+    /// Opacity 255 ready, 254 spent (Ready, Pressed).
     eng::Sprite* atNoThanksBtn = nullptr;
     eng::Sprite* atMeter = nullptr;
     eng::Sprite* atArrow = nullptr;
@@ -83,6 +83,19 @@ public:
     bool isVideoPending() const { return video_.pending(); }
 
 private:
+    // The build, step by step, in the order it runs.
+    void addCoinCounter();
+    void addRewardPanel();
+    void addClaimMeter();
+    void addOfferButtons();
+    /// The mini-game on offer turns with every overlay ("Mini_Game_Data").
+    void pickMiniGame();
+    void layOut();
+    void runEntrances();
+    void parkFlightCoins();
+    /// Toggles "gRCoin" and starts the bonus steps of the range it picks.
+    void pickBonusRange();
+
     void popIn(eng::Node* node, float delay);
     void runArrowSweep();
     /// The bonus steps of the current range: the lead-in with `leadGap`
@@ -94,7 +107,6 @@ private:
     /// Pays the earned coins without the bonus before the scene is left.
     void payBeforeLeaving();
 
-    float sx_ = 1, sy_ = 1;
     bool paid_ = false;
     RewardRequest video_;
     /// A scene change has started: no button or key starts another.

@@ -2,39 +2,16 @@
 
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
-#include "engine/platform/Audio.h"
 #include "engine/core/ParticleSystem.h"
 #include "shell/Globals.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenKit.h"
 
 using namespace eng;
 
-namespace {
-
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
-
-}  // namespace
-
-void TradeRejct::popIn(Node* node, float delay) {
-    node->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0, 3 * sx_, 3 * sy_),
-                                     ScaleTo::create(0.1f, sx_, sy_)));
-}
-
 bool TradeRejct::init() {
-    if (!Layer::init()) return false;
-    sx_ = designFactorX();
-    sy_ = designFactorY();
-    isPushScene = true;
-    Audio::getInstance().playEffect("level_complete.mp3", false, 1.0f, 0.0f, 1.0f);
-
-    rjBackdrop = Sprite::create("bg_blank.png");
-    rjBackdrop->setPosition(384 * sx_, 512 * sy_);
-    rjBackdrop->setScale(2 * sx_, 2 * sy_);
-    addChild(rjBackdrop, 0);
+    if (!initWithFanfare()) return false;
+    rjBackdrop = addBackdrop();
 
     rjTitle = Sprite::create("trade_rejected_tex.png");
     addChild(rjTitle, 0);
@@ -59,43 +36,23 @@ bool TradeRejct::init() {
     rjPopItBtn->setPosition(768 * sx_, rjEmoji->getPositionY() + 110 * sy_);
     rjTangramBtn->setPosition(75 * sx_, rjPopItBtn->getPositionY() - 10 * sy_);
 
-    rjTitle->runAction(Repeat::create(
-        Sequence::create(ScaleTo::create(1.0f, 1.05f * sx_, 1.05f * sy_), ScaleTo::create(1.0f, sx_, sy_)), kEndless));
-    popIn(rjEmoji, 0.3f);
-    popIn(rjPopItBtn, 0.6f);
-    popIn(rjTangramBtn, 0.6f);
-    rjNextBtn->runAction(Sequence::create(
-        DelayTime::create(0.9f), ScaleTo::create(0, 3 * sx_, 3 * sy_), ScaleTo::create(0.1f, sx_, sy_),
-        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * sx_, 0.95f * sy_), ScaleTo::create(1.0f, sx_, sy_)),
-                       kEndless)));
+    rjTitle->runAction(breathe(1.05f));
+    rjEmoji->runAction(stampIn(0.3f));
+    rjPopItBtn->runAction(stampIn(0.6f));
+    rjTangramBtn->runAction(stampIn(0.6f));
+    rjNextBtn->runAction(Sequence::create(stampIn(0.9f), breathe(0.95f)));
 
-    rjConfetti = ParticleSystem::create("full_particle.plist");
-    rjConfetti->setPosition(384 * sx_, 512 * sy_);
-    rjConfetti->setScale(sx_, sy_);
-    addChild(rjConfetti, 0);
-    rjConfetti->resetSystem();
-
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    setKeypadEnabled(false);
-    getEventDispatcher()->setEnabled(false);
-    scheduleOnce(&TradeRejct::keyBackStart, 1.8f);
+    rjConfetti = addConfetti(Vec2(384 * sx_, 512 * sy_), 0);
+    listenForTouches();
+    holdInput(1.8f);
     return true;
 }
 
-void TradeRejct::keyBackStart() {
-    setKeypadEnabled(true);
-    getEventDispatcher()->setEnabled(true);
-}
-
-void TradeRejct::clickedSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
+void TradeRejct::clickedSound() { ScreenKit::tapSound(); }
 
 void TradeRejct::pressPulse(Sprite* button, bool thenWait) {
-    button->setOpacity(254);
-    auto* pulse = Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_), ScaleTo::create(0.2f, sx_, sy_));
+    button->setOpacity(Pressed);
+    auto* pulse = pressDip();
     button->runAction(thenWait ? static_cast<Action*>(Sequence::create(pulse, DelayTime::create(1.0f))) : pulse);
 }
 
@@ -104,25 +61,24 @@ bool TradeRejct::onTouchBegan(Touch* touch, Event*) {
     // One way out: once a button has started a scene change the others stay still.
     if (isRateUsPopup || leaving_) return true;
     const auto hit = [this](Sprite* button) {
-        return button->getBoundingBox().containsPoint(location) && button->getOpacity() == 255;
+        return button->getBoundingBox().containsPoint(location) && button->getOpacity() == Ready;
     };
     if (hit(rjNextBtn)) {
         leaving_ = true;
         clickedSound();
         pressPulse(rjNextBtn, true);
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+        ScreenKit::setInputEnabled(this, false);
         Navigation::open(Screen::Trade, 1.0f);
     } else if (hit(rjPopItBtn)) {
         leaving_ = true;
         clickedSound();
         pressPulse(rjPopItBtn, true);
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+        ScreenKit::setInputEnabled(this, false);
         whichSubLevel = 0;
         Navigation::open(Screen::PopIt, 1.0f);
     } else if (hit(rjTangramBtn)) {
         leaving_ = true;
+        // The back key alone: input dispatching stays on for the pack list.
         setKeypadEnabled(false);
         clickedSound();
         pressPulse(rjTangramBtn, false);
@@ -131,10 +87,6 @@ bool TradeRejct::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void TradeRejct::onTouchMoved(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
-
-void TradeRejct::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
 
 void TradeRejct::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isRateUsPopup || leaving_) return;
