@@ -9,7 +9,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/core/io/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -20,15 +19,12 @@
 #include "shell/LabelFit.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenKit.h"
 #include "shell/Setting.h"
 
 using namespace eng;
 
 namespace {
-
-const char* const kTapSound = "tap wood level.mp3";
-
-void playEffect(const char* file) { Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 SettingsStore& store() { return SettingsStore::getInstance(); }
 
@@ -44,12 +40,6 @@ Scene* PAPopIt::createScene() {
     auto* layer = new PAPopIt();
     if (layer->init()) scene->addChild(layer);
     return scene;
-}
-
-Vec2 PAPopIt::farPoint() {
-    const float r1 = static_cast<float>(random32() % 1000);
-    const float r2 = static_cast<float>(random32() % 1000);
-    return {9000.0f + r1, 9000.0f + r2};
 }
 
 bool PAPopIt::isUnlockedInStore(int tab, int item) { return store().getBoolForKey(unlockKey(tab, item)); }
@@ -105,7 +95,7 @@ bool PAPopIt::init() {
         coinSprites[i] = Sprite::create("coin_partical.png");
         coinSprites[i]->setScale(0, 0);
         addChild(coinSprites[i], 3);
-        coinSprites[i]->setPosition(farPoint());
+        coinSprites[i]->setPosition(ScreenKit::parkPoint());
         coinSpots[i] = coinSprites[i]->getPosition();
     }
 
@@ -134,8 +124,7 @@ bool PAPopIt::init() {
 
 void PAPopIt::setTouchOn() {
     isPushScene = false;
-    getEventDispatcher()->setEnabled(true);
-    setKeypadEnabled(true);
+    ScreenKit::setInputEnabled(this, true);
 }
 
 // --- Loading a board ---------------------------------------------------------------
@@ -178,8 +167,7 @@ void PAPopIt::lvl() {
 
     if (bubbleTotal > 0) demoHand->setPosition(bubbles[0]->getPosition());
     if (!store().getBoolForKey("isPopItDemo")) {
-        auto* pulse = Sequence::create(ScaleTo::create(0.7f, 0.9f * sx_, 0.9f * sy_), ScaleTo::create(0.7f, sx_, sy_));
-        demoHand->runAction(Repeat::create(pulse, kEndless));
+        demoHand->runAction(Repeat::create(ScreenKit::pressPulse(0.9f, 0.7f, sx_, sy_), kEndless));
     }
 }
 
@@ -201,13 +189,12 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
         if (tab->getNumberOfRunningActions() == 1) return true;
 
     if (homeBtn->getBoundingBox().containsPoint(location) && homeBtn->getNumberOfRunningActions() == 0) {
-        playEffect(kTapSound);
+        ScreenKit::tapSound();
         // From here on the scene is leaving: no pop, round end, video or
         // overlay may start on it.
         leaving_ = true;
         setKeypadEnabled(false);
-        homeBtn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * sx_, 0.9f * sy_),
-                                            ScaleTo::create(0.2f, sx_, sy_),
+        homeBtn->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f, sx_, sy_),
                                             CallFunc::create([this] { homeTapped(); }), DelayTime::create(1.0f)));
         return true;
     }
@@ -215,7 +202,7 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
     if (dragOn) lastTouch = location;
 
     for (int i = 0; i < bubbleTotal; ++i) {
-        if (bubbles[i]->getOpacity() == 255 && bubbles[i]->getBoundingBox().containsPoint(location)) {
+        if (bubbles[i]->getOpacity() == BubblePoppable && bubbles[i]->getBoundingBox().containsPoint(location)) {
             popIndex = i;
             logic();
             break;
@@ -234,10 +221,10 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
     const Vec2 inStrip = strips[s]->convertToNodeSpace(touch->getLocation());
     for (int i = 0; i < itemCount[s]; ++i) {
         Sprite* area = selectAreas[s][i];
-        if (buyAreas[s][i]->getBoundingBox().containsPoint(inStrip) && priceBtns[s][i]->getOpacity() == 255 &&
+        if (buyAreas[s][i]->getBoundingBox().containsPoint(inStrip) && priceBtns[s][i]->getOpacity() == PriceLocked &&
             area->getNumberOfRunningActions() == 0) {
             dragOn = false;
-            playEffect(kTapSound);
+            ScreenKit::tapSound();
             pickTab = s;
             pickItem = i;
             // The board of a video already asked for stays the one it unlocks.
@@ -245,16 +232,16 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
                 videoTab = s;
                 videoItem = i;
             }
-            area->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f),
+            area->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
                                              CallFunc::create([this, s, i] { buyPanel(s, i); }),
                                              DelayTime::create(1.0f)));
             return true;
         }
-        if (area->getBoundingBox().containsPoint(inStrip) && priceBtns[s][i]->getOpacity() == 0 &&
+        if (area->getBoundingBox().containsPoint(inStrip) && priceBtns[s][i]->getOpacity() == PriceCleared &&
             area->getNumberOfRunningActions() == 0) {
             pickTab = s;
             pickItem = i;
-            area->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f),
+            area->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
                                              CallFunc::create([this, s, i] { selectPanel(s, i); }),
                                              DelayTime::create(1.0f)));
             return true;
@@ -302,11 +289,11 @@ void PAPopIt::logic() {
     const int p = popIndex;
     const int n = bubbleTotal;
 
-    if (coinBtn->getOpacity() == 255 && popCount > n / 2) {
-        coinBtn->setOpacity(254);
+    if (coinBtn->getOpacity() == NoBonusPaid && popCount > n / 2) {
+        coinBtn->setOpacity(FirstBonusPaid);
         bonusPayout(1 + static_cast<int>(random32() % 2), true);
-    } else if (coinBtn->getOpacity() == 254 && popCount > n + n / 2) {
-        coinBtn->setOpacity(253);
+    } else if (coinBtn->getOpacity() == FirstBonusPaid && popCount > n + n / 2) {
+        coinBtn->setOpacity(SecondBonusPaid);
         bonusPayout(2 + static_cast<int>(random32() % 2), false);
     }
 
@@ -318,9 +305,9 @@ void PAPopIt::logic() {
     }
 
     Sprite* bubble = bubbles[p];
-    bubble->setOpacity(254);
+    bubble->setOpacity(BubblePopped);
     bubble->setTexture(format("tap_%s.png", bubbleKeys[p].c_str()));
-    playEffect("sfx-pop3.mp3");
+    ScreenKit::playEffect("sfx-pop3.mp3");
 
     Sprite* blast = Sprite::create("partical_blast_1.png");
     blast->setPosition(bubble->getPosition());
@@ -405,9 +392,9 @@ void PAPopIt::posCheck(int i) {
     spotClash = false;
 }
 
-void PAPopIt::playCoinGoSound() { playEffect("coin go effect.mp3"); }
+void PAPopIt::playCoinGoSound() { ScreenKit::playEffect("coin go effect.mp3"); }
 
-void PAPopIt::playCoinCollectSound() { playEffect("buy_dressup_coin.mp3"); }
+void PAPopIt::playCoinCollectSound() { ScreenKit::playEffect("buy_dressup_coin.mp3"); }
 
 void PAPopIt::refreshCoinLabel() {
     coinLabel->setString(format("%d", Balance::get("gCoin")));
@@ -440,7 +427,7 @@ void PAPopIt::buildShop() {
     addChild(panelSprite, 0);
 
     noCoinsLabel = Label::createWithTTF("Not Enough Coins!!!", "Jellee-Roman.ttf", 30);
-    noCoinsLabel->setPosition(farPoint());
+    noCoinsLabel->setPosition(ScreenKit::parkPoint());
     addChild(noCoinsLabel, 10);
 
     stripY = panelSprite->getPositionY() - 145 * sy_;
@@ -516,7 +503,7 @@ void PAPopIt::buildShop() {
 
             Sprite* frame = Sprite::create("panel_box_select.png");
             frame->setPosition(boxCentre);
-            frame->setOpacity(0);
+            frame->setOpacity(FrameClear);
             box->addChild(frame);
 
             boxes[t][i] = box;
@@ -541,7 +528,7 @@ void PAPopIt::buildShop() {
 
     pickTab = whichSubLevel / kPopItItemsPerTab;
     pickItem = whichSubLevel % kPopItItemsPerTab;
-    selectFrames[pickTab][pickItem]->setOpacity(255);
+    selectFrames[pickTab][pickItem]->setOpacity(FrameLoaded);
     shownTab = pickTab;
     strips[shownTab]->setScale(1);
     tabOffBtns[shownTab]->setOpacity(0);
@@ -555,21 +542,21 @@ void PAPopIt::buildShop() {
 }
 
 void PAPopIt::showUnlocked(int tab, int item) {
-    locks[tab][item]->setScale(0);
-    priceBtns[tab][item]->setOpacity(0);
+    locks[tab][item]->setScale(LockFolded);
+    priceBtns[tab][item]->setOpacity(PriceCleared);
 }
 
 void PAPopIt::markLoaded(int tab, int item) {
     for (int t = 0; t < kTabs; ++t)
-        for (int i = 0; i < itemCount[t]; ++i) selectFrames[t][i]->setOpacity(0);
-    selectFrames[tab][item]->setOpacity(255);
+        for (int i = 0; i < itemCount[t]; ++i) selectFrames[t][i]->setOpacity(FrameClear);
+    selectFrames[tab][item]->setOpacity(FrameLoaded);
 }
 
 void PAPopIt::switchTab(int from, int to) {
     tabOffBtns[from]->setOpacity(255);
     tabOnBtns[from]->setOpacity(0);
     strips[from]->setScale(0);
-    const Vec2 mark = farPoint();
+    const Vec2 mark = ScreenKit::parkPoint();
     stripTarget = mark;
     lastTouch = mark;
     strips[from]->setPosition(768 * sx_, stripY);
@@ -588,7 +575,7 @@ void PAPopIt::switchTab(int from, int to) {
 }
 
 void PAPopIt::tabSwitched() {
-    coinBtn->setOpacity(255);
+    coinBtn->setOpacity(NoBonusPaid);
     removeBoard();
     markLoaded(shownTab, 0);
     lvl();
@@ -596,7 +583,7 @@ void PAPopIt::tabSwitched() {
 
 void PAPopIt::buyPanel(int tab, int item) {
     // A board unlocked since the tap is not paid for again.
-    if (priceBtns[tab][item]->getOpacity() != 255) return;
+    if (priceBtns[tab][item]->getOpacity() != PriceLocked) return;
     const int price = prices[tab][item];
     if (price != 0) {
         if (!Balance::spend("gCoin", price, Balance::Flush::Later)) {
@@ -629,7 +616,7 @@ void PAPopIt::buyPanel(int tab, int item) {
 void PAPopIt::selectPanel(int tab, int item) {
     dragOn = false;
     releaseDrag = true;
-    coinBtn->setOpacity(255);
+    coinBtn->setOpacity(NoBonusPaid);
     removeBoard();
     markLoaded(tab, item);
     whichSubLevel = kPopItItemsPerTab * tab + item;
@@ -649,7 +636,7 @@ void PAPopIt::getReward() {
     showUnlocked(videoTab, videoItem);
     store().setBoolForKey(unlockKey(videoTab, videoItem), true);
     store().flush();
-    coinBtn->setOpacity(255);
+    coinBtn->setOpacity(NoBonusPaid);
     removeBoard();
     markLoaded(videoTab, videoItem);
     whichSubLevel = kPopItItemsPerTab * videoTab + videoItem;

@@ -11,6 +11,7 @@
 //  - shop: `locks` scale 0 = unlocked, `priceBtns` opacity 255 = locked,
 //    `selectFrames` opacity 255 = the loaded board.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -29,6 +30,18 @@ public:
     static constexpr int kCoinCount = 15;
     static constexpr int kTabs = 2;
     static constexpr int kSlotsPerTab = 26;
+
+    // The state codes of the table above.
+    /// Bubble opacity.
+    static constexpr uint8_t BubblePoppable = 255, BubblePopped = 254, BubbleHidden = 0;
+    /// `coinBtn` opacity: the bonuses paid on the loaded board.
+    static constexpr uint8_t NoBonusPaid = 255, FirstBonusPaid = 254, SecondBonusPaid = 253;
+    /// `locks` scale of an unlocked board.
+    static constexpr float LockFolded = 0.0f;
+    /// `priceBtns` opacity.
+    static constexpr uint8_t PriceLocked = 255, PriceCleared = 0;
+    /// `selectFrames` opacity.
+    static constexpr uint8_t FrameLoaded = 255, FrameClear = 0;
 
     /// A new scene holding a new, built pop-it layer.
     static eng::Scene* createScene();
@@ -128,7 +141,6 @@ private:
     void switchTab(int from, int to);
     void bonusPayout(int k, bool first);
     void placeCoin(int i, const eng::Vec2& around);
-    static eng::Vec2 farPoint();
     static bool isUnlockedInStore(int tab, int item);
 
     float sx_ = 1, sy_ = 1;

@@ -9,6 +9,7 @@
 // placing, 254 popping), a cell's role and a bubble's state in their
 // opacities (see the tables beside the members).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -87,8 +88,11 @@ public:
     eng::Vec2 boardCellPos[48];
     /// Opacity 255 not in the silhouette (scale 0), 100 free, 101 under the
     /// dragged or last dropped piece; colour black dark, white preview.
+    static constexpr uint8_t CellOutside = 255, CellFree = 100, CellCovered = 101;
     eng::Sprite* boardCell[48] = {};
     /// Opacity 255 normal, 254 locked or poppable, 253 popped; z 2 dragged.
+    static constexpr uint8_t BubbleNormal = 255, BubbleLocked = 254, BubblePoppable = 254, BubblePopped = 253;
+    static constexpr int BubbleDraggedZ = 2;
     eng::Sprite* pieceBubble[10][10] = {};
     /// Transparent copies at the solved places; a hint makes them blink.
     eng::Sprite* targetSprite[10][10] = {};
@@ -110,11 +114,15 @@ public:
     eng::Sprite* hintBadge = nullptr;
     eng::Label* hintCountLabel = nullptr;
     eng::Label* hintPlusLabel = nullptr;
+    /// Opacity of the replay, skip and hint buttons: 255 active, 100 dimmed
+    /// (inactive); the hint button stands at 254 while its press opens the popup.
+    static constexpr uint8_t ButtonActive = 255, ButtonDimmed = 100, ButtonPressed = 254;
     /// Opacity 100 nothing on the board, 255 a piece on the board.
     eng::Sprite* replayButton = nullptr;
     /// Opacity 255 usable, 100 a skip video was watched.
     eng::Sprite* skipButton = nullptr;
     /// Never visible (width 0); its opacity is the phase: 255 placing, 254 popping.
+    static constexpr uint8_t PhasePlacing = 255, PhasePopping = 254;
     eng::Sprite* phaseNode = nullptr;
     eng::Label* coinLabel = nullptr;
     eng::Label* levelLabel = nullptr;
@@ -130,7 +138,23 @@ public:
     Popup skipPopup;
 
 private:
-    bool placing() const { return phaseNode->getOpacity() == 255; }
+    // The set-up's steps, in the order init runs them.
+    void buildTopBar();
+    void buildHintBadge();
+    void buildLevelLabels();
+    void placeTopBar();
+    void buildBoardCells();
+    void buildPieces();
+    void buildTraySlots();
+    void buildPopupIconAndHand();
+    void startTutorial();
+    void buildPopBanner();
+    void listenForTouches();
+    void fitToDevice();
+    /// The board cells at the target's position join the silhouette (free, shown).
+    void markSilhouetteUnder(const eng::Sprite* target);
+
+    bool placing() const { return phaseNode->getOpacity() == PhasePlacing; }
     /// The bubble, or null past the level's pieces and bubbles.
     eng::Sprite* bubbleAt(int piece, int bubble) const;
     void settingsAction();

@@ -6,23 +6,19 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenKit.h"
 #include "tangram/BubbleProgress.h"
 
 using namespace eng;
 
 namespace {
 
-void tapSound() { Audio::getInstance().playEffect("tap wood level.mp3", false, 1.0f, 0.0f, 1.0f); }
-
 SettingsStore& store() { return SettingsStore::getInstance(); }
 
 std::string unlockKey(int pack) { return format("gIsBblTan_%d", pack); }
-
-FiniteTimeAction* pressPulse() { return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f)); }
 
 }  // namespace
 
@@ -107,12 +103,10 @@ bool LvlBblTangram::init()
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     isPushScene = true;
-    setKeypadEnabled(false);
-    getEventDispatcher()->setEnabled(false);
+    ScreenKit::setInputEnabled(this, false);
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
-                                   setKeypadEnabled(true);
                                    isPushScene = false;
-                                   getEventDispatcher()->setEnabled(true);
+                                   ScreenKit::setInputEnabled(this, true);
                                })));
 
     if (isIphone) {
@@ -129,9 +123,8 @@ bool LvlBblTangram::init()
 void LvlBblTangram::openingDone()
 {
     isPushScene = false;
-    getEventDispatcher()->setEnabled(true);
+    ScreenKit::setInputEnabled(this, true);
     packScroll->setTouchEnabled(true);
-    setKeypadEnabled(true);
 }
 
 void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
@@ -140,10 +133,9 @@ void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
     const int p = sender->getTag();
     if (p < 0 || p >= 6) return;
     if (p < 3 || packOpen[p]) {
-        packFaces[p]->runAction(Sequence::create(FadeTo::create(0, 254), pressPulse(), DelayTime::create(2.0f)));
-        tapSound();
-        getEventDispatcher()->setEnabled(false);
-        setKeypadEnabled(false);
+        packFaces[p]->runAction(Sequence::create(FadeTo::create(0, FacePressed), ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(2.0f)));
+        ScreenKit::tapSound();
+        ScreenKit::setInputEnabled(this, false);
         int level = 0;
         if (store().getBoolForKey("isBblTanDemo")) {
             whichBblLevel = p;
@@ -156,8 +148,8 @@ void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
         return;
     }
     if (packFaces[p]->getNumberOfRunningActions() == 0) {
-        tapSound();
-        packFaces[p]->runAction(Sequence::create(pressPulse(), DelayTime::create(1.0f)));
+        ScreenKit::tapSound();
+        packFaces[p]->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(1.0f)));
     }
 }
 
@@ -165,10 +157,9 @@ bool LvlBblTangram::onTouchBegan(Touch* touch, Event*)
 {
     location = convertToNodeSpace(touch->getLocation());
     if (!isPushScene && backButton->getBoundingBox().containsPoint(location) && backButton->getNumberOfRunningActions() == 0) {
-        tapSound();
-        backButton->runAction(Sequence::create(pressPulse(), CallFunc::create([this] {
-                                                   getEventDispatcher()->setEnabled(false);
-                                                   setKeypadEnabled(false);
+        ScreenKit::tapSound();
+        backButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] {
+                                                   ScreenKit::setInputEnabled(this, false);
                                                    Navigation::open(Screen::Hub, 1.0f);
                                                }),
                                                DelayTime::create(1.0f)));

@@ -4,6 +4,8 @@
 // 3 to 5 open once the pack before them is done. An open pack starts the play
 // scene at its next level; the back key and the back button lead home.
 
+#include <cstdint>
+
 #include "engine/core/Button.h"
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
@@ -27,6 +29,7 @@ public:
 
     eng::Sprite* listBackground = nullptr;
     /// The visible face of each pack button; opacity 254 once pressed.
+    static constexpr uint8_t FacePressed = 254;
     eng::Sprite* packFaces[6] = {};
     eng::Sprite* backButton = nullptr;
     eng::Sprite* headerPanel = nullptr;

@@ -30,17 +30,12 @@ private:
         static ActionEase* create(ActionInterval* inner) { return ActionEase::create(inner, curve); } \
     };
 
-ENG_DEFINE_EASE(EaseSineIn, easing::sineIn)
 ENG_DEFINE_EASE(EaseSineOut, easing::sineOut)
 ENG_DEFINE_EASE(EaseSineInOut, easing::sineInOut)
 ENG_DEFINE_EASE(EaseExponentialIn, easing::exponentialIn)
-ENG_DEFINE_EASE(EaseExponentialOut, easing::exponentialOut)
-ENG_DEFINE_EASE(EaseExponentialInOut, easing::exponentialInOut)
 ENG_DEFINE_EASE(EaseBackIn, easing::backIn)
 ENG_DEFINE_EASE(EaseBackOut, easing::backOut)
 ENG_DEFINE_EASE(EaseBackInOut, easing::backInOut)
-ENG_DEFINE_EASE(EaseBounceIn, easing::bounceIn)
-ENG_DEFINE_EASE(EaseBounceOut, easing::bounceOut)
 ENG_DEFINE_EASE(EaseBounceInOut, easing::bounceInOut)
 
 #undef ENG_DEFINE_EASE

@@ -34,13 +34,6 @@ Button::~Button() {
     if (listener_) listener_->release();
 }
 
-void Button::loadTextureNormal(const std::string& file) {
-    normal_ = file;
-    if (!highlighted_ && (enabled_ || disabled_.empty())) setTexture(file);
-}
-
-void Button::setSwallowTouches(bool swallow) { listener_->setSwallowTouches(swallow); }
-
 void Button::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) highlighted_ = false;

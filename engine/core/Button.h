@@ -26,7 +26,6 @@ public:
     ~Button() override;
 
     void addTouchEventListener(const Callback& callback) { callback_ = callback; }
-    void loadTextureNormal(const std::string& file);
     void loadTexturePressed(const std::string& file) { pressed_ = file; }
     void loadTextureDisabled(const std::string& file) { disabled_ = file; }
 
@@ -35,7 +34,6 @@ public:
     bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setSwallowTouches(bool swallow);
     bool isHighlighted() const { return highlighted_; }
 
     /// True when the world point is on the button.

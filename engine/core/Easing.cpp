@@ -23,18 +23,10 @@ double bounceTime(double t) {
 }
 }  // namespace
 
-double sineIn(double t) { return 1 - std::cos(t * kPi / 2); }
 double sineOut(double t) { return std::sin(t * kPi / 2); }
 double sineInOut(double t) { return -0.5 * (std::cos(kPi * t) - 1); }
 
 double exponentialIn(double t) { return t == 0 ? 0 : std::pow(2.0, 10 * (t - 1)); }
-double exponentialOut(double t) { return t == 1 ? 1 : 1 - std::pow(2.0, -10 * t); }
-double exponentialInOut(double t) {
-    if (t == 0 || t == 1) return t;
-    t *= 2;
-    if (t < 1) return 0.5 * std::pow(2.0, 10 * (t - 1));
-    return 0.5 * (2 - std::pow(2.0, -10 * (t - 1)));
-}
 
 double backIn(double t) {
     const double o = kBackOvershoot;
@@ -53,8 +45,6 @@ double backInOut(double t) {
     return (t * t * ((o + 1) * t + o)) / 2 + 1;
 }
 
-double bounceIn(double t) { return 1 - bounceTime(1 - t); }
-double bounceOut(double t) { return bounceTime(t); }
 double bounceInOut(double t) {
     if (t < 0.5) return (1 - bounceTime(1 - t * 2)) * 0.5;
     return bounceTime(t * 2 - 1) * 0.5 + 0.5;

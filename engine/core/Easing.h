@@ -5,17 +5,12 @@
 namespace eng {
 namespace easing {
 
-double sineIn(double t);
 double sineOut(double t);
 double sineInOut(double t);
 double exponentialIn(double t);
-double exponentialOut(double t);
-double exponentialInOut(double t);
 double backIn(double t);
 double backOut(double t);
 double backInOut(double t);
-double bounceIn(double t);
-double bounceOut(double t);
 double bounceInOut(double t);
 
 }  // namespace easing

@@ -4,8 +4,6 @@
 
 namespace eng {
 
-Label* Label::create() { return new Label(); }
-
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* l = new Label();
@@ -38,16 +36,6 @@ void Label::setString(const std::string& text) {
     remeasure();
 }
 
-void Label::setFontFile(const std::string& fontFile) {
-    run_.fontFile = fontFile;
-    remeasure();
-}
-
-void Label::setFontSize(float size) {
-    run_.fontSize = size;
-    remeasure();
-}
-
 void Label::enableOutline(const Color4B& color, float width) {
     run_.outlineColor = color;
     run_.outlineWidth = width > 0 ? width : 0;
@@ -56,17 +44,6 @@ void Label::enableOutline(const Color4B& color, float width) {
 
 void Label::setAlignment(TextHAlignment h) {
     run_.hAlign = int(h);
-    remeasure();
-}
-
-void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
-    vAlign_ = v;
-    run_.vAlign = int(v);
-    setAlignment(h);
-}
-
-void Label::setDimensions(float width, float height) {
-    run_.dimensions = Size(width, height);
     remeasure();
 }
 

@@ -15,7 +15,6 @@ enum class TextVAlignment { Top = 0, Center = 1, Bottom = 2 };
 
 class Label : public Node {
 public:
-    static Label* create();
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size(),
                                 TextHAlignment hAlign = TextHAlignment::Left,
@@ -24,9 +23,7 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return run_.text; }
-    void setFontFile(const std::string& fontFile);
     const std::string& getFontFile() const { return run_.fontFile; }
-    void setFontSize(float size);
     float getFontSize() const { return run_.fontSize; }
     void setTextColor(const Color4B& color) { run_.color = color; }
     const Color4B& getTextColor() const { return run_.color; }
@@ -35,10 +32,8 @@ public:
     const Color4B& getOutlineColor() const { return run_.outlineColor; }
     float getOutlineWidth() const { return run_.outlineWidth; }
     void setAlignment(TextHAlignment h);
-    void setAlignment(TextHAlignment h, TextVAlignment v);
     TextHAlignment getHorizontalAlignment() const { return TextHAlignment(run_.hAlign); }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
-    void setDimensions(float width, float height);
     const Size& getDimensions() const { return run_.dimensions; }
 
     /// What the renderer draws (colour already tinted by the node colour at draw time).

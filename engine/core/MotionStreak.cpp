@@ -24,8 +24,6 @@ void MotionStreak::onEnter() {
     scheduleUpdate();
 }
 
-void MotionStreak::reset() { count_ = 0; }
-
 void MotionStreak::update(float dt) {
     // The points' fading decides what the streak draws, frame by frame.
     markDrawChanged();

@@ -18,8 +18,6 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) override;
 
-    /// Removes every recorded point.
-    void reset();
     size_t getPointCount() const { return count_; }
     float getFade() const { return fade_; }
     float getMinSegment() const { return minSeg_; }

@@ -55,8 +55,6 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     jumpToTop();
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
-
 void ScrollView::addChild(Node* child, int localZOrder, int tag) {
     inner_->addChild(child, localZOrder, tag);
 }
@@ -94,7 +92,6 @@ void ScrollView::scrollTo(float y, float seconds, bool attenuated) {
 }
 
 void ScrollView::scrollToTop(float seconds, bool attenuated) { scrollTo(minY(), seconds, attenuated); }
-void ScrollView::scrollToBottom(float seconds, bool attenuated) { scrollTo(0, seconds, attenuated); }
 
 float ScrollView::getScrolledPercentVertical() const {
     const float range = -minY();

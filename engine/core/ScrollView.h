@@ -24,7 +24,6 @@ public:
     /// The frame size; the inner container is at least this large.
     void setContentSize(const Size& size) override;
     void setInnerContainerSize(const Size& size);
-    const Size& getInnerContainerSize() const;
     Node* getInnerContainer() const { return inner_; }
 
     /// Children go into the inner container.
@@ -50,7 +49,6 @@ public:
     void jumpToBottom();
     /// Moves the content over seconds (attenuated: slowing down at the end).
     void scrollToTop(float seconds, bool attenuated);
-    void scrollToBottom(float seconds, bool attenuated);
     /// 0 = top shown, 100 = bottom shown.
     float getScrolledPercentVertical() const;
 

@@ -44,8 +44,6 @@ void Device::setBackend(std::unique_ptr<DeviceBackend> backend) {
     slot() = backend ? std::move(backend) : std::make_unique<DeviceRecorder>();
 }
 
-DeviceBackend& Device::backend() { return *slot(); }
-
 std::vector<float> DeviceRecorder::vibrations() const {
     std::vector<float> out;
     for (const Event& e : events_)

@@ -30,7 +30,6 @@ public:
 
     /// nullptr restores a recorder.
     static void setBackend(std::unique_ptr<DeviceBackend> backend);
-    static DeviceBackend& backend();
 };
 
 /// Records every device call; used headless and in tests.

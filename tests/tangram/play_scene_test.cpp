@@ -345,9 +345,13 @@ TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite)
     stage->touchMove(world(s->pieceBubble[0][0], target - Vec2(0, 80)));
     stage->step();
     EXPECT_EQ(s->matchCount, s->bubbleCount[0]);
-    int white = 0;
-    for (int k = 0; k < 48; ++k) white += s->boardCell[k]->getColor() == eng::Color3B::white();
+    int white = 0, covered = 0;
+    for (int k = 0; k < 48; ++k) {
+        white += s->boardCell[k]->getColor() == eng::Color3B::white();
+        covered += s->boardCell[k]->getOpacity() == 101;
+    }
     EXPECT_EQ(white, s->bubbleCount[0]);
+    EXPECT_EQ(covered, s->bubbleCount[0]) << "the cells under the piece are marked covered";
     // Moved half off the silhouette: no preview.
     stage->touchMove(world(s->pieceBubble[0][0], target - Vec2(0, 80) + Vec2(0, 400)));
     stage->step();
@@ -409,6 +413,9 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself)
     for (int i = 0; i < s->pieceCount; ++i) EXPECT_TRUE(inTray(s, i));
     EXPECT_EQ(s->replayButton->getOpacity(), 100);
     EXPECT_EQ(s->pieceBubble[0][0]->getLocalZOrder(), 1);
+    // The cells the pieces covered are free silhouette cells again.
+    for (int k = 0; k < 48; ++k)
+        if (s->boardCell[k]->getScale() != 0) EXPECT_EQ(s->boardCell[k]->getOpacity(), 100) << "cell " << k;
     // Dimmed: a second tap does nothing.
     audio().clear();
     tapOn(s->replayButton);
