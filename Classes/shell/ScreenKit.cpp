@@ -21,9 +21,12 @@ FiniteTimeAction* pressPulse(float to, float step, float restX, float restY) {
     return Sequence::create(ScaleTo::create(step, to * restX, to * restY), ScaleTo::create(step, restX, restY));
 }
 
-Vec2 parkPoint() {
-    const float x = 9000.0f + static_cast<float>(random32() % 1000);
-    const float y = 9000.0f + static_cast<float>(random32() % 1000);
+Vec2 parkPoint(Draws from) {
+    auto draw = [from]() -> unsigned {
+        return from == Draws::CRand ? static_cast<unsigned>(crand()) : static_cast<unsigned>(random32());
+    };
+    const float x = 9000.0f + static_cast<float>(draw() % 1000);
+    const float y = 9000.0f + static_cast<float>(draw() % 1000);
     return {x, y};
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Sprite.h"
 #include "shell/Globals.h"
 #include "shell/NativeBridge.h"
+#include "shell/ScreenKit.h"
 
 namespace woodblock::play_area {
 
@@ -49,14 +50,10 @@ inline std::string timeText(int minutes, int seconds) {
     return seconds >= 0 && seconds <= 9 ? eng::format("%d:0%d", minutes, seconds) : eng::format("%d:%d", minutes, seconds);
 }
 
-/// Out of sight like ScreenKit::parkPoint(), but drawn from crand(): the
-/// level's reward and its coin scatter draw from random32() after these, and
-/// the level-complete popup (its pictures and tests) depends on their draws.
-inline eng::Vec2 crandParkPoint() {
-    const float x = 9000.0f + static_cast<float>(eng::crand() % 1000);
-    const float y = 9000.0f + static_cast<float>(eng::crand() % 1000);
-    return {x, y};
-}
+/// Out of sight, drawn from crand(): the level's reward and its coin scatter
+/// draw from random32() after these, and the level-complete popup (its
+/// pictures and tests) depends on their draws.
+inline eng::Vec2 crandParkPoint() { return ScreenKit::parkPoint(ScreenKit::Draws::CRand); }
 
 inline eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, int z = 0) {
     eng::Sprite* s = eng::Sprite::create(file);
