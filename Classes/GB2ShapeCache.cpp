@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Box2dHelpers.h"
 #include "engine/core/io/FileUtils.h"
 #include "engine/core/io/Value.h"
+#include "engine/physics/Box2dHelpers.h"
 
 using eng::Value;
 using eng::ValueMap;
@@ -13,7 +13,7 @@ using eng::ValueVector;
 
 namespace {
 
-int complaints = 0;   // assertion lines so far: a load that adds none read its file cleanly
+int complaints = 0;  // assertion lines so far: a load that adds none read its file cleanly
 
 void assertLog(const std::string& text) {
     ++complaints;
@@ -64,7 +64,6 @@ void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
 }
 
 void GB2ShapeCache::addShapes(const std::string& plist, const ValueMap& dict) {
-
     const Value* metadataValue = lookup(dict, "metadata");
     const Value* bodiesValue = lookup(dict, "bodies");
     if (!metadataValue || metadataValue->getKind() != Value::Kind::Map || !bodiesValue ||

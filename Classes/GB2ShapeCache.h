@@ -28,13 +28,13 @@ public:
         FixtureDef(const FixtureDef&) = delete;
         FixtureDef& operator=(const FixtureDef&) = delete;
         std::unique_ptr<FixtureDef> next;
-        b2FixtureDef fixture;                 ///< shape points at the owned shape below
+        b2FixtureDef fixture;  ///< shape points at the owned shape below
         std::unique_ptr<b2Shape> shape;
     };
     /// The fixtures of one body name, in file order.
     struct BodyDef {
         std::unique_ptr<FixtureDef> fixtures;
-        eng::Vec2 anchorPoint;                ///< as read, not divided by the ratio
+        eng::Vec2 anchorPoint;  ///< as read, not divided by the ratio
         int fixtureCount() const;
     };
 

@@ -46,21 +46,23 @@ bool GLESDebugDraw::begin(eng::Renderer*& renderer) {
     return true;
 }
 
-void GLESDebugDraw::drawArrays(eng::Renderer* renderer, unsigned mode, const float* xy, int count, float r,
-                               float g, float b, float a, const char* operation, int line) {
+void GLESDebugDraw::drawArrays(eng::Renderer* renderer, unsigned mode, const float* xy, int count, float r, float g,
+                               float b, float a, const char* operation, int line) {
     glUniform4f(colorUniformLocation, r, g, b, a);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, xy);
     glDrawArrays(mode, 0, count);
     renderer->addDrawStats(1, uint32_t(count));
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) eng::logPriority(eng::kLogError, "ombrel", "OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, operation, line);
+    if (error != GL_NO_ERROR)
+        eng::logPriority(eng::kLogError, "ombrel", "OpenGL error 0x%04X in %s %s %d\n", error, __FILE__, operation,
+                         line);
 }
 
 void GLESDebugDraw::DrawPolygon(const b2Vec2* old, int32 count, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (count <= 0 || !begin(renderer)) return;
-    std::vector<float>& xy = scratch_;   // kept between draws: a frame allocates nothing
+    std::vector<float>& xy = scratch_;  // kept between draws: a frame allocates nothing
     xy.resize(size_t(count) * 2);
     for (int i = 0; i < count; ++i) {
         xy[2 * i] = old[i].x * worldToPointRatio;
@@ -72,7 +74,7 @@ void GLESDebugDraw::DrawPolygon(const b2Vec2* old, int32 count, const b2Color& c
 void GLESDebugDraw::DrawSolidPolygon(const b2Vec2* old, int32 count, const b2Color& color) {
     eng::Renderer* renderer = nullptr;
     if (count <= 0 || !begin(renderer)) return;
-    std::vector<float>& xy = scratch_;   // kept between draws: a frame allocates nothing
+    std::vector<float>& xy = scratch_;  // kept between draws: a frame allocates nothing
     xy.resize(size_t(count) * 2);
     for (int i = 0; i < count; ++i) {
         xy[2 * i] = old[i].x * worldToPointRatio;
@@ -80,8 +82,7 @@ void GLESDebugDraw::DrawSolidPolygon(const b2Vec2* old, int32 count, const b2Col
     }
     drawArrays(renderer, GL_TRIANGLE_FAN, xy.data(), count, color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 0.2f,
                "DrawSolidPolygon", __LINE__);
-    drawArrays(renderer, GL_LINE_LOOP, xy.data(), count, color.r, color.g, color.b, 1, "DrawSolidPolygon",
-               __LINE__);
+    drawArrays(renderer, GL_LINE_LOOP, xy.data(), count, color.r, color.g, color.b, 1, "DrawSolidPolygon", __LINE__);
 }
 
 namespace {
@@ -114,8 +115,8 @@ void GLESDebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2
     if (!begin(renderer)) return;
     std::vector<float>& xy = scratch_;
     circleVertices(center, radius, worldToPointRatio, xy);
-    drawArrays(renderer, GL_TRIANGLE_FAN, xy.data(), Circle_Segments, color.r * 0.5f, color.g * 0.5f,
-               color.b * 0.5f, 0.2f, "DrawSolidCircle", __LINE__);
+    drawArrays(renderer, GL_TRIANGLE_FAN, xy.data(), Circle_Segments, color.r * 0.5f, color.g * 0.5f, color.b * 0.5f,
+               0.2f, "DrawSolidCircle", __LINE__);
     drawArrays(renderer, GL_LINE_LOOP, xy.data(), Circle_Segments, color.r, color.g, color.b, 1, "DrawSolidCircle",
                __LINE__);
     DrawSegment(center, center + radius * axis, color);

@@ -37,16 +37,16 @@ public:
     static constexpr int Circle_Segments = 16;
 
     float worldToPointRatio = 1.0f;
-    unsigned uniformColorProgram = 0;   ///< GL name of the engine's uniform-colour program (0: none yet)
+    unsigned uniformColorProgram = 0;  ///< GL name of the engine's uniform-colour program (0: none yet)
     int colorUniformLocation = -1;
 
 private:
     void initShader();
-    std::vector<float> scratch_;   ///< vertices of the polygon or circle being drawn
+    std::vector<float> scratch_;  ///< vertices of the polygon or circle being drawn
     /// Makes the program current for the renderer's model-view; false headless.
     bool begin(eng::Renderer*& renderer);
     /// One draw call of count scaled vertices in one colour, counted in the
     /// statistics and checked with glGetError.
-    void drawArrays(eng::Renderer* renderer, unsigned mode, const float* xy, int count, float r, float g,
-                    float b, float a, const char* operation, int line);
+    void drawArrays(eng::Renderer* renderer, unsigned mode, const float* xy, int count, float r, float g, float b,
+                    float a, const char* operation, int line);
 };

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <fstream>
 
-#include "engine/platform/Jni.h"
 #include "engine/core/io/Value.h"
+#include "engine/platform/Jni.h"
 
 namespace desktop {
 namespace {
@@ -19,19 +19,19 @@ std::string jsonEscape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
         }
     }
     return out;
@@ -50,9 +50,9 @@ DesktopHost::DesktopHost(const Options& options, HostCallbacks callbacks, HostHo
 
 namespace {
 const char* const kHostMethods[][2] = {
-    {"initReward", "()V"},        {"showRewardAd", "()Z"},      {"ShowrewardUnityAds", "()V"},
-    {"showAdIfAvailable", "()V"}, {"startReviewFlow", "()V"},   {"addAnalyticsData1", "(Ljava/lang/String;)V"},
-    {"internetConnected", "()Z"}, {"TargetVersion", "()Z"},     {"exitGame", "()V"},
+    {"initReward", "()V"},        {"showRewardAd", "()Z"},    {"ShowrewardUnityAds", "()V"},
+    {"showAdIfAvailable", "()V"}, {"startReviewFlow", "()V"}, {"addAnalyticsData1", "(Ljava/lang/String;)V"},
+    {"internetConnected", "()Z"}, {"TargetVersion", "()Z"},   {"exitGame", "()V"},
 };
 }  // namespace
 
@@ -62,7 +62,9 @@ DesktopHost::~DesktopHost() {
     for (const auto& m : kHostMethods) eng::jni::unregisterHostMethod(cls, m[0], m[1]);
 }
 
-void DesktopHost::after(double seconds, std::function<void()> fn) { timers_.push_back({now_ + seconds, std::move(fn)}); }
+void DesktopHost::after(double seconds, std::function<void()> fn) {
+    timers_.push_back({now_ + seconds, std::move(fn)});
+}
 
 void DesktopHost::update(double dt) {
     now_ += dt;
@@ -83,22 +85,20 @@ std::string DesktopHost::overlay() const {
     const double left = showingUntil_ - now_;
     char buf[96];
     switch (showing_) {
-    case Showing::Video:
-        std::snprintf(buf, sizeof buf, "Rewarded video\n%.1f s", left > 0 ? left : 0.0);
-        return buf;
-    case Showing::Review:
-        return "Review";
-    case Showing::Nothing:
-        break;
+        case Showing::Video:
+            std::snprintf(buf, sizeof buf, "Rewarded video\n%.1f s", left > 0 ? left : 0.0);
+            return buf;
+        case Showing::Review: return "Review";
+        case Showing::Nothing: break;
     }
     return {};
 }
 
 const char* DesktopHost::coverName() const {
     switch (showing_) {
-    case Showing::Video: return "RewardedVideo";
-    case Showing::Review: return "Review";
-    case Showing::Nothing: break;
+        case Showing::Video: return "RewardedVideo";
+        case Showing::Review: return "Review";
+        case Showing::Nothing: break;
     }
     return nullptr;
 }
@@ -139,9 +139,9 @@ void DesktopHost::logAnalytics(const std::string& name) {
         hostLog("cannot write " + analyticsFile_);
         return;
     }
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     out << "{\"event\":\"" << jsonEscape(name) << "\",\"time_ms\":" << ms << "}\n";
 }
 
@@ -155,8 +155,7 @@ void DesktopHost::install() {
         });
         return Value();
     });
-    registerHostMethod(cls, "showRewardAd", "()Z",
-                       [this](const std::vector<Value>&) { return Value(startVideo()); });
+    registerHostMethod(cls, "showRewardAd", "()Z", [this](const std::vector<Value>&) { return Value(startVideo()); });
     registerHostMethod(cls, "ShowrewardUnityAds", "()V", [this](const std::vector<Value>&) {
         // The second network counts as started; when it has nothing it reports a
         // failure and, as its video closes, gives the game its sound back.

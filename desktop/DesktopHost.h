@@ -18,10 +18,10 @@ namespace desktop {
 struct HostCallbacks {
     std::function<void()> rewardAdShowDone;
     std::function<void(int)> rewardAdShowFailed;
-    std::function<void(bool)> rewardAdsAvailable;   // ISRewardAdsAvalable
-    std::function<void()> openAdClosed;             // openadCloseAnroid
-    std::function<void(bool)> reviewDone;           // IsReviewDone
-    std::function<void()> soundOn;                  // soundOn: the host gives the game its sound back
+    std::function<void(bool)> rewardAdsAvailable;  // ISRewardAdsAvalable
+    std::function<void()> openAdClosed;            // openadCloseAnroid
+    std::function<void(bool)> reviewDone;          // IsReviewDone
+    std::function<void()> soundOn;                 // soundOn: the host gives the game its sound back
     /// The game's exported callbacks (those that are linked in).
     static HostCallbacks game();
 };
@@ -60,7 +60,10 @@ public:
 
 private:
     enum class Showing { Nothing, Video, Review };
-    struct Timer { double at; std::function<void()> fn; };
+    struct Timer {
+        double at;
+        std::function<void()> fn;
+    };
 
     void after(double seconds, std::function<void()> fn);
     bool startVideo();

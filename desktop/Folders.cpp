@@ -1,6 +1,5 @@
 #include "Folders.h"
 
-
 #include <filesystem>
 #include <fstream>
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
-#include <typeinfo>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -17,8 +17,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
-#include "engine/core/io/FileUtils.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "shell/AppDelegate.h"
@@ -87,7 +87,7 @@ public:
         return d->isEndRequested() || (d->getOpenGLView() && d->getOpenGLView()->isEnded());
     }
     void shutdown() override {
-        app_ = nullptr;   // the start-up hook keeps it to the end
+        app_ = nullptr;  // the start-up hook keeps it to the end
         eng::Director::resetInstance();
     }
 
@@ -118,8 +118,8 @@ private:
     static void collectPopups(const eng::Node& node, bool top, std::vector<std::string>& out) {
         if (!shown(&node)) return;
         // The overlays that are layers of their own class.
-        static const char* const kOverlays[] = {"Setting", "RateUsPopup", "LCTrade", "TradeRejct", "LCPopIt",
-                                                "LCBblTangram"};
+        static const char* const kOverlays[] = {"Setting",    "RateUsPopup", "LCTrade",
+                                                "TradeRejct", "LCPopIt",     "LCBblTangram"};
         if (!top && dynamic_cast<const eng::Layer*>(&node)) {
             const std::string name = fullClassName(node);
             for (const char* overlay : kOverlays)
@@ -127,9 +127,9 @@ private:
         }
         if (const auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(&node)) {
             const std::pair<const eng::Node*, const char*> hexaPopups[] = {
-                {hexa->toolInfoPopup, "toolInfoPopup"}, {hexa->unlockPopup, "unlockPopup"},
-                {hexa->settingsPopup, "settingsPopup"}, {hexa->winBack, "levelCompletePopup"},
-                {hexa->failedPopup, "failedPopup"},     {hexa->boostPopup, "boostPopup"},
+                {hexa->toolInfoPopup, "toolInfoPopup"},   {hexa->unlockPopup, "unlockPopup"},
+                {hexa->settingsPopup, "settingsPopup"},   {hexa->winBack, "levelCompletePopup"},
+                {hexa->failedPopup, "failedPopup"},       {hexa->boostPopup, "boostPopup"},
                 {hexa->noNetworkPopup, "noNetworkPopup"},
             };
             for (const auto& [popup, popupName] : hexaPopups)
@@ -140,9 +140,12 @@ private:
                 if (hint && shown(hint)) out.push_back("Hint_Popup");
             using W = QEV_Play_Area_New;
             const std::pair<int, const char*> woodPopups[] = {
-                {W::Tag_Setting, "Setting_Popup"},         {W::Tag_Free_Coin, "Free_Coin_Popup"},
-                {W::Tag_Out_Of_Time, "Out_Of_Time_Popup"}, {W::Tag_Level_Failed, "Level_Failed_Popup"},
-                {W::Tag_Level_Complete, "Level_Complete_Popup"}, {W::Tag_Video_Error, "Video_Error_Popup"},
+                {W::Tag_Setting, "Setting_Popup"},
+                {W::Tag_Free_Coin, "Free_Coin_Popup"},
+                {W::Tag_Out_Of_Time, "Out_Of_Time_Popup"},
+                {W::Tag_Level_Failed, "Level_Failed_Popup"},
+                {W::Tag_Level_Complete, "Level_Complete_Popup"},
+                {W::Tag_Video_Error, "Video_Error_Popup"},
             };
             for (const auto& [tag, popupName] : woodPopups)
                 if (const eng::Node* popup = wood->getChildByTag(tag); popup && shown(popup)) out.push_back(popupName);
@@ -162,7 +165,7 @@ private:
         eng::GLView* v = view();
         if (!v) return;
         const int id = 0;
-        const float ys = kDesignHeight - y;   // the view takes design units from the top
+        const float ys = kDesignHeight - y;  // the view takes design units from the top
         v->handleTouchesInDesign(code, 1, &id, &x, &ys);
     }
 

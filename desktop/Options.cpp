@@ -128,8 +128,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (a == "--video-seconds") {
             if (!value(v)) return false;
             if (!parseSeconds(v, kMaxVideoSeconds, out.videoSeconds)) {
-                error = "--video-seconds wants a number of seconds from 0 to " +
-                        std::to_string(int(kMaxVideoSeconds)) + ", got \"" + v + "\"";
+                error = "--video-seconds wants a number of seconds from 0 to " + std::to_string(int(kMaxVideoSeconds)) +
+                        ", got \"" + v + "\"";
                 return false;
             }
         } else if (a == "--offline") {

@@ -14,14 +14,14 @@ constexpr double kMaxRunSeconds = 86400;
 constexpr double kMaxVideoSeconds = 3600;
 
 struct Options {
-    int frameWidth = 1080;          // the device frame the game classifies
+    int frameWidth = 1080;  // the device frame the game classifies
     int frameHeight = 1920;
-    std::string dataDir;            // "" = the per-user data folder
-    std::string assetDir;           // "" = the build's asset folder
+    std::string dataDir;   // "" = the per-user data folder
+    std::string assetDir;  // "" = the build's asset folder
     bool hasSeed = false;
     uint32_t seed = 0;
     bool headless = false;
-    double seconds = -1;            // headless run length; < 0 = from the script, else 10 s
+    double seconds = -1;  // headless run length; < 0 = from the script, else 10 s
     std::string scriptFile;
     std::string shotsDir;
     // Desktop host behaviour

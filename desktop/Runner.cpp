@@ -3,22 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "Folders.h"
 #include "engine/core/image/Image.h"
+#include "engine/core/text/TextLayout.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SdlMixerAudio.h"
-#include "engine/core/text/TextLayout.h"
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SdlWindowContext.h"
@@ -112,7 +112,7 @@ int Runner::run() {
             // SDL falls back to drivers that show nothing; only a real display counts.
             const char* driver = SDL_GetCurrentVideoDriver();
             const std::string name = driver ? driver : "";
-            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;   // the user's explicit choice
+            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;  // the user's explicit choice
             if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
                 name == "windows") {
                 fitWindow(options_.frameWidth, options_.frameHeight, w, h);
@@ -153,10 +153,8 @@ int Runner::run() {
 void Runner::installPlatform() {
     // Sound through SDL2_mixer in a window; a headless run stays silent (the recorder).
     if (!options_.headless) eng::Audio::getInstance().setBackend(std::make_unique<eng::SdlMixerAudio>());
-    if (options_.headless)
-        eng::Device::setBackend(std::make_unique<HeadlessDevice>([this] { leaving_ = true; }));
-    else
-        eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
+    if (options_.headless) eng::Device::setBackend(std::make_unique<HeadlessDevice>([this] { leaving_ = true; }));
+    else eng::Device::setBackend(std::make_unique<eng::DesktopDevice>([this] { leaving_ = true; }));
     HostHooks hooks;
     hooks.enterBackground = [this] { game_->enterBackground(); };
     hooks.enterForeground = [this] { game_->enterForeground(); };
@@ -250,23 +248,16 @@ bool Runner::writeShot(const std::string& name, const std::string& expect) {
 
 void Runner::playEvent(const ScriptEvent& e) {
     switch (e.kind) {
-    case ScriptEvent::Kind::Tap:
-        game_->touchBegan(e.x0, e.y0);
-        game_->touchEnded(e.x0, e.y0);
-        break;
-    case ScriptEvent::Kind::Key:
-        game_->keyReleased(e.keyCode);
-        break;
-    case ScriptEvent::Kind::Background:
-        game_->enterBackground();
-        break;
-    case ScriptEvent::Kind::Foreground:
-        game_->enterForeground();
-        break;
-    case ScriptEvent::Kind::Drag:   // played frame by frame in runHeadless
-    case ScriptEvent::Kind::Shot:
-    case ScriptEvent::Kind::Quit:
-        break;
+        case ScriptEvent::Kind::Tap:
+            game_->touchBegan(e.x0, e.y0);
+            game_->touchEnded(e.x0, e.y0);
+            break;
+        case ScriptEvent::Kind::Key: game_->keyReleased(e.keyCode); break;
+        case ScriptEvent::Kind::Background: game_->enterBackground(); break;
+        case ScriptEvent::Kind::Foreground: game_->enterForeground(); break;
+        case ScriptEvent::Kind::Drag:  // played frame by frame in runHeadless
+        case ScriptEvent::Kind::Shot:
+        case ScriptEvent::Kind::Quit: break;
     }
 }
 
@@ -276,7 +267,10 @@ int Runner::runHeadless() {
     const int w = context_->pixelWidth(), h = context_->pixelHeight();
     std::printf("ombrel: headless run of %.2f s at %d x %d\n", length, w, h);
 
-    struct ActiveDrag { const ScriptEvent* e; double started; };
+    struct ActiveDrag {
+        const ScriptEvent* e;
+        double started;
+    };
     std::vector<ActiveDrag> drags;
     std::vector<const ScriptEvent*> shots;
     size_t next = 0;
@@ -344,8 +338,8 @@ int Runner::runHeadless() {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double simulated = double(ran > 0 ? ran - 1 : 0) * kFrame;
-    std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated,
-                wall, wall > 0 ? simulated / wall : 0.0, drawn, ran);
+    std::printf("ombrel: %.2f s of game time in %.3f s (%.0f x real time), %ld of %ld frames drawn\n", simulated, wall,
+                wall > 0 ? simulated / wall : 0.0, drawn, ran);
     // A run asked for pictures it did not leave, or that show another screen than
     // the script says, is a failed run, whatever else went right.
     if (shotsWrong_ > 0)
@@ -390,57 +384,57 @@ int Runner::runWindow() {
         while (SDL_PollEvent(&ev)) {
             float x = 0, y = 0;
             switch (ev.type) {
-            case SDL_QUIT:
-                // Closing the window leaves the app, which first goes to the background.
-                if (!minimized) toBackground("the window closes");
-                running = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                // While the host's video or review covers the game, the game gets no touches.
-                if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering()) {
-                    fingerDown = true;
-                    toDesign(ev.button.x, ev.button.y, x, y);
-                    game_->touchBegan(x, y);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (fingerDown) {
-                    toDesign(ev.motion.x, ev.motion.y, x, y);
-                    game_->touchMoved(x, y);
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && fingerDown) {
-                    fingerDown = false;
-                    toDesign(ev.button.x, ev.button.y, x, y);
-                    game_->touchEnded(x, y);
-                }
-                break;
-            case SDL_KEYUP:
-                if (host_->covering()) break;
-                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
-                    ev.key.keysym.sym == SDLK_AC_BACK)
-                    game_->keyReleased(kBackKeyCode);
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
-                    minimized = true;
-                    toBackground("the window is minimised");
-                } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            ev.window.event == SDL_WINDOWEVENT_SHOWN) && minimized) {
-                    minimized = false;
-                    toForeground("the window is restored");
-                }
-                break;
-            default:
-                break;
+                case SDL_QUIT:
+                    // Closing the window leaves the app, which first goes to the background.
+                    if (!minimized) toBackground("the window closes");
+                    running = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    // While the host's video or review covers the game, the game gets no touches.
+                    if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering()) {
+                        fingerDown = true;
+                        toDesign(ev.button.x, ev.button.y, x, y);
+                        game_->touchBegan(x, y);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (fingerDown) {
+                        toDesign(ev.motion.x, ev.motion.y, x, y);
+                        game_->touchMoved(x, y);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && fingerDown) {
+                        fingerDown = false;
+                        toDesign(ev.button.x, ev.button.y, x, y);
+                        game_->touchEnded(x, y);
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (host_->covering()) break;
+                    if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_BACKSPACE ||
+                        ev.key.keysym.sym == SDLK_AC_BACK)
+                        game_->keyReleased(kBackKeyCode);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
+                        minimized = true;
+                        toBackground("the window is minimised");
+                    } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                               minimized) {
+                        minimized = false;
+                        toForeground("the window is restored");
+                    }
+                    break;
+                default: break;
             }
         }
         if (!running) break;
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        dt = std::min(dt, 0.1);   // a stall (a dragged window) is not a jump in game time
+        dt = std::min(dt, 0.1);  // a stall (a dragged window) is not a jump in game time
         frame(dt, context_->pixelWidth(), context_->pixelHeight());
         if (game_->wantsToQuit() || leaving_) break;
         if (!minimized) context_->present();

@@ -13,7 +13,7 @@
 namespace eng {
 class GLContext;
 class GLRenderer;
-}
+}  // namespace eng
 
 namespace desktop {
 
@@ -53,10 +53,10 @@ private:
     std::unique_ptr<GameBridge> game_;
     std::unique_ptr<DesktopHost> host_;
     bool leaving_ = false;
-    bool fallback_ = false;   // headless because no display was found
-    int shotsAsked_ = 0;      // screenshots the run tried to write, and those it could not
+    bool fallback_ = false;  // headless because no display was found
+    int shotsAsked_ = 0;     // screenshots the run tried to write, and those it could not
     int shotsFailed_ = 0;
-    int shotsWrong_ = 0;      // screenshots that show another screen than their script says
+    int shotsWrong_ = 0;  // screenshots that show another screen than their script says
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.

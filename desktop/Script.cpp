@@ -47,7 +47,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
                 error = "line " + std::to_string(number) + ": expected a time in seconds";
                 return false;
             }
-            continue;   // blank line
+            continue;  // blank line
         }
         if (e.time < 0 || !(in >> verb)) {
             error = "line " + std::to_string(number) + ": expected a time and a command";
@@ -69,7 +69,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
         } else if (verb == "shot") {
             e.kind = ScriptEvent::Kind::Shot;
             ok = bool(in >> e.name) && e.name.find('/') == std::string::npos && e.name != ".." && e.name != ".";
-            if (ok && !(in >> e.expect)) in.clear();   // the expected screen is optional
+            if (ok && !(in >> e.expect)) in.clear();  // the expected screen is optional
         } else if (verb == "background") {
             e.kind = ScriptEvent::Kind::Background;
         } else if (verb == "foreground") {
@@ -104,20 +104,11 @@ bool readScriptFile(const std::string& path, Script& out, std::string& error) {
     const Read read = eng::SettingsFiles::system().readFile(path, kMaxScriptBytes, text);
     std::string why;
     switch (read) {
-    case Read::Ok:
-        break;
-    case Read::Missing:
-        why = "it does not exist";
-        break;
-    case Read::NotRegular:
-        why = "it is not a regular file";
-        break;
-    case Read::TooLarge:
-        why = "it is larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB";
-        break;
-    case Read::Failed:
-        why = std::strerror(errno);
-        break;
+        case Read::Ok: break;
+        case Read::Missing: why = "it does not exist"; break;
+        case Read::NotRegular: why = "it is not a regular file"; break;
+        case Read::TooLarge: why = "it is larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB"; break;
+        case Read::Failed: why = std::strerror(errno); break;
     }
     if (!why.empty()) {
         error = "cannot read the script \"" + path + "\" (" + why + ")";

@@ -28,13 +28,13 @@ struct ScriptEvent {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double duration = 0;
     int keyCode = 0;
-    std::string name;     // screenshot file
-    std::string expect;   // what the screenshot must show ("" when the script does not say)
+    std::string name;    // screenshot file
+    std::string expect;  // what the screenshot must show ("" when the script does not say)
     int line = 0;
 };
 
 struct Script {
-    std::vector<ScriptEvent> events;   // sorted by time, file order within a time
+    std::vector<ScriptEvent> events;  // sorted by time, file order within a time
     double endTime() const { return events.empty() ? 0.0 : events.back().time + events.back().duration; }
 };
 

@@ -22,12 +22,12 @@ public:
     void getHexaShape(int layoutId);
 
     // Level record
-    int targetCount = 0;   ///< tiles to clear to win the level
-    int clearedCount = 0;  ///< tiles cleared so far
-    std::vector<int> videoLockedCells;        ///< cells closed until a video is watched
-    std::vector<int> progressLockedCells;     ///< cells closed until clearedCount reaches a threshold
-    std::vector<int> progressLockThresholds;  ///< one threshold per progress-locked cell
-    std::vector<int> presetStackCells;        ///< cells holding a stack at level start
+    int targetCount = 0;                         ///< tiles to clear to win the level
+    int clearedCount = 0;                        ///< tiles cleared so far
+    std::vector<int> videoLockedCells;           ///< cells closed until a video is watched
+    std::vector<int> progressLockedCells;        ///< cells closed until clearedCount reaches a threshold
+    std::vector<int> progressLockThresholds;     ///< one threshold per progress-locked cell
+    std::vector<int> presetStackCells;           ///< cells holding a stack at level start
     std::vector<std::vector<int>> presetStacks;  ///< colour indices per stack, bottom tile first
 
     // Board

@@ -37,13 +37,9 @@ bool inRange(int layoutId) { return layoutId >= 1 && layoutId <= kHexaLayoutCoun
 
 }  // namespace
 
-int hexaLayoutTarget(int layoutId) {
-    return inRange(layoutId) ? kHexaLayoutTargets[layoutId - 1] : 0;
-}
+int hexaLayoutTarget(int layoutId) { return inRange(layoutId) ? kHexaLayoutTargets[layoutId - 1] : 0; }
 
-bool hexaIsFixedLayout(int layoutId) {
-    return inRange(layoutId) && layoutIndex().fixed[layoutId];
-}
+bool hexaIsFixedLayout(int layoutId) { return inRange(layoutId) && layoutIndex().fixed[layoutId]; }
 
 const HexaHiddenCellGroup* hexaHiddenCellsOf(int layoutId) {
     return inRange(layoutId) ? layoutIndex().hiddenGroup[layoutId] : nullptr;

@@ -8,9 +8,7 @@ std::vector<int> HexaSortPlainBoard::visibleCellIds() const {
     return ids;
 }
 
-void HexaSortPlainBoard::addCellSprite(eng::Vec2 position, int zOrder) {
-    cells.push_back({position, zOrder, 0, true});
-}
+void HexaSortPlainBoard::addCellSprite(eng::Vec2 position, int zOrder) { cells.push_back({position, zOrder, 0, true}); }
 
 void HexaSortPlainBoard::moveCellSprite(int cellId, eng::Vec2 offset) {
     if (cellId >= 0 && cellId < static_cast<int>(cells.size())) cells[cellId].position += offset;

@@ -63,10 +63,11 @@ bool HexaSort_PlayArea::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
     touchListener->setEnabled(true);
 
-    tileColours = {Color3B(255, 32, 50),  Color3B(255, 42, 161), Color3B(164, 62, 60), Color3B(0, 130, 249),
-                   Color3B(255, 191, 71), Color3B(0, 179, 38),   Color3B(255, 87, 33), Color3B(116, 160, 36),
+    tileColours = {Color3B(255, 32, 50),  Color3B(255, 42, 161), Color3B(164, 62, 60),  Color3B(0, 130, 249),
+                   Color3B(255, 191, 71), Color3B(0, 179, 38),   Color3B(255, 87, 33),  Color3B(116, 160, 36),
                    Color3B(192, 25, 248), Color3B(0, 230, 212),  Color3B(118, 147, 118)};
-    toolTexts = {"You can clear whole\nstack by just tap on it", "You can replace any\ntile stack to anywhere\nby drag it",
+    toolTexts = {"You can clear whole\nstack by just tap on it",
+                 "You can replace any\ntile stack to anywhere\nby drag it",
                  "Refresh tray tiles and get\nnew tiles stack options"};
 
     levelNo = NativeBridge::GetUserDefaultInt("HexaSort_Level_No");

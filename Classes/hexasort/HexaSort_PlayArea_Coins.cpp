@@ -83,21 +83,22 @@ void HexaSort_PlayArea::Diamond_Effets(Vec2 from) {
     const Vec2 target = coinPanelInLayer();
     for (int i = 0; i < kFlightCoins; ++i) {
         Sprite* coin = coinFlightSprites[i];
-        auto* burst = Sequence::create(CallFuncN::create([from](Node* n) {
-                                           n->setScale(0);
-                                           n->setPosition(from);
-                                       }),
-                                       DelayTime::create(0.5f + 0.01f * i), CallFuncN::create([](Node* n) { n->setScale(1); }),
-                                       MoveTo::create(0.1f, spots[i]));
-        auto* flight = Sequence::create(DelayTime::create(1.0f + 0.02f * i), MoveTo::create(0.2f, Vec2(target.x - 60, target.y)),
-                                        CallFunc::create([this] {
-                                            coinPanel->runAction(ScreenKit::pressPulse(1.15f, 0.05f));
-                                        }),
-                                        ScaleTo::create(0.1f, 0));
+        auto* burst =
+            Sequence::create(CallFuncN::create([from](Node* n) {
+                                 n->setScale(0);
+                                 n->setPosition(from);
+                             }),
+                             DelayTime::create(0.5f + 0.01f * i), CallFuncN::create([](Node* n) { n->setScale(1); }),
+                             MoveTo::create(0.1f, spots[i]));
+        auto* flight =
+            Sequence::create(DelayTime::create(1.0f + 0.02f * i), MoveTo::create(0.2f, Vec2(target.x - 60, target.y)),
+                             CallFunc::create([this] { coinPanel->runAction(ScreenKit::pressPulse(1.15f, 0.05f)); }),
+                             ScaleTo::create(0.1f, 0));
         coin->runAction(Spawn::create(burst, flight));
     }
     // The layer's own action also keeps touches out while the coins fly.
-    runAction(Sequence::create(DelayTime::create(0.9f), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
+    runAction(Sequence::create(DelayTime::create(0.9f),
+                               CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
                                DelayTime::create(0.8f)));
 }
 
@@ -109,8 +110,9 @@ void HexaSort_PlayArea::Diamond_Effets_Reverse(Vec2 to) {
         coin->setPosition(target.x - 40, target.y);
         addChild(coin, 40);
         coinFlightSprites[i] = coin;
-        coin->runAction(Sequence::create(DelayTime::create(0.02f * i), CallFuncN::create([](Node* n) { n->setScale(1); }),
-                                         MoveTo::create(0.3f, to), ScaleTo::create(0.1f, 0)));
+        coin->runAction(Sequence::create(DelayTime::create(0.02f * i),
+                                         CallFuncN::create([](Node* n) { n->setScale(1); }), MoveTo::create(0.3f, to),
+                                         ScaleTo::create(0.1f, 0)));
     }
     runAction(CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }));
 }

@@ -21,12 +21,13 @@ constexpr int kNoTool = 5;
 constexpr int kToolUnlockLevel[kToolCount] = {3, 5, 8};
 constexpr float kToolX[kToolCount] = {170, 470, 320};
 constexpr int kToolPrice = 100;
-inline const char* const kToolOpenKeys[kToolCount] = {"Hexa_Is_Hint_Open_1", "Hexa_Is_Hint_Open_2", "Hexa_Is_Hint_Open_3"};
+inline const char* const kToolOpenKeys[kToolCount] = {"Hexa_Is_Hint_Open_1", "Hexa_Is_Hint_Open_2",
+                                                      "Hexa_Is_Hint_Open_3"};
 
 // Board rules
-constexpr float kTileStep = 7.0f;       // a stack's tiles stand this far apart
-constexpr float kSlotReach = 5.0f;      // a tile within this of a slot stands in it
-constexpr float kHeldLift = 60.0f;      // a held stack floats this far above the finger
+constexpr float kTileStep = 7.0f;   // a stack's tiles stand this far apart
+constexpr float kSlotReach = 5.0f;  // a tile within this of a slot stands in it
+constexpr float kHeldLift = 60.0f;  // a held stack floats this far above the finger
 constexpr int kRemovableRun = 10;
 
 // Level-end rewards
@@ -51,7 +52,9 @@ inline bool namedAfter(const eng::Node* tile, int cell) { return tile->getName()
 /// The label's width fits 80 units: wider texts are scaled down to 80.
 inline void fitCoinLabel(eng::Label* label) { fitLabelWidth(label, 80); }
 
-inline eng::Label* makeLabel(const std::string& text, float size) { return eng::Label::createWithTTF(text, kFont, size); }
+inline eng::Label* makeLabel(const std::string& text, float size) {
+    return eng::Label::createWithTTF(text, kFont, size);
+}
 
 inline void outline(eng::Label* label, eng::Color3B c, float width) {
     label->enableOutline(eng::Color4B(c.r, c.g, c.b, 255), width);

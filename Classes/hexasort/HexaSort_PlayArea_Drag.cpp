@@ -60,7 +60,8 @@ void HexaSort_PlayArea::GenerateNumber() {
             tile->runAction(Spawn::create(MoveBy::create(0.2f, Vec2(0, 50)), FadeIn::create(0.2f)));
         }
     }
-    bgSprite->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { trayStackHeld = false; })));
+    bgSprite->runAction(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { trayStackHeld = false; })));
 
     if (levelNo == 1 && tutorialHand && tutorialHand->getOpacity() == HandWaiting && cells.size() > 12) {
         tutorialHand->setOpacity(HandLooping);
@@ -257,14 +258,16 @@ void HexaSort_PlayArea::returnToTray(Vec2 endPoint) {
     for (size_t k = 0; k < stack.size(); ++k) {
         const bool top = k + 1 == stack.size();
         stack[k]->runAction(Sequence::create(
-            MoveTo::create(0.25f, Vec2(origin.x, origin.y + kTileStep * k)), CallFuncN::create([this, top, dragged, origin](Node* t) {
+            MoveTo::create(0.25f, Vec2(origin.x, origin.y + kTileStep * k)),
+            CallFuncN::create([this, top, dragged, origin](Node* t) {
                 t->setLocalZOrder(10);
                 if (!top) return;
                 stackInMotion = false;
                 trayStackHeld = false;
                 heldTraySlot = -1;
                 if (dragged) ScreenKit::playEffect("HexaSort_HexaPutSnd.mp3");
-                if (levelNo == 1 && tutorialLabel && tutorialHand && tutorialLabel->getOpacity() == TutorialFirstText && cells.size() > 12) {
+                if (levelNo == 1 && tutorialLabel && tutorialHand && tutorialLabel->getOpacity() == TutorialFirstText &&
+                    cells.size() > 12) {
                     const Vec2 centre = cells[12]->getPosition();
                     tutorialHand->runAction(Sequence::create(
                         DelayTime::create(0.25f), CallFuncN::create([origin, centre](Node* hand) {

@@ -120,21 +120,20 @@ void HexaSort_PlayArea::startTransfer(int giver, int receiver, const std::vector
         Sprite* tile = boardTiles[run[m]];
         const Vec2 target = slotOf(receiver, h);
         const bool last = m == n - 1;
-        tile->runAction(Sequence::create(
-            DelayTime::create(0.5f * m / n), CallFuncN::create([](Node* t) {
-                if (VIBRATE) Device::vibrate(0.01f);
-                t->setLocalZOrder(10);
-                ScreenKit::playEffect("HexaSort_countdown.mp3");
-            }),
-            JumpTo::create(0.25f, target, 50, 1), DelayTime::create(0.1f),
-            CallFuncN::create([this, giver, receiver, last](Node* t) {
-                t->setLocalZOrder(cells[receiver]->getLocalZOrder());
-                t->setName(std::to_string(receiver));
-                if (!last) return;
-                cells[giver]->setOpacity(CellIdle);
-                cells[receiver]->setOpacity(CellIdle);
-                CheckStack(giver);
-            })));
+        tile->runAction(Sequence::create(DelayTime::create(0.5f * m / n), CallFuncN::create([](Node* t) {
+                                             if (VIBRATE) Device::vibrate(0.01f);
+                                             t->setLocalZOrder(10);
+                                             ScreenKit::playEffect("HexaSort_countdown.mp3");
+                                         }),
+                                         JumpTo::create(0.25f, target, 50, 1), DelayTime::create(0.1f),
+                                         CallFuncN::create([this, giver, receiver, last](Node* t) {
+                                             t->setLocalZOrder(cells[receiver]->getLocalZOrder());
+                                             t->setName(std::to_string(receiver));
+                                             if (!last) return;
+                                             cells[giver]->setOpacity(CellIdle);
+                                             cells[receiver]->setOpacity(CellIdle);
+                                             CheckStack(giver);
+                                         })));
     }
 }
 
@@ -265,8 +264,8 @@ void HexaSort_PlayArea::updateProgress() {
         n->setTag(n->getTag() + 1);
         static_cast<Label*>(n)->setString(format("%i/%i", n->getTag(), targetCount));
     });
-    progressLabel->runAction(Sequence::create(
-        DelayTime::create(0.6f), Repeat::create(Sequence::create(step, DelayTime::create(0.3f / d)), d)));
+    progressLabel->runAction(Sequence::create(DelayTime::create(0.6f),
+                                              Repeat::create(Sequence::create(step, DelayTime::create(0.3f / d)), d)));
 }
 
 void HexaSort_PlayArea::CheckLevelComp() {
@@ -299,9 +298,8 @@ void HexaSort_PlayArea::loseLevel() {
         b->setVisible(false);
         b->setScale(2);
     }
-    popupBackdrop->runAction(Sequence::create(FadeIn::create(0.25f), CallFunc::create([] {
-                                                  ScreenKit::playEffect("HexaSort_LevelFailSnd.mp3");
-                                              })));
+    popupBackdrop->runAction(Sequence::create(
+        FadeIn::create(0.25f), CallFunc::create([] { ScreenKit::playEffect("HexaSort_LevelFailSnd.mp3"); })));
     auto appear = [](Sprite* b, float delay) {
         b->runAction(Sequence::create(DelayTime::create(delay), Show::create(),
                                       EaseBackIn::create(ScaleTo::create(0.15f, 1.0f))));
@@ -345,8 +343,8 @@ void HexaSort_PlayArea::celebrate() {
     appear(winCoin, 0.5f, nullptr);
     appear(winGetCoin, 0.7f, CallFuncN::create([](Node* n) {
                n->setOpacity(Ready);
-               n->runAction(RepeatForever::create(
-                   Sequence::create(ScaleTo::create(0.4f, 1.05f), ScaleTo::create(0.4f, 1.0f))));
+               n->runAction(
+                   RepeatForever::create(Sequence::create(ScaleTo::create(0.4f, 1.05f), ScaleTo::create(0.4f, 1.0f))));
            }));
     appear(winContinue, 0.9f, CallFuncN::create([](Node* n) { n->setOpacity(Ready); }));
 }

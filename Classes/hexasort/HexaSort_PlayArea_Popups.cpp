@@ -211,7 +211,8 @@ void HexaSort_PlayArea::openSettings() {
     set_touch_off(0.25f);
     GameHelper::Scale_in_out_once(settingsButton);
     popupBackdrop->runAction(FadeIn::create(0.25f));
-    settingsPopup->runAction(Sequence::create(Show::create(), CallFunc::create([] { ScreenKit::playEffect("Popup_Open.mp3"); }),
+    settingsPopup->runAction(Sequence::create(Show::create(),
+                                              CallFunc::create([] { ScreenKit::playEffect("Popup_Open.mp3"); }),
                                               EaseBackOut::create(ScaleTo::create(0.25f, 0.95f))));
 }
 
@@ -220,7 +221,8 @@ void HexaSort_PlayArea::touchPopupSettings(Vec2 world) {
         set_touch_off(0.5f);
         press(settingsClose);
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
-        settingsPopup->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
+        settingsPopup->runAction(Sequence::create(DelayTime::create(0.25f),
+                                                  CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
                                                   EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
     } else if (hits(settingsPopup, vibrateToggle, world)) {
         press(vibrateToggle);

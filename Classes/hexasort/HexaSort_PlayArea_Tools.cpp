@@ -108,7 +108,8 @@ void HexaSort_PlayArea::touchToolButtons(Vec2 layerPoint) {
             note->setAlignment(TextHAlignment::Center);
             note->setPosition(button->getPosition());
             addChild(note, 5);
-            note->runAction(Sequence::create(MoveBy::create(1.0f, Vec2(0, 30)), FadeOut::create(0.2f), RemoveSelf::create()));
+            note->runAction(
+                Sequence::create(MoveBy::create(1.0f, Vec2(0, 30)), FadeOut::create(0.2f), RemoveSelf::create()));
             return;
         }
         return;  // dimmed: nothing
@@ -223,9 +224,9 @@ void HexaSort_PlayArea::hammer(int cell) {
         RemoveSelf::create()));
 
     for (int t : stack) {
-        boardTiles[t]->runAction(Sequence::create(DelayTime::create(1.6f),
-                                                  Spawn::create(MoveTo::create(0.3f, centre), ScaleTo::create(0.3f, 1.3f)),
-                                                  CallFuncN::create([](Node* n) { n->setScale(0); })));
+        boardTiles[t]->runAction(Sequence::create(
+            DelayTime::create(1.6f), Spawn::create(MoveTo::create(0.3f, centre), ScaleTo::create(0.3f, 1.3f)),
+            CallFuncN::create([](Node* n) { n->setScale(0); })));
     }
     std::vector<int> order = stack;
     std::sort(order.rbegin(), order.rend());
@@ -264,7 +265,8 @@ void HexaSort_PlayArea::pickForSwap(int cell, Vec2 boardPoint, int touchId) {
 void HexaSort_PlayArea::applyToolDimming() {
     for (int i : {kHammer, kSwap}) {
         Sprite* button = toolButtons[i];
-        if (!boardTiles.empty() && button->getOpacity() == ToolDimmed && !toolLocks[i]->isVisible()) button->setOpacity(ToolUsable);
+        if (!boardTiles.empty() && button->getOpacity() == ToolDimmed && !toolLocks[i]->isVisible())
+            button->setOpacity(ToolUsable);
         else if (boardTiles.empty() && button->getOpacity() == ToolUsable) button->setOpacity(ToolDimmed);
     }
 }

@@ -29,7 +29,8 @@ void HexaSort_PlayArea::touchPopupNoNetwork(Vec2 world) {
     } else {
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
     }
-    noNetworkPopup->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
+    noNetworkPopup->runAction(Sequence::create(DelayTime::create(0.25f),
+                                               CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
                                                EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
 }
 
@@ -45,9 +46,9 @@ void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
         set_touch_off(0.5f);
         winGetCoin->stopAllActions();
         winGetCoin->setPosition(ScreenKit::parkPoint());
-        winContinue->runAction(Sequence::create(DelayTime::create(0.25f), Hide::create(),
-                                                CallFunc::create([this] { collectLevelCoins(); }), ScaleTo::create(0.2f, 0),
-                                                DelayTime::create(1.5f), CallFunc::create([this] { replaceWithNewGame(); })));
+        winContinue->runAction(Sequence::create(
+            DelayTime::create(0.25f), Hide::create(), CallFunc::create([this] { collectLevelCoins(); }),
+            ScaleTo::create(0.2f, 0), DelayTime::create(1.5f), CallFunc::create([this] { replaceWithNewGame(); })));
         return;
     }
     if (winGetCoin->isVisible() && winGetCoin->getOpacity() == Ready &&
@@ -57,11 +58,11 @@ void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
         set_touch_off(0.5f);
         // The offer goes only once the video is really asked for: without a
         // connection it stays for another try.
-        winGetCoin->runAction(Sequence::create(DelayTime::create(0.25f), CallFuncN::create([this](Node* n) {
-                                                   if (requestVideo(kRewardLevelCoins))
-                                                       n->runAction(Sequence::create(
-                                                           EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
-                                               })));
+        winGetCoin->runAction(Sequence::create(
+            DelayTime::create(0.25f), CallFuncN::create([this](Node* n) {
+                if (requestVideo(kRewardLevelCoins))
+                    n->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
+            })));
     }
 }
 
@@ -87,8 +88,8 @@ void HexaSort_PlayArea::touchPopupUnlock(Vec2 world) {
         press(unlockPopupClose);
         set_touch_off(0.5f);
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
-        unlockPopup->runAction(Sequence::create(DelayTime::create(0.25f), EaseBackIn::create(ScaleTo::create(0.25f, 0)),
-                                                Hide::create()));
+        unlockPopup->runAction(
+            Sequence::create(DelayTime::create(0.25f), EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
     }
 }
 
@@ -118,7 +119,8 @@ void HexaSort_PlayArea::touchPopupBoost(Vec2 world) {
         set_touch_off(0.5f);
         popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f),
                                                   CallFunc::create([this] { popupCoinPanel->setVisible(false); })));
-        boostPopup->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
+        boostPopup->runAction(Sequence::create(DelayTime::create(0.25f),
+                                               CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
                                                EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
     }
 }
@@ -134,7 +136,8 @@ bool HexaSort_PlayArea::requestVideo(int code) {
     }
     reorderChild(popupBackdrop, 6);
     if (code == kRewardTool) boostPopup->setOpacity(Ready);
-    noNetworkPopup->runAction(Sequence::create(Show::create(), CallFunc::create([] { ScreenKit::playEffect("Popup_Open.mp3"); }),
+    noNetworkPopup->runAction(Sequence::create(Show::create(),
+                                               CallFunc::create([] { ScreenKit::playEffect("Popup_Open.mp3"); }),
                                                EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))));
     return false;
 }
@@ -159,11 +162,11 @@ void HexaSort_PlayArea::Get_Rewards_Ads(float) {
 
 void HexaSort_PlayArea::grantReward(int code) {
     switch (code) {
-    case kRewardTool: grantTool(); break;
-    case kRewardContinue: grantContinue(); break;
-    case kRewardLevelCoins: grantLevelCoins(); break;
-    case kRewardLockedCell: grantLockedCell(); break;
-    default: break;
+        case kRewardTool: grantTool(); break;
+        case kRewardContinue: grantContinue(); break;
+        case kRewardLevelCoins: grantLevelCoins(); break;
+        case kRewardLockedCell: grantLockedCell(); break;
+        default: break;
     }
 }
 
@@ -186,23 +189,24 @@ void HexaSort_PlayArea::grantTool() {
     addChild(streak, 9);
     ScreenKit::playEffect("HexaSort_HintGet1.mp3");
 
-    streak->runAction(Sequence::create(DelayTime::create(0.5f), EaseBackIn::create(MoveTo::create(0.75f, to)),
-                                       RemoveSelf::create()));
-    art->runAction(Sequence::create(
-        EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.25f),
-        Spawn::create(EaseBackIn::create(MoveTo::create(0.75f, to)), ScaleTo::create(0.75f, 0.5f)),
-        CallFunc::create([this, tool] {
-            toolButtons[tool]->runAction(ScreenKit::pressPulse(1.2f, 0.1f));
-            showToolCount(tool, 1);
-            ScreenKit::playEffect("HexaSort_HintGet2.mp3");
-        }),
-        RemoveSelf::create()));
+    streak->runAction(
+        Sequence::create(DelayTime::create(0.5f), EaseBackIn::create(MoveTo::create(0.75f, to)), RemoveSelf::create()));
+    art->runAction(
+        Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.25f),
+                         Spawn::create(EaseBackIn::create(MoveTo::create(0.75f, to)), ScaleTo::create(0.75f, 0.5f)),
+                         CallFunc::create([this, tool] {
+                             toolButtons[tool]->runAction(ScreenKit::pressPulse(1.2f, 0.1f));
+                             showToolCount(tool, 1);
+                             ScreenKit::playEffect("HexaSort_HintGet2.mp3");
+                         }),
+                         RemoveSelf::create()));
 }
 
 void HexaSort_PlayArea::grantContinue() {
     popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
     failedPopup->runAction(Sequence::create(
-        DelayTime::create(0.25f), EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create(), CallFunc::create([this] {
+        DelayTime::create(0.25f), EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create(),
+        CallFunc::create([this] {
             // Five distinct visible cells, or every visible cell of a smaller board.
             std::vector<int> visible;
             for (int id = 0; id < static_cast<int>(cells.size()); ++id)
@@ -219,8 +223,8 @@ void HexaSort_PlayArea::grantContinue() {
                 for (size_t t = 0; t < boardTiles.size(); ++t)
                     if (namedAfter(boardTiles[t], id)) mine.push_back(static_cast<int>(t));
                 for (int t : mine)
-                    boardTiles[t]->runAction(Sequence::create(MoveTo::create(0.2f, cells[id]->getPosition()),
-                                                              ScaleTo::create(0.1f, 0)));
+                    boardTiles[t]->runAction(
+                        Sequence::create(MoveTo::create(0.2f, cells[id]->getPosition()), ScaleTo::create(0.1f, 0)));
                 std::sort(mine.rbegin(), mine.rend());
                 for (int t : mine) boardTiles.erase(boardTiles.begin() + t);
                 cells[id]->setTag(0);
@@ -246,7 +250,8 @@ void HexaSort_PlayArea::grantLevelCoins() {
         winRewardLabel->runAction(Repeat::create(Sequence::create(step, DelayTime::create(0.3f / bonus)), bonus));
     }
     countCoinLabel(reward + bonus, 0.3f / (reward + bonus), 1.35f, true, false);
-    coinLabel->runAction(Sequence::create(DelayTime::create(1.35f + 0.3f), CallFunc::create([this] { replaceWithNewGame(); })));
+    coinLabel->runAction(
+        Sequence::create(DelayTime::create(1.35f + 0.3f), CallFunc::create([this] { replaceWithNewGame(); })));
 }
 
 void HexaSort_PlayArea::grantLockedCell() {
@@ -265,10 +270,9 @@ void HexaSort_PlayArea::grantLockedCell() {
             }
             Sprite* lock = videoLockSprites[k];
             lock->setOpacity(LockOpened);
-            lock->runAction(Sequence::create(RotateBy::create(0.15f, -10), RotateBy::create(0.3f, 20),
-                                             RotateBy::create(0.15f, -10),
-                                             Spawn::create(ScaleTo::create(0.2f, 1.25f), FadeOut::create(0.2f)),
-                                             Hide::create()));
+            lock->runAction(
+                Sequence::create(RotateBy::create(0.15f, -10), RotateBy::create(0.3f, 20), RotateBy::create(0.15f, -10),
+                                 Spawn::create(ScaleTo::create(0.2f, 1.25f), FadeOut::create(0.2f)), Hide::create()));
             scheduleOnce([](float) { playEffectAtPitch("HexaSort_HexaUnlockSnd.mp3", 0.7f); }, 0.6f, "unlockSound");
         })));
 }

@@ -9,8 +9,8 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Device.h"
 #include "engine/core/io/FileUtils.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "popit/LCPopIt.h"
 #include "shell/Balance.h"
@@ -279,9 +279,7 @@ void PAPopIt::onKeyReleased(KeyCode code, Event*) {
     addChild(settings, 100);
 }
 
-void PAPopIt::homeTapped() {
-    Navigation::open(Screen::Hub, 1.0f);
-}
+void PAPopIt::homeTapped() { Navigation::open(Screen::Hub, 1.0f); }
 
 // --- Popping ---------------------------------------------------------------------------
 
@@ -321,8 +319,8 @@ void PAPopIt::logic() {
     ring->setPosition(bubble->getPosition());
     ring->setScale(0.5f * sx_, 0.5f * sy_);
     addChild(ring, 2);
-    ring->runAction(Sequence::create(Spawn::create(ScaleTo::create(0.3f, 1.1f * sx_, 1.1f * sy_), FadeOut::create(0.3f)),
-                                     RemoveSelf::create()));
+    ring->runAction(Sequence::create(
+        Spawn::create(ScaleTo::create(0.3f, 1.1f * sx_, 1.1f * sy_), FadeOut::create(0.3f)), RemoveSelf::create()));
 
     if (VIBRATE) Device::vibrate(0.02f);
 
@@ -348,8 +346,8 @@ void PAPopIt::bonusPayout(int k, bool first) {
     bonus->setPosition(at);
     bonus->setScale(sx_, sy_);
     addChild(bonus, 3);
-    bonus->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(0, 60 * sy_)), FadeOut::create(0.5f),
-                                      RemoveSelf::create()));
+    bonus->runAction(
+        Sequence::create(MoveBy::create(0.5f, Vec2(0, 60 * sy_)), FadeOut::create(0.5f), RemoveSelf::create()));
 
     Balance::add("gCoin", 25 * k, Balance::Flush::Later);
     if (first) Balance::set("gCoinWon", 25 * k);
@@ -363,8 +361,8 @@ void PAPopIt::bonusPayout(int k, bool first) {
         coinSprites[i]->runAction(Sequence::create(ScaleTo::create(0, 0), Place::create(at),
                                                    DelayTime::create(0.5f + lag), ScaleTo::create(0, sx_, sy_),
                                                    MoveTo::create(0.1f, coinSpots[i])));
-        coinSprites[i]->runAction(Sequence::create(DelayTime::create(1.0f + lag), MoveTo::create(0.1f, counter),
-                                                   ScaleTo::create(0.1f, 0)));
+        coinSprites[i]->runAction(
+            Sequence::create(DelayTime::create(1.0f + lag), MoveTo::create(0.1f, counter), ScaleTo::create(0.1f, 0)));
     }
 
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { playCoinGoSound(); }),
@@ -387,8 +385,8 @@ void PAPopIt::posCheck(int i) {
     };
 
     const CoinScatter::Area square{Rect(around.x - 150 * sx_, around.y - 150 * sy_, 300 * sx_, 300 * sy_), kCoinCount};
-    CoinScatter::place(square, i, [&] { placeCoin(i, around); }, clashes,
-                       [this, i](Vec2 at) { coinSprites[i]->setPosition(at); });
+    CoinScatter::place(
+        square, i, [&] { placeCoin(i, around); }, clashes, [this, i](Vec2 at) { coinSprites[i]->setPosition(at); });
     spotClash = false;
 }
 
@@ -537,8 +535,7 @@ void PAPopIt::buildShop() {
     showUnlocked(pickTab, pickItem);
 
     panelSprite->setScale(sx_, sy_);
-    strips[shownTab]->runAction(
-        Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(-768 * sx_, 0))));
+    strips[shownTab]->runAction(Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(-768 * sx_, 0))));
 }
 
 void PAPopIt::showUnlocked(int tab, int item) {
@@ -591,8 +588,8 @@ void PAPopIt::buyPanel(int tab, int item) {
             noCoinsLabel->setPosition(384 * sx_, stripY + 50 * sy_);
             // Shown at once, not a frame later when its fade-in runs.
             noCoinsLabel->setOpacity(255);
-            noCoinsLabel->runAction(Sequence::create(FadeIn::create(0), MoveBy::create(1.0f, Vec2(0, 80 * sy_)),
-                                                     FadeOut::create(0.5f)));
+            noCoinsLabel->runAction(
+                Sequence::create(FadeIn::create(0), MoveBy::create(1.0f, Vec2(0, 80 * sy_)), FadeOut::create(0.5f)));
             return;
         }
         refreshCoinLabel();

@@ -15,7 +15,7 @@ constexpr int kPopItMaxBubbles = 51;
 constexpr const char* kPopItPositionsFile = "popit_positions.txt";
 
 struct PopItKeyRun {
-    const char* key;   // "colour_set", e.g. "1_90"
+    const char* key;  // "colour_set", e.g. "1_90"
     int count;
 };
 
@@ -26,9 +26,9 @@ struct PopItBoardRecord {
     int boardNumber;
     int bubbleCount;
     std::vector<PopItKeyRun> runs;
-    int price;               // 300 coins, or 0 for a rewarded video
+    int price;  // 300 coins, or 0 for a rewarded video
     bool unlockedByDefault;
-    const eng::Vec2* points; // given positions, or nullptr (grid rule / asset file)
+    const eng::Vec2* points;  // given positions, or nullptr (grid rule / asset file)
 };
 
 extern const PopItBoardRecord kPopItBoards[kPopItLevelCount];
@@ -43,8 +43,8 @@ eng::Vec2 popItGridPoint(int bubble);
 /// "level bubble x y". Lines that do not parse, name a level or bubble out of
 /// range, or repeat a bubble are skipped and described in `problems`.
 struct PopItPositionSet {
-    std::vector<std::vector<eng::Vec2>> points;   // [level][bubble]
-    std::vector<std::vector<bool>> present;       // [level][bubble]
+    std::vector<std::vector<eng::Vec2>> points;  // [level][bubble]
+    std::vector<std::vector<bool>> present;      // [level][bubble]
     std::vector<std::string> problems;
 };
 PopItPositionSet parsePopItPositions(const std::string& text);

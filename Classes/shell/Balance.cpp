@@ -3,8 +3,8 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/core/io/Value.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace Balance {
 

@@ -17,9 +17,7 @@ constexpr unsigned char kBurstColours[10][3] = {
 
 }  // namespace
 
-GameHelper* GameHelper::create() {
-    return eng::create<GameHelper>();
-}
+GameHelper* GameHelper::create() { return eng::create<GameHelper>(); }
 
 // --- Sound and pulses ----------------------------------------------------------
 

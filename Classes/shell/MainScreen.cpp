@@ -9,9 +9,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
-#include "shell/Navigation.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 #include "shell/ScreenKit.h"
 #include "shell/SoundChoices.h"
 
@@ -84,20 +84,20 @@ bool MainScreen::init() {
                        kIdleRepeats)));
     popItEntry->runAction(Sequence::create(
         DelayTime::create(0.5f), ScaleTo::create(0.5f, restX, restY),
-        Repeat::create(Sequence::create(ScaleTo::create(1.5f, 1.05f * restX, 1.05f * restY),
-                                        ScaleTo::create(1.5f, restX, restY)),
-                       kIdleRepeats)));
-    tradeEntry->runAction(Sequence::create(
-        DelayTime::create(0.5f), ScaleTo::create(0.5f, restX, restY),
-        Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * restX, 0.95f * restY),
-                                        ScaleTo::create(1.0f, restX, restY), DelayTime::create(1.0f)),
-                       kIdleRepeats)));
+        Repeat::create(
+            Sequence::create(ScaleTo::create(1.5f, 1.05f * restX, 1.05f * restY), ScaleTo::create(1.5f, restX, restY)),
+            kIdleRepeats)));
+    tradeEntry->runAction(
+        Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, restX, restY),
+                         Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * restX, 0.95f * restY),
+                                                         ScaleTo::create(1.0f, restX, restY), DelayTime::create(1.0f)),
+                                        kIdleRepeats)));
     for (Sprite* tile : {tangramTile, hexaTile, woodTile}) {
-        tile->runAction(Sequence::create(
-            DelayTime::create(0.5f), EaseBackInOut::create(ScaleTo::create(0.2f, restX, restY)),
-            Repeat::create(Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10),
-                                            RotateBy3D::create(0.5f, 5)),
-                           kIdleRepeats)));
+        tile->runAction(
+            Sequence::create(DelayTime::create(0.5f), EaseBackInOut::create(ScaleTo::create(0.2f, restX, restY)),
+                             Repeat::create(Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10),
+                                                             RotateBy3D::create(0.5f, 5)),
+                                            kIdleRepeats)));
     }
 
     auto* listener = EventListenerTouchOneByOne::create();
@@ -116,18 +116,13 @@ void MainScreen::keyBackStart() {
 void MainScreen::newGame() {
     Screen next;
     switch (whichLevel) {
-        case 0:
-            next = Screen::Trade;
-            break;
+        case 0: next = Screen::Trade; break;
         case 1:
             whichSubLevel = 0;
             next = Screen::PopIt;
             break;
-        case 2:
-            next = Screen::TangramPacks;
-            break;
-        default:
-            return;
+        case 2: next = Screen::TangramPacks; break;
+        default: return;
     }
     Navigation::open(next, 1.0f);
 }

@@ -252,8 +252,7 @@ JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, rewardAdShowFailed)(JN
     TavloActivity::rewardAdShowFailed(static_cast<int>(type));
 }
 
-JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, ISRewardAdsAvalable)(JNIEnv*, jobject,
-                                                                              jboolean available) {
+JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, ISRewardAdsAvalable)(JNIEnv*, jobject, jboolean available) {
     TavloActivity::ISRewardAdsAvalable(available != JNI_FALSE);
 }
 
@@ -281,8 +280,7 @@ JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, ISWhichAdsBannerLoaded
     TavloActivity::ISWhichAdsBannerLoaded(static_cast<int>(type));
 }
 
-JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, ISWhichAdsInterstitialLoaded)(JNIEnv*, jobject,
-                                                                                       jint type) {
+JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(TavloActivity, ISWhichAdsInterstitialLoaded)(JNIEnv*, jobject, jint type) {
     TavloActivity::ISWhichAdsInterstitialLoaded(static_cast<int>(type));
 }
 

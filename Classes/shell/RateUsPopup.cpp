@@ -13,9 +13,7 @@
 
 using namespace eng;
 
-RateUsPopup* RateUsPopup::create() {
-    return eng::create<RateUsPopup>();
-}
+RateUsPopup* RateUsPopup::create() { return eng::create<RateUsPopup>(); }
 
 bool RateUsPopup::init() {
     if (!Layer::init()) return false;

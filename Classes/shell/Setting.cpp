@@ -9,9 +9,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
-#include "shell/Navigation.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 #include "shell/ScreenKit.h"
 #include "shell/SoundChoices.h"
 
@@ -21,9 +21,7 @@ namespace {
 constexpr unsigned kIdleRepeats = 4294967295u;
 }
 
-Setting* Setting::create() {
-    return eng::create<Setting>();
-}
+Setting* Setting::create() { return eng::create<Setting>(); }
 
 Sprite* Setting::addNode(const char* image, float x, float y) {
     Sprite* s = Sprite::create(image);
@@ -76,9 +74,9 @@ bool Setting::init() {
     miniGamePanel->setScale(0);
     miniGamePanel->runAction(Sequence::create(
         DelayTime::create(0.7f), EaseBackOut::create(ScaleTo::create(0.1f, 1.0f)),
-        Repeat::create(Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10),
-                                        RotateBy3D::create(0.5f, 5)),
-                       kIdleRepeats)));
+        Repeat::create(
+            Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10), RotateBy3D::create(0.5f, 5)),
+            kIdleRepeats)));
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
@@ -90,9 +88,7 @@ bool Setting::init() {
     return true;
 }
 
-void Setting::setInput(bool on) {
-    ScreenKit::setInputEnabled(this, on);
-}
+void Setting::setInput(bool on) { ScreenKit::setInputEnabled(this, on); }
 
 // --- Touches ------------------------------------------------------------------
 

@@ -7,8 +7,8 @@
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
-#include "shell/Navigation.h"
 #include "shell/NativeBridge.h"
+#include "shell/Navigation.h"
 
 eng::Scene* SplaceScreen::createScene() {
     eng::Scene* scene = eng::Scene::create();

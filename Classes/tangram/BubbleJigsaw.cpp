@@ -35,8 +35,7 @@ const int kColumn1[6] = {1, 9, 17, 25, 33, 41};
 
 /// Horizontal centring shift in half rows (52 units each) from the free edge
 /// columns: 7 free, 6 free, 0 free, 1 free.
-int halfRowShiftX(bool free7, bool free6, bool free0, bool free1)
-{
+int halfRowShiftX(bool free7, bool free6, bool free0, bool free1) {
     if (!free7) return free0 ? -1 : 0;
     if (!free6) {
         if (!free0) return 1;
@@ -48,8 +47,7 @@ int halfRowShiftX(bool free7, bool free6, bool free0, bool free1)
 
 }  // namespace
 
-Scene* BubbleJigsaw::createScene()
-{
+Scene* BubbleJigsaw::createScene() {
     Scene* scene = Scene::create();
     auto* layer = new BubbleJigsaw();
     if (layer->init()) {
@@ -63,8 +61,7 @@ Scene* BubbleJigsaw::createScene()
 
 // --- Building the level -----------------------------------------------------------
 
-bool BubbleJigsaw::init()
-{
+bool BubbleJigsaw::init() {
     // A failed layer says so: createScene logs it and leaves the scene empty.
     if (!Layer::init()) return false;
     whichLevel = 2;
@@ -101,8 +98,7 @@ bool BubbleJigsaw::init()
     return true;
 }
 
-void BubbleJigsaw::buildTopBar()
-{
+void BubbleJigsaw::buildTopBar() {
     const Size win = Director::getInstance()->getWinSize();
     background = Sprite::create("bg_pa.png");
     background->setPosition(win.width / 2, win.height / 2);
@@ -131,8 +127,7 @@ void BubbleJigsaw::buildTopBar()
     phaseNode->addChild(coinLabel);
 }
 
-void BubbleJigsaw::buildHintBadge()
-{
+void BubbleJigsaw::buildHintBadge() {
     hintBadge = Sprite::create("b_hint_round.png");
     hintBadge->setPosition(hintButton->getContentSize().width + 20, 18);
     hintButton->addChild(hintBadge);
@@ -144,14 +139,11 @@ void BubbleJigsaw::buildHintBadge()
     hintPlusLabel = Label::createWithTTF("+", kFont, 50);
     hintPlusLabel->setPosition(badge.width / 2, badge.height / 2 + 2);
     hintBadge->addChild(hintPlusLabel);
-    if (hints > 0)
-        hintPlusLabel->setScale(0);
-    else
-        hintCountLabel->setScale(0);
+    if (hints > 0) hintPlusLabel->setScale(0);
+    else hintCountLabel->setScale(0);
 }
 
-void BubbleJigsaw::buildLevelLabels()
-{
+void BubbleJigsaw::buildLevelLabels() {
     levelLabel = Label::createWithTTF(format("LEVEL %d", whichSubLevel + 1), kFont, 33);
     addChild(levelLabel);
     static const char* const kPackNames[6] = {"BEGINNER", "ADVANCE", "MASTER", "EXPERT", "GENIUS", "CHALLENGE"};
@@ -166,8 +158,7 @@ void BubbleJigsaw::buildLevelLabels()
     addChild(packLabel);
 }
 
-void BubbleJigsaw::placeTopBar()
-{
+void BubbleJigsaw::placeTopBar() {
     // Top bar and tray by device class.
     hintButton->setPosition(668, isiPhoneX ? 1210 : 1130);
     trayPanel->setPosition(384, isiPhoneX ? 115 : 165);
@@ -181,11 +172,11 @@ void BubbleJigsaw::placeTopBar()
     packLabel->setPosition(384, levelLabel->getPositionY() + 45);
 }
 
-void BubbleJigsaw::buildBoardCells()
-{
+void BubbleJigsaw::buildBoardCells() {
     for (int k = 0; k < cellCount; ++k) {
         const int column = k % 8, row = k / 8;
-        boardCellPos[k] = Vec2(70.0f + 90.0f * column, static_cast<float>((column % 2 == 0 ? 980 : 928) - rowStep * row));
+        boardCellPos[k] =
+            Vec2(70.0f + 90.0f * column, static_cast<float>((column % 2 == 0 ? 980 : 928) - rowStep * row));
     }
     for (int k = 0; k < cellCount; ++k) {
         boardCell[k] = Sprite::create("b_big_1.png");
@@ -196,8 +187,7 @@ void BubbleJigsaw::buildBoardCells()
     }
 }
 
-void BubbleJigsaw::buildPieces()
-{
+void BubbleJigsaw::buildPieces() {
     for (int i = 0; i < pieceCount; ++i) {
         const std::string image = format("%s.png", pieceImage[i].c_str());
         for (int j = 0; j < bubbleCount[i]; ++j) {
@@ -215,8 +205,7 @@ void BubbleJigsaw::buildPieces()
     }
 }
 
-void BubbleJigsaw::markSilhouetteUnder(const Sprite* target)
-{
+void BubbleJigsaw::markSilhouetteUnder(const Sprite* target) {
     for (int k = 0; k < cellCount; ++k) {
         if (boardCell[k]->getPosition() == target->getPosition()) {
             boardCell[k]->setOpacity(CellFree);
@@ -225,8 +214,7 @@ void BubbleJigsaw::markSilhouetteUnder(const Sprite* target)
     }
 }
 
-void BubbleJigsaw::buildTraySlots()
-{
+void BubbleJigsaw::buildTraySlots() {
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             traySlotSprite[i][j] = Sprite::create(format("%s.png", pieceImage[i].c_str()));
@@ -239,8 +227,7 @@ void BubbleJigsaw::buildTraySlots()
     }
 }
 
-void BubbleJigsaw::buildPopupIconAndHand()
-{
+void BubbleJigsaw::buildPopupIconAndHand() {
     popupIcon = Sprite::create("hint_1_icon.png");
     popupIcon->setScale(0);
     addChild(popupIcon, 151);
@@ -250,8 +237,7 @@ void BubbleJigsaw::buildPopupIconAndHand()
     handSprite->setAnchorPoint(Vec2(0, 1));
 }
 
-void BubbleJigsaw::startTutorial()
-{
+void BubbleJigsaw::startTutorial() {
     if (tutorialDone()) return;
     handSprite->setScale(1);
     replayButton->setScale(0);
@@ -260,8 +246,7 @@ void BubbleJigsaw::startTutorial()
     if (Sprite* locked = bubbleAt(1, 0)) locked->setOpacity(BubbleLocked);
 }
 
-void BubbleJigsaw::buildPopBanner()
-{
+void BubbleJigsaw::buildPopBanner() {
     popBanner = Sprite::create("lc_patti.png");
     popBanner->setScale(0);
     popBanner->setPosition(384, trayPanel->getPositionY() + 180);
@@ -272,8 +257,7 @@ void BubbleJigsaw::buildPopBanner()
     popBanner->addChild(popBannerLabel);
 }
 
-void BubbleJigsaw::listenForTouches()
-{
+void BubbleJigsaw::listenForTouches() {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -281,8 +265,7 @@ void BubbleJigsaw::listenForTouches()
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
-void BubbleJigsaw::fitToDevice()
-{
+void BubbleJigsaw::fitToDevice() {
     // Undo the exact-fit stretch; the layer scales about its centre.
     if (isIphone) {
         setScale(1.0f, 0.76f);
@@ -294,8 +277,7 @@ void BubbleJigsaw::fitToDevice()
     }
 }
 
-void BubbleJigsaw::setTouchOn()
-{
+void BubbleJigsaw::setTouchOn() {
     if (pieceCount < 1) {
         // Nothing to place or pop: the level cannot be played or counted.
         log("Bubble tangram: pack %d level %d has no pieces; back to the pack list", whichBblLevel, whichSubLevel);
@@ -306,8 +288,7 @@ void BubbleJigsaw::setTouchOn()
     ScreenKit::setInputEnabled(this, true);
 }
 
-void BubbleJigsaw::generateRand()
-{
+void BubbleJigsaw::generateRand() {
     for (int i = 0; i < 8; ++i) {
         int r = 0;
         bool taken = true;
@@ -321,15 +302,13 @@ void BubbleJigsaw::generateRand()
 
 void BubbleJigsaw::clickedSound() { ScreenKit::tapSound(); }
 
-void BubbleJigsaw::lvl()
-{
+void BubbleJigsaw::lvl() {
     setBubbleWinSizeSource([] { return Director::getInstance()->getWinSize(); });
     BubbleLevelRecord::lvl(colourOrder);
     rowStep = gridStep[1];
 }
 
-void BubbleJigsaw::funHintPoint()
-{
+void BubbleJigsaw::funHintPoint() {
     if (const BubbleSolution* solution = bubbleSolution(whichBblLevel, whichSubLevel)) {
         const int pieces = std::min(solution->pieceCount, pieceCount);
         for (int i = 0; i < pieces; ++i) {
@@ -346,7 +325,7 @@ void BubbleJigsaw::funHintPoint()
                 if (onLine(targetPos[i][j])) return false;
         return true;
     };
-    const auto inColumn = [this](const int (&cells)[6]) {
+    const auto inColumn = [this](const int(&cells)[6]) {
         return [this, &cells](const Vec2& p) {
             for (int c : cells)
                 if (p.x == boardCell[c]->getPositionX()) return true;
@@ -370,8 +349,7 @@ void BubbleJigsaw::funHintPoint()
         isPointEven, isPointOdd1, isPointEven1, isPointDown, isPointUp);
 }
 
-void BubbleJigsaw::centreBoard()
-{
+void BubbleJigsaw::centreBoard() {
     // Shifts are half and whole row steps, moving the sprites only.
     const float shiftX = halfRowShiftX(isPointOdd, isPointOdd1, isPointEven, isPointEven1) * (rowStep / 2.0f);
     float shiftY = 0;
@@ -379,34 +357,31 @@ void BubbleJigsaw::centreBoard()
     if (!isPointDown && isPointUp) shiftY = rowStep / 2.0f;
     for (int k = 0; k < cellCount; ++k) boardCell[k]->setPosition(boardCellPos[k] + Vec2(shiftX, shiftY));
     for (int i = 0; i < pieceCount; ++i)
-        for (int j = 0; j < bubbleCount[i]; ++j) targetSprite[i][j]->setPosition(targetPos[i][j] + Vec2(shiftX, shiftY));
+        for (int j = 0; j < bubbleCount[i]; ++j)
+            targetSprite[i][j]->setPosition(targetPos[i][j] + Vec2(shiftX, shiftY));
 }
 
-Sprite* BubbleJigsaw::bubbleAt(int piece, int bubble) const
-{
+Sprite* BubbleJigsaw::bubbleAt(int piece, int bubble) const {
     if (piece < 0 || piece >= pieceCount || bubble < 0 || bubble >= bubbleCount[piece]) return nullptr;
     return pieceBubble[piece][bubble];
 }
 
-void BubbleJigsaw::startTutorialHand(Sprite* from, Sprite* to)
-{
+void BubbleJigsaw::startTutorialHand(Sprite* from, Sprite* to) {
     handSprite->stopAllActions();
     handSprite->setScale(1);
     if (!from || !to) return;
-    handSprite->runAction(
-        RepeatForever::create(Sequence::create(Place::create(from->getPosition()), MoveTo::create(1.0f, to->getPosition()))));
+    handSprite->runAction(RepeatForever::create(
+        Sequence::create(Place::create(from->getPosition()), MoveTo::create(1.0f, to->getPosition()))));
 }
 
 // --- Top bar -----------------------------------------------------------------------
 
-void BubbleJigsaw::settingsAction()
-{
+void BubbleJigsaw::settingsAction() {
     isPushScene = true;
     addChild(Setting::create(), 100);
 }
 
-void BubbleJigsaw::onKeyReleased(KeyCode code, Event*)
-{
+void BubbleJigsaw::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isPushScene || isRateUsPopup) return;
     settingsAction();
 }

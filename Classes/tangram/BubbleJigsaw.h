@@ -174,8 +174,8 @@ private:
     void blinkHint();
     void showHintCount(int hints);
 
-    void openPopup(Popup& popup, const char* panelImage, const char* watchImage, eng::Vec2 watchAt,
-                   eng::Vec2 closeAt, void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
+    void openPopup(Popup& popup, const char* panelImage, const char* watchImage, eng::Vec2 watchAt, eng::Vec2 closeAt,
+                   void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
     void closeByButton(Popup& popup, bool withIcon);
     void removePopup(Popup& popup);
     /// One of the two popups is up (from its opening until it is removed).

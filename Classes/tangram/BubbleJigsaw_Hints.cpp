@@ -18,8 +18,7 @@ using namespace eng;
 namespace {
 
 /// Waits, then grows to 1.1 and shrinks to 0.
-FiniteTimeAction* shrinkAway(float delay, float outTime)
-{
+FiniteTimeAction* shrinkAway(float delay, float outTime) {
     return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(outTime, 0.0f));
 }
 
@@ -27,8 +26,7 @@ FiniteTimeAction* shrinkAway(float delay, float outTime)
 
 // --- Hints -------------------------------------------------------------------------------
 
-int BubbleJigsaw::findHintCandidate() const
-{
+int BubbleJigsaw::findHintCandidate() const {
     for (int i = 0; i < pieceCount; ++i) {
         if (bubbleCount[i] < 1) continue;
         if (targetSprite[i][0]->getNumberOfRunningActions() > 0) continue;
@@ -40,32 +38,29 @@ int BubbleJigsaw::findHintCandidate() const
     return -1;
 }
 
-void BubbleJigsaw::showHintCount(int hints)
-{
+void BubbleJigsaw::showHintCount(int hints) {
     hintCountLabel->setString(format("%d", hints));
     hintPlusLabel->setScale(hints > 0 ? 0 : 1);
     hintCountLabel->setScale(hints > 0 ? 1 : 0);
 }
 
-void BubbleJigsaw::hintPress()
-{
+void BubbleJigsaw::hintPress() {
     if (findHintCandidate() < 0) return;
     if (Balance::get("gBTHint") >= 1) {
         ScreenKit::playEffect("hint1.mp3");
         Balance::spend("gBTHint", 1);
         showHintCount(Balance::get("gBTHint"));
-        hintButton->runAction(
-            Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
+        hintButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
+                                               CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
     } else {
         clickedSound();
         hintButton->runAction(Sequence::create(FadeTo::create(0, ButtonPressed), ScreenKit::pressPulse(0.9f, 0.2f),
-                                               CallFunc::create([this] { funHintPopup(); }), FadeTo::create(0, ButtonActive),
-                                               DelayTime::create(2.0f)));
+                                               CallFunc::create([this] { funHintPopup(); }),
+                                               FadeTo::create(0, ButtonActive), DelayTime::create(2.0f)));
     }
 }
 
-void BubbleJigsaw::blinkHint()
-{
+void BubbleJigsaw::blinkHint() {
     const int piece = findHintCandidate();
     if (piece < 0) return;
     for (int j = 0; j < bubbleCount[piece]; ++j)
@@ -76,8 +71,7 @@ void BubbleJigsaw::blinkHint()
 // --- Popups ------------------------------------------------------------------------------
 
 void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* watchImage, Vec2 watchAt, Vec2 closeAt,
-                             void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)())
-{
+                             void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)()) {
     ScreenKit::playEffect("pop open 2.mp3");
     const Size win = Director::getInstance()->getWinSize();
     popup.video.cancel();
@@ -101,11 +95,9 @@ void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* w
     popup.closeButton->setScale(0);
     popup.closeButton->setPosition(closeAt);
 
-    popup.panel->runAction(
-        Sequence::create(DelayTime::create(0.1f), ScreenKit::pressPulse(1.1f, 0.1f)));
+    popup.panel->runAction(Sequence::create(DelayTime::create(0.1f), ScreenKit::pressPulse(1.1f, 0.1f)));
     for (Node* button : {static_cast<Node*>(popup.watchButton), static_cast<Node*>(popup.closeButton)})
-        button->runAction(
-            Sequence::create(DelayTime::create(0.2f), ScreenKit::pressPulse(1.1f, 0.2f)));
+        button->runAction(Sequence::create(DelayTime::create(0.2f), ScreenKit::pressPulse(1.1f, 0.2f)));
 
     popup.buttonsMenu = Menu::create(popup.watchButton, popup.closeButton, nullptr);
     popup.buttonsMenu->setPosition(0, 0);
@@ -113,16 +105,14 @@ void BubbleJigsaw::openPopup(Popup& popup, const char* panelImage, const char* w
     setKeypadEnabled(false);
 }
 
-void BubbleJigsaw::removePopup(Popup& popup)
-{
+void BubbleJigsaw::removePopup(Popup& popup) {
     if (popup.backdropMenu) popup.backdropMenu->removeFromParent();
     if (popup.buttonsMenu) popup.buttonsMenu->removeFromParent();
     if (popup.panel) popup.panel->removeFromParent();
     popup = Popup();
 }
 
-void BubbleJigsaw::closeByButton(Popup& popup, bool withIcon)
-{
+void BubbleJigsaw::closeByButton(Popup& popup, bool withIcon) {
     clickedSound();
     popup.closeButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f)));
     for (Node* n : {static_cast<Node*>(popup.panel), static_cast<Node*>(popup.watchButton),
@@ -138,16 +128,14 @@ void BubbleJigsaw::closeByButton(Popup& popup, bool withIcon)
                                })));
 }
 
-bool BubbleJigsaw::hintPopupBusy() const
-{
+bool BubbleJigsaw::hintPopupBusy() const {
     const Popup& p = hintPopup;
     if (!p.panel || p.video.pending()) return true;
     return p.panel->getNumberOfRunningActions() == 1 || p.watchButton->getNumberOfRunningActions() == 1 ||
            p.closeButton->getNumberOfRunningActions() == 1;
 }
 
-bool BubbleJigsaw::skipPopupBusy() const
-{
+bool BubbleJigsaw::skipPopupBusy() const {
     const Popup& p = skipPopup;
     if (!p.panel || p.video.pending()) return true;
     return p.watchButton->getNumberOfRunningActions() == 1 || p.closeButton->getNumberOfRunningActions() == 1;
@@ -155,8 +143,7 @@ bool BubbleJigsaw::skipPopupBusy() const
 
 bool BubbleJigsaw::popupOpen() const { return hintPopup.panel || skipPopup.panel; }
 
-void BubbleJigsaw::funHintPopup()
-{
+void BubbleJigsaw::funHintPopup() {
     if (popupOpen()) return;
     openPopup(hintPopup, "free_hint_pop.png", "watch_now_btn.png", Vec2(384, 375), Vec2(670, 840),
               &BubbleJigsaw::ResumeBtnClicked, &BubbleJigsaw::cancleBtnClicked);
@@ -179,8 +166,7 @@ void BubbleJigsaw::funHintPopup()
     popupIcon->runAction(Sequence::create(DelayTime::create(0.2f), ScreenKit::pressPulse(1.1f, 0.2f)));
 }
 
-void BubbleJigsaw::ResumeBtnClicked()
-{
+void BubbleJigsaw::ResumeBtnClicked() {
     if (hintPopupBusy()) return;
     if (!Rewards_Ads_Valable) {
         closeByButton(hintPopup, true);
@@ -191,8 +177,7 @@ void BubbleJigsaw::ResumeBtnClicked()
     schedule(&BubbleJigsaw::reward, 0);
 }
 
-void BubbleJigsaw::cancleBtnClicked()
-{
+void BubbleJigsaw::cancleBtnClicked() {
     // A video that never answers must not hold the player here: closing gives
     // the request up, and a late answer then reaches nothing.
     if (hintPopup.video.pending()) {
@@ -203,8 +188,7 @@ void BubbleJigsaw::cancleBtnClicked()
     closeByButton(hintPopup, true);
 }
 
-void BubbleJigsaw::reward(float)
-{
+void BubbleJigsaw::reward(float) {
     const RewardRequest::Answer answer = hintPopup.video.poll();
     if (answer == RewardRequest::Answer::None) return;
     const bool watched = answer == RewardRequest::Answer::Watched;
@@ -212,7 +196,8 @@ void BubbleJigsaw::reward(float)
     unschedule(&BubbleJigsaw::reward);
     hintPopup.watchButton->stopAllActions();
     const auto removeLater = [this](float before, float after) {
-        phaseNode->runAction(Sequence::create(DelayTime::create(before), CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
+        phaseNode->runAction(Sequence::create(DelayTime::create(before),
+                                              CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
                                               DelayTime::create(after), CallFunc::create([this] {
                                                   removePopup(hintPopup);
                                                   setKeypadEnabled(true);
@@ -221,8 +206,8 @@ void BubbleJigsaw::reward(float)
     if (watched) {
         Balance::add("gBTHint", 1);
         popupIcon->setTexture("hint_1_collect.png");
-        popupIcon->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.1f),
-                                              DelayTime::create(0.3f), MoveTo::create(1.0f, hintButton->getPosition()),
+        popupIcon->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.1f), DelayTime::create(0.3f),
+                                              MoveTo::create(1.0f, hintButton->getPosition()),
                                               ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 0.0f)));
         phaseNode->runAction(Sequence::create(DelayTime::create(1.6f), CallFunc::create([this] {
                                                   ScreenKit::playEffect("collect.mp3");
@@ -243,15 +228,13 @@ void BubbleJigsaw::reward(float)
     }
 }
 
-void BubbleJigsaw::funSkipPopup()
-{
+void BubbleJigsaw::funSkipPopup() {
     if (popupOpen()) return;
     openPopup(skipPopup, "skip_lvl_pop.png", "skip_lvl_btn1.png", Vec2(384, 455), Vec2(670, 770),
               &BubbleJigsaw::ResumeSkipClicked, &BubbleJigsaw::cancleSkipClicked);
 }
 
-void BubbleJigsaw::ResumeSkipClicked()
-{
+void BubbleJigsaw::ResumeSkipClicked() {
     if (skipPopupBusy()) return;
     skipPopup.watchButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f)));
     if (!Rewards_Ads_Valable) {
@@ -263,8 +246,7 @@ void BubbleJigsaw::ResumeSkipClicked()
     schedule(&BubbleJigsaw::rewardSkip, 0);
 }
 
-void BubbleJigsaw::cancleSkipClicked()
-{
+void BubbleJigsaw::cancleSkipClicked() {
     // As with the free-hint popup: closing gives a pending video up.
     if (skipPopup.video.pending()) {
         skipPopup.video.cancel();
@@ -275,8 +257,7 @@ void BubbleJigsaw::cancleSkipClicked()
     closeByButton(skipPopup, false);
 }
 
-void BubbleJigsaw::rewardSkip(float)
-{
+void BubbleJigsaw::rewardSkip(float) {
     const RewardRequest::Answer answer = skipPopup.video.poll();
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
@@ -284,9 +265,8 @@ void BubbleJigsaw::rewardSkip(float)
         skipButton->setOpacity(ButtonDimmed);
         // The watched video always skips; a pack already done keeps its count.
         markBubbleLevelDone(whichBblLevel, whichSubLevel);
-        phaseNode->runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([] {
-                                                  Navigation::open(nextBubbleLevelScreen(), 1.0f);
-                                              })));
+        phaseNode->runAction(Sequence::create(
+            DelayTime::create(0.4f), CallFunc::create([] { Navigation::open(nextBubbleLevelScreen(), 1.0f); })));
     } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
         unschedule(&BubbleJigsaw::rewardSkip);

@@ -18,8 +18,7 @@ namespace {
 
 /// A lies over B: the 30 x 30 squares whose lower-left corners are their
 /// positions meet (touching edges count).
-bool liesOver(const Node* a, const Node* b)
-{
+bool liesOver(const Node* a, const Node* b) {
     return Rect(a->getPosition(), Size(30, 30)).intersectsRect(Rect(b->getPosition(), Size(30, 30)));
 }
 
@@ -27,8 +26,7 @@ bool liesOver(const Node* a, const Node* b)
 
 // --- Touches ------------------------------------------------------------------------
 
-bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*)
-{
+bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return true;
     // An open popup takes its touches through its own menus, one finger at a
@@ -38,25 +36,28 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*)
 
     if (settingsButton->getBoundingBox().containsPoint(location) && idle(settingsButton)) {
         clickedSound();
-        settingsButton->runAction(
-            Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { settingsAction(); }), DelayTime::create(1.0f)));
+        settingsButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
+                                                   CallFunc::create([this] { settingsAction(); }),
+                                                   DelayTime::create(1.0f)));
         return true;
     }
     if (placing() && hintButton->getBoundingBox().containsPoint(location) && idle(hintButton)) {
         hintPress();
         return true;
     }
-    if (skipButton->getOpacity() == ButtonActive && skipButton->getBoundingBox().containsPoint(location) && idle(skipButton)) {
+    if (skipButton->getOpacity() == ButtonActive && skipButton->getBoundingBox().containsPoint(location) &&
+        idle(skipButton)) {
         // Once every bubble is popped the level is won: a skip would count it twice.
         if (pieceCount > 0 && poppedCount >= totalBubbles) return true;
         clickedSound();
         funSkipPopup();
         return true;
     }
-    if (placing() && replayButton->getOpacity() == ButtonActive && replayButton->getBoundingBox().containsPoint(location) &&
-        idle(replayButton)) {
+    if (placing() && replayButton->getOpacity() == ButtonActive &&
+        replayButton->getBoundingBox().containsPoint(location) && idle(replayButton)) {
         clickedSound();
-        replayButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { replayReset(); }),
+        replayButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
+                                                 CallFunc::create([this] { replayReset(); }),
                                                  FadeTo::create(0, ButtonDimmed), DelayTime::create(2.0f)));
         return true;
     }
@@ -72,8 +73,7 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-bool BubbleJigsaw::pickPiece()
-{
+bool BubbleJigsaw::pickPiece() {
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             if (selectedPiece != -1 || pieceBubble[i][0]->getOpacity() != BubbleNormal) continue;
@@ -94,8 +94,7 @@ bool BubbleJigsaw::pickPiece()
     return false;
 }
 
-void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
-{
+void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return;
     if (!placing()) {
@@ -107,7 +106,8 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
     const int p = selectedPiece;
     const int count = bubbleCount[p];
     pieceBubble[p][0]->setPosition(location.x, location.y + 80);
-    for (int k = 1; k < count; ++k) pieceBubble[p][k]->setPosition(pieceBubble[p][0]->getPosition() - bubbleOffset[p][k]);
+    for (int k = 1; k < count; ++k)
+        pieceBubble[p][k]->setPosition(pieceBubble[p][0]->getPosition() - bubbleOffset[p][k]);
 
     for (int b = 0; b < count; ++b) {
         for (int c = 0; c < cellCount; ++c) {
@@ -150,8 +150,7 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*)
     }
 }
 
-void BubbleJigsaw::onTouchEnded(Touch* touch, Event*)
-{
+void BubbleJigsaw::onTouchEnded(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (selectedPiece == -1 || !placing()) return;
     const int p = selectedPiece;
@@ -167,14 +166,11 @@ void BubbleJigsaw::onTouchEnded(Touch* touch, Event*)
         }
     }
     for (int c = 0; c < cellCount; ++c) boardCell[c]->setColor(Color3B::black());
-    if (matchCount == count)
-        dropOnBoard();
-    else if (pieceBubble[p][0]->getLocalZOrder() == BubbleDraggedZ)
-        returnToTray();
+    if (matchCount == count) dropOnBoard();
+    else if (pieceBubble[p][0]->getLocalZOrder() == BubbleDraggedZ) returnToTray();
 }
 
-void BubbleJigsaw::dropOnBoard()
-{
+void BubbleJigsaw::dropOnBoard() {
     const int p = selectedPiece;
     if (VIBRATE) Device::vibrate(0.03f);
     ScreenKit::playEffect("put.mp3");
@@ -217,8 +213,7 @@ void BubbleJigsaw::dropOnBoard()
     selectedPiece = -1;
 }
 
-void BubbleJigsaw::returnToTray()
-{
+void BubbleJigsaw::returnToTray() {
     const int p = selectedPiece;
     for (int k = 0; k < bubbleCount[p]; ++k) {
         pieceBubble[p][k]->setOpacity(BubbleNormal);
@@ -232,8 +227,7 @@ void BubbleJigsaw::returnToTray()
         Sprite* second = bubbleAt(1, 0);
         if (second && second->getOpacity() == BubbleNormal)
             startTutorialHand(bubbleAt(1, 1), bubbleAt(1, 1) ? targetSprite[1][1] : nullptr);
-        else
-            startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
+        else startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
     }
 
     if (replayButton->getOpacity() == ButtonActive) {
@@ -246,8 +240,7 @@ void BubbleJigsaw::returnToTray()
     }
 }
 
-void BubbleJigsaw::replayReset()
-{
+void BubbleJigsaw::replayReset() {
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             pieceBubble[i][j]->setLocalZOrder(1);

@@ -20,8 +20,7 @@ using BubbleJigsawDetail::tutorialDone;
 
 // --- Pop phase and level clear ---------------------------------------------------------
 
-bool BubbleJigsaw::popAt(const Vec2& point)
-{
+bool BubbleJigsaw::popAt(const Vec2& point) {
     for (int i = 0; i < pieceCount; ++i) {
         for (int j = 0; j < bubbleCount[i]; ++j) {
             Sprite* b = pieceBubble[i][j];
@@ -36,13 +35,12 @@ bool BubbleJigsaw::popAt(const Vec2& point)
     return false;
 }
 
-void BubbleJigsaw::enterPopPhase()
-{
+void BubbleJigsaw::enterPopPhase() {
     popIndex = 0;
     if (tutorialDone() && !(whichBblLevel == 0 && whichSubLevel == 1)) {
         popBanner->setScale(1);
-        popBanner->runAction(Sequence::create(DelayTime::create(1.0f), MoveBy::create(1.0f, Vec2(0, 100)),
-                                              FadeOut::create(0.5f)));
+        popBanner->runAction(
+            Sequence::create(DelayTime::create(1.0f), MoveBy::create(1.0f, Vec2(0, 100)), FadeOut::create(0.5f)));
         popBannerLabel->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.5f)));
     } else {
         handSprite->stopAllActions();
@@ -63,8 +61,7 @@ void BubbleJigsaw::enterPopPhase()
     }
 }
 
-void BubbleJigsaw::logic()
-{
+void BubbleJigsaw::logic() {
     if (!tutorialDone() || (whichBblLevel == 0 && whichSubLevel == 1)) {
         store().setBoolForKey(kDemoKey, true);
         store().flush();
@@ -89,8 +86,7 @@ void BubbleJigsaw::logic()
         runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { levelClear(); })));
 }
 
-void BubbleJigsaw::levelClear()
-{
+void BubbleJigsaw::levelClear() {
     log("Level Clear");
     isPushScene = true;
     const bool askRating = store().getIntegerForKey("gRateusCnt") <= 1 && !store().getBoolForKey("FirstTimeRateUs") &&
@@ -104,8 +100,7 @@ void BubbleJigsaw::levelClear()
     }
 }
 
-void BubbleJigsaw::addLevelComplete()
-{
+void BubbleJigsaw::addLevelComplete() {
     auto* overlay = new LCBblTangram();
     if (overlay->init()) addChild(overlay, 1000);
 }

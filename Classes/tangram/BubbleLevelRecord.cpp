@@ -11,22 +11,19 @@ namespace {
 float xDivisor(const eng::Size& win) { return win.width < win.height ? 768.0f : 1024.0f; }
 float yDivisor(const eng::Size& win) { return win.width > win.height ? 768.0f : 1024.0f; }
 
-float scaledX(float x)
-{
+float scaledX(float x) {
     const eng::Size win = bubbleWinSize();
     return (win.width / xDivisor(win)) * x;
 }
 
-float scaledY(float y)
-{
+float scaledY(float y) {
     const eng::Size win = bubbleWinSize();
     return (win.height / yDivisor(win)) * y;
 }
 
 }  // namespace
 
-void BubbleLevelRecord::lvl(const int (&colourOrder)[8])
-{
+void BubbleLevelRecord::lvl(const int (&colourOrder)[8]) {
     gridStep[0] = 90;
     gridStep[1] = 104;
     matchCount = 0;
@@ -68,18 +65,15 @@ void BubbleLevelRecord::lvl(const int (&colourOrder)[8])
     }
 
     for (int i = 0; i < pieceCount; ++i)
-        for (int j = 0; j < bubbleCount[i]; ++j)
-            bubbleOffset[i][j] = bubblePos[i][0] - bubblePos[i][j];
+        for (int j = 0; j < bubbleCount[i]; ++j) bubbleOffset[i][j] = bubblePos[i][0] - bubblePos[i][j];
 
-    for (int i = 0; i < pieceCount; ++i)
-        pieceHome[i] = trayAnchor[i];
+    for (int i = 0; i < pieceCount; ++i) pieceHome[i] = trayAnchor[i];
 
     totalBubbles = 0;
     cellCount = 48;
     for (int i = 0; i < pieceCount; ++i) {
         totalBubbles += bubbleCount[i];
         pieceImage[i] = "b_big_" + std::to_string(colourOrder[i] + 1);
-        for (int j = 0; j < bubbleCount[i]; ++j)
-            bubblePos[i][j] = pieceHome[i] - bubbleOffset[i][j];
+        for (int j = 0; j < bubbleCount[i]; ++j) bubblePos[i][j] = pieceHome[i] - bubbleOffset[i][j];
     }
 }

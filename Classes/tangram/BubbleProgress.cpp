@@ -9,8 +9,7 @@
 
 std::string bubblePackProgressKey(int pack) { return eng::format("gCrntBblTan_%d", pack); }
 
-bool markBubbleLevelDone(int pack, int level)
-{
+bool markBubbleLevelDone(int pack, int level) {
     if (pack < 0 || pack >= kBubblePackCount || level < 0 || level >= maxLvl[pack]) {
         eng::log("Bubble tangram: pack %d level %d is not a level of the packs; progress unchanged", pack, level);
         return false;
@@ -22,8 +21,7 @@ bool markBubbleLevelDone(int pack, int level)
     return true;
 }
 
-Screen nextBubbleLevelScreen()
-{
+Screen nextBubbleLevelScreen() {
     whichSubLevel += 1;
     // A pack index past the table (6 after the last pack) has no levels.
     const int levels = whichBblLevel >= 0 && whichBblLevel < kBubblePackCount ? maxLvl[whichBblLevel] : 0;

@@ -21,18 +21,16 @@ const char* const kGiftKey = "gBblTanPro";
 /// Cleared levels per hint gift.
 constexpr int kGiftEvery = 8;
 
-FiniteTimeAction* growIn(float delay) { return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.0f)); }
+FiniteTimeAction* growIn(float delay) {
+    return Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 1.0f));
+}
 
 /// The gift buttons' press: the press pulse, then 0.1 s of waiting.
-FiniteTimeAction* giftPress()
-{
-    return Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f));
-}
+FiniteTimeAction* giftPress() { return Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(0.1f)); }
 
 }  // namespace
 
-bool LCBblTangram::init()
-{
+bool LCBblTangram::init() {
     if (!Layer::init()) return false;
     isPushScene = true;
     holdInput(1.0f);
@@ -121,8 +119,7 @@ bool LCBblTangram::init()
     return true;
 }
 
-bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
-{
+bool LCBblTangram::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (!getEventDispatcher()->isEnabled()) return true;
     // The gift popup takes its touches through its menus, one finger at a
@@ -146,8 +143,7 @@ bool LCBblTangram::onTouchBegan(Touch* touch, Event*)
     return true;
 }
 
-void LCBblTangram::onKeyReleased(KeyCode code, Event*)
-{
+void LCBblTangram::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back) return;
     setKeypadEnabled(false);
     Navigation::open(Screen::Hub, 1.0f);
@@ -155,8 +151,7 @@ void LCBblTangram::onKeyReleased(KeyCode code, Event*)
 
 // --- Hint gift -----------------------------------------------------------------------
 
-void LCBblTangram::funHintPopup()
-{
+void LCBblTangram::funHintPopup() {
     ScreenKit::playEffect("pop open 2.mp3");
     giftBlocker = MenuItemImage::create("bg_blank.png", "bg_blank.png");
     giftBlocker->setPosition(384, 512);
@@ -214,8 +209,7 @@ void LCBblTangram::funHintPopup()
     setKeypadEnabled(false);
 }
 
-void LCBblTangram::ResumeBtnClicked1()
-{
+void LCBblTangram::ResumeBtnClicked1() {
     if (doubleButton->getOpacity() == VideoPending || collectButton->getNumberOfRunningActions() > 0) return;
     ScreenKit::playEffect("button_common.mp3");
     // Pending from the press on: the collect button waits for the answer.
@@ -232,8 +226,7 @@ void LCBblTangram::ResumeBtnClicked1()
                                })));
 }
 
-void LCBblTangram::cancleBtnClicked1()
-{
+void LCBblTangram::cancleBtnClicked1() {
     // A video that never answers must not hold the gift: collecting gives the
     // request up (a late answer then grants nothing) and takes the one hint.
     if (giftVideo.pending()) {
@@ -252,8 +245,7 @@ void LCBblTangram::cancleBtnClicked1()
     closeGiftAfterGrant(1.9f, false);
 }
 
-void LCBblTangram::getReward1(float)
-{
+void LCBblTangram::getReward1(float) {
     const RewardRequest::Answer answer = giftVideo.poll();
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
@@ -277,11 +269,11 @@ void LCBblTangram::getReward1(float)
     }
 }
 
-void LCBblTangram::closeGiftAfterGrant(float iconHold, bool iconJumps)
-{
-    for (Node* n : {static_cast<Node*>(doubleButton), static_cast<Node*>(collectButton),
-                    static_cast<Node*>(giftPanel), static_cast<Node*>(giftShade)})
-        n->runAction(Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.2f, 0.0f)));
+void LCBblTangram::closeGiftAfterGrant(float iconHold, bool iconJumps) {
+    for (Node* n : {static_cast<Node*>(doubleButton), static_cast<Node*>(collectButton), static_cast<Node*>(giftPanel),
+                    static_cast<Node*>(giftShade)})
+        n->runAction(
+            Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.2f, 0.0f)));
     FiniteTimeAction* iconIn = iconJumps ? static_cast<FiniteTimeAction*>(ScaleTo::create(0, 1.1f))
                                          : static_cast<FiniteTimeAction*>(ScaleTo::create(0.1f, 1.1f));
     giftHintIcon->runAction(Sequence::create(iconIn, ScaleTo::create(0.1f, 1.0f), DelayTime::create(iconHold),
@@ -290,8 +282,7 @@ void LCBblTangram::closeGiftAfterGrant(float iconHold, bool iconJumps)
                                DelayTime::create(0.5f), CallFunc::create([this] { closeGiftPopup(); })));
 }
 
-void LCBblTangram::closeGiftPopup()
-{
+void LCBblTangram::closeGiftPopup() {
     for (Node* n : {static_cast<Node*>(giftBlockerMenu), static_cast<Node*>(giftButtonsMenu),
                     static_cast<Node*>(giftPanel), static_cast<Node*>(giftShade)})
         if (n) n->removeFromParent();

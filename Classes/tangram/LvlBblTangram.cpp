@@ -22,16 +22,14 @@ std::string unlockKey(int pack) { return format("gIsBblTan_%d", pack); }
 
 }  // namespace
 
-Scene* LvlBblTangram::createScene()
-{
+Scene* LvlBblTangram::createScene() {
     Scene* scene = Scene::create();
     auto* layer = new LvlBblTangram();
     if (layer->init()) scene->addChild(layer);
     return scene;
 }
 
-bool LvlBblTangram::init()
-{
+bool LvlBblTangram::init() {
     if (!Layer::init()) return false;
     isPushScene = true;
 
@@ -48,7 +46,8 @@ bool LvlBblTangram::init()
 
     // A pack opens on the count of the pack before it, in increasing order.
     for (int p = 3; p <= 5; ++p) {
-        if (!store().getBoolForKey(unlockKey(p)) && store().getIntegerForKey(bubblePackProgressKey(p - 1)) >= maxLvl[p - 1]) {
+        if (!store().getBoolForKey(unlockKey(p)) &&
+            store().getIntegerForKey(bubblePackProgressKey(p - 1)) >= maxLvl[p - 1]) {
             store().setBoolForKey(unlockKey(p), true);
             store().flush();
         }
@@ -68,7 +67,8 @@ bool LvlBblTangram::init()
 
         packButtons[p] = Button::create(format("mode_btn_%d.png", p + 1));
         packButtons[p]->setEnabled(true);
-        packButtons[p]->addTouchEventListener([this](Node* sender, Button::TouchEventType type) { onButtonClick(sender, type); });
+        packButtons[p]->addTouchEventListener(
+            [this](Node* sender, Button::TouchEventType type) { onButtonClick(sender, type); });
         packScroll->addChild(packButtons[p], 0, p);
         packButtons[p]->setPosition(384, 1110.0f - 200.0f * p);
         packButtons[p]->setOpacity(0);
@@ -93,7 +93,8 @@ bool LvlBblTangram::init()
     packScroll->setInnerContainerSize(Size(768, packButtons[0]->getContentSize().height * 6.8f));
     packScroll->jumpToBottom();
 
-    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { packScroll->scrollToTop(0.5f, false); }),
+    runAction(Sequence::create(DelayTime::create(0.5f),
+                               CallFunc::create([this] { packScroll->scrollToTop(0.5f, false); }),
                                DelayTime::create(0.5f), CallFunc::create([this] { openingDone(); })));
 
     auto* listener = EventListenerTouchOneByOne::create();
@@ -120,20 +121,19 @@ bool LvlBblTangram::init()
     return true;
 }
 
-void LvlBblTangram::openingDone()
-{
+void LvlBblTangram::openingDone() {
     isPushScene = false;
     ScreenKit::setInputEnabled(this, true);
     packScroll->setTouchEnabled(true);
 }
 
-void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
-{
+void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type) {
     if (isPushScene || type != Button::TouchEventType::Ended) return;
     const int p = sender->getTag();
     if (p < 0 || p >= 6) return;
     if (p < 3 || packOpen[p]) {
-        packFaces[p]->runAction(Sequence::create(FadeTo::create(0, FacePressed), ScreenKit::pressPulse(0.9f, 0.2f), DelayTime::create(2.0f)));
+        packFaces[p]->runAction(Sequence::create(FadeTo::create(0, FacePressed), ScreenKit::pressPulse(0.9f, 0.2f),
+                                                 DelayTime::create(2.0f)));
         ScreenKit::tapSound();
         ScreenKit::setInputEnabled(this, false);
         int level = 0;
@@ -153,10 +153,10 @@ void LvlBblTangram::onButtonClick(Node* sender, Button::TouchEventType type)
     }
 }
 
-bool LvlBblTangram::onTouchBegan(Touch* touch, Event*)
-{
+bool LvlBblTangram::onTouchBegan(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
-    if (!isPushScene && backButton->getBoundingBox().containsPoint(location) && backButton->getNumberOfRunningActions() == 0) {
+    if (!isPushScene && backButton->getBoundingBox().containsPoint(location) &&
+        backButton->getNumberOfRunningActions() == 0) {
         ScreenKit::tapSound();
         backButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] {
                                                    ScreenKit::setInputEnabled(this, false);
@@ -171,8 +171,7 @@ void LvlBblTangram::onTouchMoved(Touch* touch, Event*) { location = convertToNod
 
 void LvlBblTangram::onTouchEnded(Touch* touch, Event*) { location = convertToNodeSpace(touch->getLocation()); }
 
-void LvlBblTangram::onKeyReleased(KeyCode code, Event*)
-{
+void LvlBblTangram::onKeyReleased(KeyCode code, Event*) {
     if (code != KeyCode::Back || isPushScene) return;
     Navigation::open(Screen::Hub, 0);
 }

@@ -191,11 +191,10 @@ void LCTrade::pickBonusRange() {
 void LCTrade::runArrowSweep() {
     // It stamps in, sweeps to the right end, then endlessly across the whole
     // meter and back.
-    atArrow->runAction(Sequence::create(
-        stampIn(1.0f), MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
-        Repeat::create(Sequence::create(MoveBy::create(0.75f, Vec2(-391 * sx_, 0)),
-                                        MoveBy::create(0.75f, Vec2(391 * sx_, 0))),
-                       kEndless)));
+    atArrow->runAction(Sequence::create(stampIn(1.0f), MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
+                                        Repeat::create(Sequence::create(MoveBy::create(0.75f, Vec2(-391 * sx_, 0)),
+                                                                        MoveBy::create(0.75f, Vec2(391 * sx_, 0))),
+                                                       kEndless)));
 }
 
 void LCTrade::runBonusSteps(float leadGap, bool gapBeforeCycleStep) {
@@ -208,8 +207,7 @@ void LCTrade::runBonusSteps(float leadGap, bool gapBeforeCycleStep) {
         if (!gapBeforeCycleStep) cycle.push_back(DelayTime::create(0.15f));
     }
     atMeter->runAction(Sequence::create(DelayTime::create(1.1f), step(kLeadIn[range][0]), DelayTime::create(leadGap),
-                                        step(kLeadIn[range][1]), DelayTime::create(leadGap),
-                                        step(kLeadIn[range][2]),
+                                        step(kLeadIn[range][1]), DelayTime::create(leadGap), step(kLeadIn[range][2]),
                                         Repeat::create(Sequence::createWithVector(cycle), kEndless)));
 }
 
@@ -254,10 +252,9 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
         // off under the next scene).
         leaving_ = true;
         atClaimBtn->setOpacity(Pressed);
-        atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), pressDip(),
-                                                  CallFunc::create([this] { payEarnedCoins(); }),
-                                                  DelayTime::create(2.0f),
-                                                  CallFunc::create([this] { startNextTrade(); })));
+        atNoThanksBtn->runAction(
+            Sequence::create(FadeTo::create(0, Pressed), pressDip(), CallFunc::create([this] { payEarnedCoins(); }),
+                             DelayTime::create(2.0f), CallFunc::create([this] { startNextTrade(); })));
         atNoThanksBtn->setOpacity(Pressed);
         return true;
     }
@@ -268,7 +265,8 @@ bool LCTrade::onTouchBegan(Touch* touch, Event*) {
         // The button stays pressed until the video's answer: a second tap
         // cannot ask (and pay) twice.
         atClaimBtn->setOpacity(Pressed);
-        atClaimBtn->runAction(Sequence::create(pressDip(), CallFunc::create([this] { claimByVideo(); }), DelayTime::create(1.0f)));
+        atClaimBtn->runAction(
+            Sequence::create(pressDip(), CallFunc::create([this] { claimByVideo(); }), DelayTime::create(1.0f)));
         return true;
     }
     if (hit(atPopItBtn) && !paid_) {
@@ -350,8 +348,8 @@ void LCTrade::coinFlight() {
         atFlightCoins[i]->runAction(Sequence::create(ScaleTo::create(0, 0), Place::create(from),
                                                      DelayTime::create(0.5f + lag), ScaleTo::create(0, sx_, sy_),
                                                      MoveTo::create(0.1f, atCoinSpots[i])));
-        atFlightCoins[i]->runAction(Sequence::create(DelayTime::create(1.0f + lag), MoveTo::create(0.1f, counter),
-                                                     ScaleTo::create(0.1f, 0)));
+        atFlightCoins[i]->runAction(
+            Sequence::create(DelayTime::create(1.0f + lag), MoveTo::create(0.1f, counter), ScaleTo::create(0.1f, 0)));
     }
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { playCoinGoSound(); }),
                                DelayTime::create(0.8f), CallFunc::create([this] { playCoinCollectSound(); }),
@@ -367,8 +365,8 @@ void LCTrade::claimByVideo() {
     }
     leaving_ = true;
     atClaimBtn->setOpacity(Pressed);
-    atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, Pressed), CallFunc::create([this] { payEarnedCoins(); }),
-                                              DelayTime::create(2.0f),
+    atNoThanksBtn->runAction(Sequence::create(FadeTo::create(0, Pressed),
+                                              CallFunc::create([this] { payEarnedCoins(); }), DelayTime::create(2.0f),
                                               CallFunc::create([this] { startNextTrade(); })));
     atNoThanksBtn->setOpacity(Pressed);
 }

@@ -15,8 +15,8 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
-#include "shell/RewardRequest.h"
 #include "shell/ResultOverlay.h"
+#include "shell/RewardRequest.h"
 
 namespace eng {
 class ParticleSystem;

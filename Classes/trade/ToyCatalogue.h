@@ -46,19 +46,8 @@ constexpr int kObjValue[kToyFamilies][kToyColumns] = {
 };
 /// The starter stock, in family and object order.
 constexpr ToyStarter kToyStarters[] = {
-    {0, 0, 2, 3},
-    {0, 1, 2, 3},
-    {0, 2, 2, 3},
-    {0, 3, 2, 3},
-    {1, 0, 2, 3},
-    {1, 1, 2, 3},
-    {1, 2, 2, 3},
-    {2, 0, 1, 2},
-    {2, 1, 1, 2},
-    {2, 2, 1, 2},
-    {3, 0, 0, 1},
-    {3, 1, 1, 2},
-    {3, 2, 1, 2},
+    {0, 0, 2, 3}, {0, 1, 2, 3}, {0, 2, 2, 3}, {0, 3, 2, 3}, {1, 0, 2, 3}, {1, 1, 2, 3}, {1, 2, 2, 3},
+    {2, 0, 1, 2}, {2, 1, 1, 2}, {2, 2, 1, 2}, {3, 0, 0, 1}, {3, 1, 1, 2}, {3, 2, 1, 2},
 };
 
 constexpr int kToyStarterCount = sizeof(kToyStarters) / sizeof(kToyStarters[0]);

@@ -28,8 +28,7 @@ bool Trade::onTouchBegan(Touch* touch, Event*) {
     if (isPushScene || isRateUsPopup || toyDrag) return true;
     if (youHands[0]->getNumberOfRunningActions() > 0 || youHands[1]->getNumberOfRunningActions() > 0) return true;
 
-    if (settingsButton->getBoundingBox().containsPoint(location) &&
-        settingsButton->getNumberOfRunningActions() == 0) {
+    if (settingsButton->getBoundingBox().containsPoint(location) && settingsButton->getNumberOfRunningActions() == 0) {
         clickedSound();
         settingsButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] {
                                                        // Not over an overlay the back key opened meanwhile.
@@ -78,8 +77,8 @@ void Trade::pressDecision(int i) {
     Sprite* hand = youHands[i == 2 ? 1 : 0];
     const Vec2 more = youButtons[1]->getPosition();
     const Vec2 away(more.x + (i == 2 ? -120 : 120), more.y - 650);
-    hand->runAction(Sequence::create(MoveTo::create(0.2f, button->getPosition()), taps(0.9f, 1.0f),
-                                     MoveTo::create(0.2f, away)));
+    hand->runAction(
+        Sequence::create(MoveTo::create(0.2f, button->getPosition()), taps(0.9f, 1.0f), MoveTo::create(0.2f, away)));
 
     if (i == 0) reject();
     else if (i == 1) askMore();
@@ -169,8 +168,7 @@ void Trade::reject() {
     Sprite* no = aiButtons[0];
     no->runAction(Sequence::create(DelayTime::create(1.72f), taps(0.9f, 1.0f)));
     ringAfter(aiButtonRings[0], 1.82f);
-    traderPresses(aiHands[1], no->getPosition(),
-                  Vec2(aiButtons[1]->getPositionX() - 120, no->getPositionY() + 650));
+    traderPresses(aiHands[1], no->getPosition(), Vec2(aiButtons[1]->getPositionX() - 120, no->getPositionY() + 650));
 
     coinButton->runAction(Sequence::create(DelayTime::create(3.2f), CallFunc::create([this] { showRejected(); })));
 
@@ -252,4 +250,3 @@ void Trade::showAccepted() {
     overlay->init();
     addChild(overlay, 1000);
 }
-

@@ -42,9 +42,8 @@ inline void ringAfter(eng::Node* ring, float delay) {
 /// A trader's speech bubble after 1.52 s: pops up, wags twice and goes.
 inline void bubbleSays(eng::Node* bubble) {
     using namespace eng;
-    bubble->runAction(Sequence::create(DelayTime::create(1.52f), ScaleTo::create(0.1f, 1.0f),
-                                       RotateTo::create(0.2f, 5), RotateTo::create(0.2f, 0),
-                                       RotateTo::create(0.2f, 5), RotateTo::create(0.2f, 0),
+    bubble->runAction(Sequence::create(DelayTime::create(1.52f), ScaleTo::create(0.1f, 1.0f), RotateTo::create(0.2f, 5),
+                                       RotateTo::create(0.2f, 0), RotateTo::create(0.2f, 5), RotateTo::create(0.2f, 0),
                                        ScaleTo::create(0.1f, 0.0f)));
 }
 

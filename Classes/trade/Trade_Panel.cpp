@@ -83,7 +83,7 @@ void Trade::buildToy(int f, int o) {
 
     const int price = objPrice[f][o];
     // Owned toys get their image too: it is the one they show once their last copy is on the table.
-    Sprite* buy = Sprite::create(price == 0        ? "trade_obj_ad_btn.png"
+    Sprite* buy = Sprite::create(price == 0       ? "trade_obj_ad_btn.png"
                                  : coins >= price ? "trade_obj_coin_btn.png"
                                                   : "trade_obj_down_coin_btn.png");
     buy->setPosition(lock->getContentSize().width / 2, -10);

@@ -114,8 +114,8 @@ void Trade::placeToy() {
     Sprite* shadow = youTableShadows[n];
     if (shadow) {
         const Size s = shadow->getContentSize();
-        shadow->runAction(Spawn::create(FadeTo::create(0.3f, 30),
-                                        MoveTo::create(0.3f, Vec2(s.width / 2 - 10, s.height / 2 - 10))));
+        shadow->runAction(
+            Spawn::create(FadeTo::create(0.3f, 30), MoveTo::create(0.3f, Vec2(s.width / 2 - 10, s.height / 2 - 10))));
     }
     const int k = static_cast<int>(random32() % 3);
     toy->runAction(Sequence::create(ScaleTo::create(0.2f, kLandingSteps[k][0].x, kLandingSteps[k][0].y),
@@ -199,10 +199,8 @@ void Trade::update(float) {
     LayerColor* strip = familyStrips[currentTab];
     stripTarget.y = stripY;
     strip->setPosition(stripTarget);
-    if (stripTouch.x < location.x - 30)
-        strip->runAction(MoveTo::create(0, Vec2(stripTarget.x + 147, stripY)));
-    if (location.x + 30 < stripTouch.x)
-        strip->runAction(MoveTo::create(0, Vec2(stripTarget.x - 147, stripY)));
+    if (stripTouch.x < location.x - 30) strip->runAction(MoveTo::create(0, Vec2(stripTarget.x + 147, stripY)));
+    if (location.x + 30 < stripTouch.x) strip->runAction(MoveTo::create(0, Vec2(stripTarget.x - 147, stripY)));
     if (strip->getPositionX() >= 0) {
         strip->stopAllActions();
         strip->setPosition(0, stripY);

@@ -8,10 +8,10 @@
 namespace woodblock {
 
 struct BlockShape {
-    int number;             ///< shape number of the level file, 1..22
-    int width;              ///< bounding box width in cells
-    int height;             ///< bounding box height in cells
-    const char* rows[4];    ///< top row first, leftmost column first; '#' filled, '.' empty
+    int number;           ///< shape number of the level file, 1..22
+    int width;            ///< bounding box width in cells
+    int height;           ///< bounding box height in cells
+    const char* rows[4];  ///< top row first, leftmost column first; '#' filled, '.' empty
 };
 
 constexpr int Block_Shape_Count = 22;

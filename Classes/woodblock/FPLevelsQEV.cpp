@@ -188,8 +188,8 @@ LevelGeometryError FPLevelsQEV::Read_Level_Record(int level, LevelRecordCounts& 
     return LevelGeometryError::None;
 }
 
-LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& record,
-                                          const std::vector<int>& shapes, eng::Size window) {
+LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& record, const std::vector<int>& shapes,
+                                          eng::Size window) {
     if (level < 1 || level > woodblock::Level_Geometry_Row_Count) return LevelGeometryError::LevelOutOfRange;
     const LevelGeometry* g = woodblock::findLevelGeometry(level);
     if (!g || !fitsTables(*g)) return LevelGeometryError::TableRowUnreadable;
@@ -206,20 +206,17 @@ LevelGeometryError FPLevelsQEV::Lay_Level(int level, const LevelRecordCounts& re
     };
     for (const auto& c : counts) {
         if (c.inRecord != c.inRow) {
-            LOG_ERROR("wood-block level %d: \"%s\" is %d, the board has %d", level, c.key,
-                         c.inRecord, c.inRow);
+            LOG_ERROR("wood-block level %d: \"%s\" is %d, the board has %d", level, c.key, c.inRecord, c.inRow);
             return LevelGeometryError::CountMismatch;
         }
     }
     if (shapes.size() != g->blocks.size()) {
-        LOG_ERROR("wood-block level %d: %zu block shapes for %zu blocks", level, shapes.size(),
-                     g->blocks.size());
+        LOG_ERROR("wood-block level %d: %zu block shapes for %zu blocks", level, shapes.size(), g->blocks.size());
         return LevelGeometryError::ShapeListMismatch;
     }
     for (size_t j = 0; j < shapes.size(); ++j) {
         if (shapes[j] < 0 || shapes[j] >= Block_Shape_Count) {
-            LOG_ERROR("wood-block level %d: block %zu has shape entry %d", level, j + 1,
-                         shapes[j]);
+            LOG_ERROR("wood-block level %d: block %zu has shape entry %d", level, j + 1, shapes[j]);
             return LevelGeometryError::ShapeOutOfRange;
         }
     }

@@ -60,8 +60,8 @@ public:
     /// Checks the record and the shape list against the level's row, then
     /// writes Box_Diff, Point_Diff, the hurdle lists and the level's slots of
     /// the point tables. window gives the axis factors (768 x 1024 in portrait).
-    static LevelGeometryError Lay_Level(int level, const LevelRecordCounts& record,
-                                        const std::vector<int>& shapes, eng::Size window);
+    static LevelGeometryError Lay_Level(int level, const LevelRecordCounts& record, const std::vector<int>& shapes,
+                                        eng::Size window);
 
 private:
     LevelGeometryError error_ = LevelGeometryError::None;

@@ -14,7 +14,7 @@ class KeptFile {
 public:
     /// The file an asset name resolves to now, with its stamp.
     struct Look {
-        std::string path;      ///< "" when the name resolves to no file
+        std::string path;  ///< "" when the name resolves to no file
         eng::FileStamp stamp;
         bool found() const { return !path.empty(); }
     };

@@ -1,8 +1,8 @@
 #include "woodblock/LevelGeometry.h"
 
 #include <cctype>
-#include "engine/core/Log.h"
 #include <memory>
+#include "engine/core/Log.h"
 
 namespace woodblock {
 

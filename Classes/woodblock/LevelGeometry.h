@@ -47,9 +47,9 @@ struct LevelGeometry {
     int level = 0;
     int baseX = 0;
     int baseY = 0;
-    int columns = 0;            ///< bounding box width in cells
-    int rows = 0;               ///< bounding box height in cells
-    int cornerBottomRow = 0;    ///< the row the two bottom corners frame
+    int columns = 0;               ///< bounding box width in cells
+    int rows = 0;                  ///< bounding box height in cells
+    int cornerBottomRow = 0;       ///< the row the two bottom corners frame
     std::vector<GridCell> cells;   ///< cell n at index n - 1
     std::vector<SideRef> gates;    ///< gate slot n at index n - 1
     std::vector<SideRef> borders;  ///< border slot n at index n - 1

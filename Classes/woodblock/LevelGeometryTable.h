@@ -13,10 +13,10 @@ namespace woodblock {
 
 struct LevelGeometryRow {
     int level;
-    int baseX;      ///< centre x of the top-right cell, design units
-    int baseY;      ///< centre y of the top-right cell, design units
-    int columns;    ///< board width in cells; 0 for the two irregular boards
-    int rows;       ///< board height in cells; 0 for the two irregular boards
+    int baseX;    ///< centre x of the top-right cell, design units
+    int baseY;    ///< centre y of the top-right cell, design units
+    int columns;  ///< board width in cells; 0 for the two irregular boards
+    int rows;     ///< board height in cells; 0 for the two irregular boards
     const char* gates;
     const char* borders;
     const char* hurdles;

@@ -49,7 +49,7 @@ const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) 
 
     forgetLevelFile();
     ++reads;
-    k.root = eng::FileUtils::getInstance().getValueMapFromFile(file);   // by name: its log lines name the asset
+    k.root = eng::FileUtils::getInstance().getValueMapFromFile(file);  // by name: its log lines name the asset
     if (k.root.empty()) {
         error = "the level file \"" + file + "\" does not read";
         return nullptr;
@@ -192,8 +192,8 @@ std::string readLevelRecord(const eng::ValueMap& root, int level, LevelFileRecor
     for (const eng::ValueMap* box : rd.recordList(m, "Box_Connected_Data", "Box"))
         r.boxConnected.push_back(rd.numberedList(*box, "Data", "Box_Connected_Data"));
     for (const eng::ValueMap* machine : rd.recordList(m, "Machine_Connected_Data", "Machine"))
-        r.machineCells.push_back(rd.numberedList(rd.dict(*machine, "Machine_Data", "Machine_Connected_Data"), "Data",
-                                            "Machine_Data"));
+        r.machineCells.push_back(
+            rd.numberedList(rd.dict(*machine, "Machine_Data", "Machine_Connected_Data"), "Data", "Machine_Data"));
 
     if (r.isLockView) {
         r.keyBlocks = rd.numberedList(keys, "Key_Grid", "Box_Key_Grid");
@@ -231,8 +231,7 @@ std::string readLevelRecord(const eng::ValueMap& root, int level, LevelFileRecor
     check(r.boxDiff > 0 && r.boxDiff <= Max_Cell_Pitch,
           "\"Box_Diff\" " + std::to_string(r.boxDiff) + " is not a cell pitch of 1.." + std::to_string(Max_Cell_Pitch));
     check(r.squareScale > 0, "\"Square_Scale\" is not positive");
-    check(int(r.boxShape.size()) == blocks && int(r.boxColor.size()) == blocks &&
-              int(r.boxConnected.size()) == blocks,
+    check(int(r.boxShape.size()) == blocks && int(r.boxColor.size()) == blocks && int(r.boxConnected.size()) == blocks,
           "\"Total_Box\" differs from the entries of \"Box_Shape\", \"Box_Color\" or \"Box_Connected_Data\"");
     check(int(r.machineDirection.size()) == r.totalMachine && int(r.machineColor.size()) == r.totalMachine &&
               int(r.machineGrid.size()) == r.totalMachine && int(r.machineCells.size()) == r.totalMachine,

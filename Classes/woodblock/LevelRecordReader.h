@@ -14,11 +14,11 @@ namespace woodblock {
 
 /// Capacities the play scene's tables give a record.
 struct RecordLimits {
-    int cells = 100;          ///< cell sprites
-    int blocks = 49;          ///< block numbers of the overlay tables (1..49)
-    int blockData = 10;       ///< "Data_%d" values per block
-    int gates = 29;           ///< gate rows
-    int gateCells = 30;       ///< cells per gate row
+    int cells = 100;     ///< cell sprites
+    int blocks = 49;     ///< block numbers of the overlay tables (1..49)
+    int blockData = 10;  ///< "Data_%d" values per block
+    int gates = 29;      ///< gate rows
+    int gateCells = 30;  ///< cells per gate row
 };
 
 /// One record as the play scene keeps it.
@@ -30,12 +30,12 @@ struct LevelFileRecord {
     std::vector<int> machineDirection, machineColor, machineGrid;
     std::vector<int> borderDirection, borderGrid;
     std::vector<int> keyBlocks, chainBlocks;
-    std::vector<std::vector<int>> boxConnected;   ///< block n at n - 1: its "Data_%d" values
-    std::vector<std::vector<int>> machineCells;   ///< gate j at j - 1: the cells in front of it
+    std::vector<std::vector<int>> boxConnected;  ///< block n at n - 1: its "Data_%d" values
+    std::vector<std::vector<int>> machineCells;  ///< gate j at j - 1: the cells in front of it
     std::vector<int> upDownBlocks, upDownKinds;
     std::vector<int> iceBlocks, iceCounts;
     std::vector<int> bombBlocks;
-    int bombSeconds = 0;                           ///< of the last bomb entry
+    int bombSeconds = 0;  ///< of the last bomb entry
 };
 
 /// "prefix_n".

@@ -95,8 +95,7 @@ bool PixelCollision::collidesWithSprite(Sprite* a, Sprite* b, bool pixelPerfect)
     const Vec2 positionA = a->getPosition(), positionB = b->getPosition();
     paintSolid(a, true);
     paintSolid(b, false);
-    const std::vector<uint8_t> pixels =
-        reader_->readRect({a, b}, int(overlap.origin.x), int(overlap.origin.y), w, h);
+    const std::vector<uint8_t> pixels = reader_->readRect({a, b}, int(overlap.origin.x), int(overlap.origin.y), w, h);
     resetSprite(a, positionA);
     resetSprite(b, positionB);
     // Without render targets (headless) the rectangles are the answer.

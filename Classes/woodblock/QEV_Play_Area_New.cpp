@@ -122,7 +122,8 @@ bool QEV_Play_Area_New::init() {
     Hard_Levels = {145, 150, 155, 158, 160, 165, 169, 170, 175, 180, 185, 190,
                    193, 194, 195, 200, 201, 203, 205, 210, 215, 217, 220, 250};
 
-    if (NativeBridge::GetUserDefaultInt("QEV_Count_Level") == 137) NativeBridge::SetUserDefaultInt("QEV_Count_Level", 25);
+    if (NativeBridge::GetUserDefaultInt("QEV_Count_Level") == 137)
+        NativeBridge::SetUserDefaultInt("QEV_Count_Level", 25);
     QEV_Which_Level = NativeBridge::GetUserDefaultInt("QEV_Count_Level");
 
     Set_New_Levels();
@@ -191,8 +192,7 @@ bool QEV_Play_Area_New::init() {
     scheduleUpdate();
     Create_Time_Text();
 
-    if (displayLevel() == 1)
-        scheduleOnce(&QEV_Play_Area_New::Create_Hint_Demo, 1.0f);
+    if (displayLevel() == 1) scheduleOnce(&QEV_Play_Area_New::Create_Hint_Demo, 1.0f);
 
     Snow = ParticleSystem::createSnow();
     Snow->setPosition(375 * sx, 1350 * sy + Snow_Offset_Y);
@@ -261,7 +261,7 @@ void QEV_Play_Area_New::Set_New_Levels() {
     const int d = displayLevel();
     struct Counter {
         const char* key;
-        int wrap, restart, first, last;   // the value after a step lies in first..last
+        int wrap, restart, first, last;  // the value after a step lies in first..last
     };
     static const Counter One{"QEV_COunt_Level_Data_One", 141, 91, 91, 140};
     static const Counter Two{"QEV_COunt_Level_Data_Two", 221, 141, 141, 220};

@@ -29,12 +29,12 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "engine/physics/MouseDrag.h"
-#include "engine/core/ParticleSystem.h"
 #include "shell/RewardRequest.h"
 
 class GameHelper;
@@ -44,15 +44,15 @@ class GLESDebugDraw;
 class QEV_Play_Area_New : public eng::Layer {
 public:
     // -- capacities of the fixed tables (a record that does not fit is refused)
-    static constexpr int Max_Tags = 1500;         ///< Body_Def / Body slots, by node tag
-    static constexpr int Max_Cells = 100;         ///< Cell_Sprite, Cell_Hit_Box, Cell_Label
-    static constexpr int Overlay_Slots = 50;      ///< overlay tables, by block number 1..49
+    static constexpr int Max_Tags = 1500;     ///< Body_Def / Body slots, by node tag
+    static constexpr int Max_Cells = 100;     ///< Cell_Sprite, Cell_Hit_Box, Cell_Label
+    static constexpr int Overlay_Slots = 50;  ///< overlay tables, by block number 1..49
     static constexpr int Max_Blocks = Overlay_Slots - 1;
-    static constexpr int Block_Data_Width = 10;   ///< Box_Connected_Data values per block
-    static constexpr int Max_Gates = 29;          ///< Machine_Connected_Data rows
-    static constexpr int Gate_Cells = 30;         ///< Machine_Connected_Data cells per row
-    static constexpr int Max_Hurdles = 99;        ///< Hardle_Point holds 1..99
-    static constexpr float PTM_Ratio = 32.0f;     ///< design units per Box2D metre
+    static constexpr int Block_Data_Width = 10;  ///< Box_Connected_Data values per block
+    static constexpr int Max_Gates = 29;         ///< Machine_Connected_Data rows
+    static constexpr int Gate_Cells = 30;        ///< Machine_Connected_Data cells per row
+    static constexpr int Max_Hurdles = 99;       ///< Hardle_Point holds 1..99
+    static constexpr float PTM_Ratio = 32.0f;    ///< design units per Box2D metre
 
     /// What a sprite's opacity marks. The values are stored as the opacity
     /// and read back by the touch routing, the drag and the exits:
@@ -270,7 +270,7 @@ public:
     // ==== Members =============================================================
 
     // -- build outcome
-    std::string Build_Error;   ///< why init failed; empty after a good build
+    std::string Build_Error;  ///< why init failed; empty after a good build
 
     // -- scene frame
     eng::Sprite* Bg_Sprite = nullptr;
@@ -294,10 +294,10 @@ public:
     std::unique_ptr<b2World> World;
     b2BodyDef Body_Def[Max_Tags];
     b2Body* Body[Max_Tags] = {};
-    std::vector<eng::Node*> Block_Nodes;   ///< this frame's node of block tag 101 + i, or null
+    std::vector<eng::Node*> Block_Nodes;  ///< this frame's node of block tag 101 + i, or null
     GB2ShapeCache* Shape_Cache = nullptr;
     b2Body* Wall_Body = nullptr;
-    int Wall_Count = 0;   ///< walls made for this level
+    int Wall_Count = 0;  ///< walls made for this level
 
     // -- level record (read-only after the build, but for the countdowns and
     //    the exit test's working table)
@@ -425,18 +425,18 @@ public:
     eng::Sprite* Level_Failed_Home = nullptr;
 
     // -- held block (the drag; the release is shared with every input switch-off)
-    b2MouseJoint* Mouse_Joint = nullptr;   ///< the drag joint, or null
-    int Selected_Block = 0;                ///< block number held (tag - 100), 0 when none
-    bool Lock_X = false;                   ///< the drag keeps Lock_X_Value as the target's x
+    b2MouseJoint* Mouse_Joint = nullptr;  ///< the drag joint, or null
+    int Selected_Block = 0;               ///< block number held (tag - 100), 0 when none
+    bool Lock_X = false;                  ///< the drag keeps Lock_X_Value as the target's x
     bool Lock_Y = false;
     float Lock_X_Value = 0;
     float Lock_Y_Value = 0;
 
     // -- play: touch, drag, exits, hints, popups
-    eng::physics::MouseDrag Drag{Mouse_Joint};   ///< keeps Mouse_Joint clear of destroyed joints
-    int Drag_Touch_Id = -1;                      ///< the finger that drives the drag, -1 none
-    bool Level_Over = false;                     ///< the last block is out of play
-    bool Freeze_Running = false;                 ///< from a freeze purchase to its end
+    eng::physics::MouseDrag Drag{Mouse_Joint};  ///< keeps Mouse_Joint clear of destroyed joints
+    int Drag_Touch_Id = -1;                     ///< the finger that drives the drag, -1 none
+    bool Level_Over = false;                    ///< the last block is out of play
+    bool Freeze_Running = false;                ///< from a freeze purchase to its end
     eng::Layer* Video_Error_Popup = nullptr;
     eng::Sprite* Video_Error_Backdrop = nullptr;
     eng::Sprite* Video_Error_Panel = nullptr;

@@ -164,12 +164,12 @@ void QEV_Play_Area_New::Create_Hint_Demo() {
 }
 
 void QEV_Play_Area_New::Create_Hint_Position(int cell, int gate) {
-    if (!Demo_Hand) return;   // the guide is not up yet
+    if (!Demo_Hand) return;  // the guide is not up yet
     const Vec2 from = Square_Point[cell] + boardOffset();
     const Vec2 to = Machine_Point[gate] + boardOffset();
     Demo_Hand->setVisible(true);
     Demo_Hand->setPosition(from);
     Demo_Hand->stopAllActions();
-    Demo_Hand->runAction(
-        Repeat::create(Sequence::create(MoveTo::create(0.75f, to), DelayTime::create(0.2f), MoveTo::create(0, from)), 9999));
+    Demo_Hand->runAction(Repeat::create(
+        Sequence::create(MoveTo::create(0.75f, to), DelayTime::create(0.2f), MoveTo::create(0, from)), 9999));
 }

@@ -29,8 +29,7 @@ void QEV_Play_Area_New::Create_Wall() {
         const float half = w.length / 2.0f;
         if (w.orientation == woodblock::Wall::Horizontal)
             addWall(half, w.thickness / 2.0f, GameLayerPositionX + w.a * sx + half, GameLayerPositionY + w.b * sy);
-        else
-            addWall(w.thickness / 2.0f, half, GameLayerPositionX + w.a * sx, GameLayerPositionY + w.b * sy + half);
+        else addWall(w.thickness / 2.0f, half, GameLayerPositionX + w.a * sx, GameLayerPositionY + w.b * sy + half);
     }
 }
 
@@ -79,7 +78,8 @@ void QEV_Play_Area_New::Create_Play_Area() {
     }
     Border_Sprite.assign(size_t(Total_Border), nullptr);
     for (int k = 1; k <= Total_Border; ++k) {
-        Sprite* border = Sprite::create(format("QEV_PA_Machine_%d_11_%d_1.png", Border_Direction[k - 1], Border_Grid[k - 1]));
+        Sprite* border =
+            Sprite::create(format("QEV_PA_Machine_%d_11_%d_1.png", Border_Direction[k - 1], Border_Grid[k - 1]));
         Border_Sprite[k - 1] = border;
         border->setPosition(Border_Point[k] + offset);
         border->setVisible(true);
@@ -100,7 +100,8 @@ void QEV_Play_Area_New::Create_Play_Area() {
             gate->setName(Color_Names[colour - 1]);
         }
     }
-    for (int k = 1; k <= Count_Hardle; ++k) Create_Hardle(Hardle_Image[k - 1], Hardle_Image_Body[k - 1], Hardle_Point[k]);
+    for (int k = 1; k <= Count_Hardle; ++k)
+        Create_Hardle(Hardle_Image[k - 1], Hardle_Image_Body[k - 1], Hardle_Point[k]);
     for (int l = 1; l <= Total_Box; ++l) Create_Seat(Box_Shape[l - 1], Box_Color[l - 1], Box_Point[l]);
 }
 
@@ -110,9 +111,13 @@ void QEV_Play_Area_New::Corner_Images() {
         Corner_Sprite[i] = addSprite(this, format("QEV_PA_Machine_TC_%d.png", i + 1), Corner_Point[i + 1] + offset);
         Corner_Sprite[i]->setVisible(true);
     }
-    for (int i = 0; i < 4; ++i) Frame_Small[i] = addSprite(this, format("QEV_PA_M_AD_S_%d.png", i + 1), crandParkPoint());
-    for (int i = 0; i < 4; ++i) Frame_Large[i] = addSprite(this, format("QEV_PA_M_AD_B_%d.png", i + 1), crandParkPoint());
-    auto place = [&](Sprite* piece, float x, float y) { piece->setPosition(x * sxf() + GameLayerPositionX, y * syf() + GameLayerPositionY); };
+    for (int i = 0; i < 4; ++i)
+        Frame_Small[i] = addSprite(this, format("QEV_PA_M_AD_S_%d.png", i + 1), crandParkPoint());
+    for (int i = 0; i < 4; ++i)
+        Frame_Large[i] = addSprite(this, format("QEV_PA_M_AD_B_%d.png", i + 1), crandParkPoint());
+    auto place = [&](Sprite* piece, float x, float y) {
+        piece->setPosition(x * sxf() + GameLayerPositionX, y * syf() + GameLayerPositionY);
+    };
     if (QEV_Which_Level == 9) {
         reorderChild(Frame_Small[2], 2);
         place(Frame_Small[2], 590, 453);
@@ -188,10 +193,8 @@ void QEV_Play_Area_New::Create_Seat_DynamicBody(int tag, int, bool dynamic, eng:
         old->removeFromParentAndCleanup(true);
     }
     Sprite* block = Sprite::create(format("QEV_PA_Grid_%d_%d.png", Box_Shape[i], Box_Color[i]));
-    if (dynamic)
-        block->setPosition(position * sxf());
-    else
-        block->setPosition((position - Point_Diff[size_t(Point_Diff_Grid_Data[size_t(i)])]) * sxf() + boardOffset());
+    if (dynamic) block->setPosition(position * sxf());
+    else block->setPosition((position - Point_Diff[size_t(Point_Diff_Grid_Data[size_t(i)])]) * sxf() + boardOffset());
     block->setVisible(true);
     block->setTag(tag);
     addChild(block, 3);

@@ -47,7 +47,8 @@ inline bool hasChild(const eng::Node* node, const eng::Node* child) {
 
 /// The clock's text: minutes, a colon and two-digit seconds.
 inline std::string timeText(int minutes, int seconds) {
-    return seconds >= 0 && seconds <= 9 ? eng::format("%d:0%d", minutes, seconds) : eng::format("%d:%d", minutes, seconds);
+    return seconds >= 0 && seconds <= 9 ? eng::format("%d:0%d", minutes, seconds)
+                                        : eng::format("%d:%d", minutes, seconds);
 }
 
 /// Out of sight, drawn from crand(): the level's reward and its coin scatter
@@ -66,8 +67,8 @@ inline eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::V
 inline void scaleIn(eng::Node* node, float delay, float to = 1.0f) {
     node->stopAllActions();
     node->setScale(0);
-    node->runAction(eng::Sequence::create(eng::DelayTime::create(delay),
-                                          eng::EaseBackOut::create(eng::ScaleTo::create(0.1f, to))));
+    node->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::EaseBackOut::create(eng::ScaleTo::create(0.1f, to))));
 }
 
 }  // namespace woodblock::play_area

@@ -96,7 +96,8 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
     }
     const int direction = Machine_Direction[gate - 1];
     const int n = tag - 100;
-    const int required = (direction == 1 || direction == 3) ? Box_Connected_Data[n - 1][0] : Box_Connected_Data[n - 1][1];
+    const int required =
+        (direction == 1 || direction == 3) ? Box_Connected_Data[n - 1][0] : Box_Connected_Data[n - 1][1];
     if (counted.empty() || static_cast<int>(counted.size()) != required) return GateTest::Stays;
     const int anchor = Check_Grid_Position(tag);
     if (anchor == 0) return GateTest::Stays;
@@ -106,7 +107,8 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
     int total = 0;
     for (int c : counted) {
         const Vec2 centre = Cell_Sprite[c - 1]->getPosition();
-        total = static_cast<int>(static_cast<float>(total) + ((direction == 1 || direction == 3) ? centre.x : centre.y));
+        total =
+            static_cast<int>(static_cast<float>(total) + ((direction == 1 || direction == 3) ? centre.x : centre.y));
     }
     const int mean = total / static_cast<int>(counted.size());
     const Vec2 anchorCentre = Cell_Sprite[anchor - 1]->getPosition();
@@ -154,16 +156,41 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     Vec2 start = position, shift;
     int rotation = 0;
     switch (direction) {
-        case 1: start = {position.x, position.y - off.y}; wipe->setMidpoint({0, 1}); wipe->setBarChangeRate({0, 1}); shift = {0, half}; rotation = 0; break;
-        case 2: start = {position.x - off.x, position.y}; wipe->setMidpoint({1, 0}); wipe->setBarChangeRate({1, 0}); shift = {half, 0}; rotation = 90; break;
-        case 3: start = {position.x, position.y - off.y}; wipe->setMidpoint({0.5f, 0}); wipe->setBarChangeRate({0, 1}); shift = {0, -half}; rotation = 180; break;
-        case 4: start = {position.x - off.x, position.y}; wipe->setMidpoint({0, 0}); wipe->setBarChangeRate({1, 0}); shift = {-half, 0}; rotation = 270; break;
+        case 1:
+            start = {position.x, position.y - off.y};
+            wipe->setMidpoint({0, 1});
+            wipe->setBarChangeRate({0, 1});
+            shift = {0, half};
+            rotation = 0;
+            break;
+        case 2:
+            start = {position.x - off.x, position.y};
+            wipe->setMidpoint({1, 0});
+            wipe->setBarChangeRate({1, 0});
+            shift = {half, 0};
+            rotation = 90;
+            break;
+        case 3:
+            start = {position.x, position.y - off.y};
+            wipe->setMidpoint({0.5f, 0});
+            wipe->setBarChangeRate({0, 1});
+            shift = {0, -half};
+            rotation = 180;
+            break;
+        case 4:
+            start = {position.x - off.x, position.y};
+            wipe->setMidpoint({0, 0});
+            wipe->setBarChangeRate({1, 0});
+            shift = {-half, 0};
+            rotation = 270;
+            break;
         default: break;
     }
     if (direction >= 1 && direction <= 4) {
         wipe->setPosition(start);
-        wipe->runAction(Sequence::create(Spawn::create(ProgressFromTo::create(0.25f, 100, 0), MoveTo::create(0.25f, start + shift)),
-                                         Place::create(crandParkPoint()), RemoveSelf::create()));
+        wipe->runAction(
+            Sequence::create(Spawn::create(ProgressFromTo::create(0.25f, 100, 0), MoveTo::create(0.25f, start + shift)),
+                             Place::create(crandParkPoint()), RemoveSelf::create()));
         Sprite* gateSprite = Gate_Sprite[gate - 1];
         const Vec2 g = gateSprite->getPosition();
         const bool across = direction == 1 || direction == 3;

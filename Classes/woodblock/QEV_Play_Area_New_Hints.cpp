@@ -10,8 +10,8 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/ProgressTimer.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/core/ProgressTimer.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
@@ -67,7 +67,8 @@ void QEV_Play_Area_New::Display_Popup_In(int i) {
     Sprite* beside = i == 3 ? Hint_Popup[2] : Hint_Popup[1];
     const Size size = beside->getContentSize();
     const float f = IS_This_Scale ? 0.5f : 0.43f;
-    Hint_Popup_Close->setPosition(beside->getPositionX() + f * size.width, beside->getPositionY() + 0.37f * size.height);
+    Hint_Popup_Close->setPosition(beside->getPositionX() + f * size.width,
+                                  beside->getPositionY() + 0.37f * size.height);
 }
 
 void QEV_Play_Area_New::Display_Popup_Out() {
@@ -115,11 +116,13 @@ void QEV_Play_Area_New::Hint_Button_Tap(int hint) {
     const int price = Hint_Price[hint - 1];
     if (Balance::get("Coin_Count") < price) {
         button->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] {
-            // A level lost meanwhile (its bomb went off) offers no coins: the
-            // offer would sit under the level-failed popup and take its touches.
-            if (Level_Over || getChildByTag(Tag_Level_Failed) || isScheduled(&QEV_Play_Area_New::Level_Failed_Popup)) return;
-            Create_Free_Coin();
-        })));
+                                               // A level lost meanwhile (its bomb went off) offers no coins: the
+                                               // offer would sit under the level-failed popup and take its touches.
+                                               if (Level_Over || getChildByTag(Tag_Level_Failed) ||
+                                                   isScheduled(&QEV_Play_Area_New::Level_Failed_Popup))
+                                                   return;
+                                               Create_Free_Coin();
+                                           })));
         set_touch_off(0.25f);
         return;
     }
@@ -161,13 +164,15 @@ void QEV_Play_Area_New::Freeze_Purchase() {
     Hint_Button[1]->runAction(DelayTime::create(4.0f));
     Hint_Button[2]->runAction(DelayTime::create(4.0f));
     Hint_Button[0]->runAction(DelayTime::create(46.1f));
-    Hint_Button[0]->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { Display_Popup_In(1); }),
+    Hint_Button[0]->runAction(Sequence::create(DelayTime::create(0.6f),
+                                               CallFunc::create([this] { Display_Popup_In(1); }),
                                                DelayTime::create(2.5f), CallFunc::create([this] {
                                                    Hint_Panel->setOpacity(Hint_Panel_Idle);
                                                    Display_Popup_Out();
                                                })));
     if (Frozen_Bar) Frozen_Bar->setPercentage(100);
-    for (Node* n : {static_cast<Node*>(Frozen_Bg), static_cast<Node*>(Frozen_Panel), static_cast<Node*>(Frozen_Bar_Back)}) {
+    for (Node* n :
+         {static_cast<Node*>(Frozen_Bg), static_cast<Node*>(Frozen_Panel), static_cast<Node*>(Frozen_Bar_Back)}) {
         if (!n) continue;
         n->stopAllActions();
         n->runAction(Sequence::create(FadeIn::create(0.25f), DelayTime::create(45.6f), FadeOut::create(0.25f)));
@@ -199,7 +204,8 @@ void QEV_Play_Area_New::Hammer_Purchase() {
     chargeHint(*this, 2);
     Hammer_Mode = true;
     Diamond_Effets_Reverse(Hint_Coin_Target(2));
-    Hint_Button[1]->runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { Display_Popup_In(2); })));
+    Hint_Button[1]->runAction(
+        Sequence::create(DelayTime::create(0.6f), CallFunc::create([this] { Display_Popup_In(2); })));
     Hint_Panel->setOpacity(Hint_Panel_Busy);
     set_touch_off(0.6f);
 }
@@ -214,7 +220,8 @@ void QEV_Play_Area_New::Magnet_Purchase() {
         Magnate_Image->setScale(0);
         Animation* frames = Animation::create(
             {"QEV_PA_Magnate_1.png", "QEV_PA_Magnate_2.png", "QEV_PA_Magnate_3.png", "QEV_PA_Magnate_4.png"}, 0.15f);
-        Magnate_Image->runAction(Sequence::create(DelayTime::create(0.35f), EaseBackInOut::create(ScaleTo::create(0.25f, 1)),
+        Magnate_Image->runAction(Sequence::create(DelayTime::create(0.35f),
+                                                  EaseBackInOut::create(ScaleTo::create(0.25f, 1)),
                                                   Repeat::create(Animate::create(frames), 9999)));
     }
     Sprite* button = Hint_Button[2];
@@ -257,14 +264,15 @@ void QEV_Play_Area_New::Create_Hummer_Hint(int n) {
     hammer->setPosition(at.x - 80, at.y - hammer->getContentSize().height / 2);
     addChild(hammer, 10);
     auto stroke = [] { return CallFunc::create([] { ScreenKit::playEffect("HexaSort_HammerTap.mp3"); }); };
-    hammer->runAction(Sequence::create(
-        RotateBy::create(0.3f, -60), RotateBy::create(0.2f, 60), stroke(), RotateBy::create(0.3f, -60),
-        RotateBy::create(0.2f, 60), stroke(), Spawn::create(ScaleTo::create(0.4f, 1.4f), RotateBy::create(0.4f, -70)),
-        Spawn::create(ScaleTo::create(0.2f, 1.0f), RotateBy::create(0.2f, 70)), RotateBy::create(0.25f, -70),
-        Hide::create(), RemoveSelf::create()));
+    hammer->runAction(Sequence::create(RotateBy::create(0.3f, -60), RotateBy::create(0.2f, 60), stroke(),
+                                       RotateBy::create(0.3f, -60), RotateBy::create(0.2f, 60), stroke(),
+                                       Spawn::create(ScaleTo::create(0.4f, 1.4f), RotateBy::create(0.4f, -70)),
+                                       Spawn::create(ScaleTo::create(0.2f, 1.0f), RotateBy::create(0.2f, 70)),
+                                       RotateBy::create(0.25f, -70), Hide::create(), RemoveSelf::create()));
     if (block) {
         block->stopAllActions();
-        block->runAction(Sequence::create(DelayTime::create(1.45f), FadeOut::create(0.25f), MoveTo::create(0, crandParkPoint())));
+        block->runAction(
+            Sequence::create(DelayTime::create(1.45f), FadeOut::create(0.25f), MoveTo::create(0, crandParkPoint())));
     }
     if (Effect_Helper_2) Effect_Helper_2->parti_main_2(at, 1.6f, Box_Color[n - 1], 0, 0.35f, 0.35f);
     Remove_Bomb_With(n);
@@ -287,7 +295,7 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
     for (int m = 1; m <= Block_Tag - 100; ++m) {
         if (Box_Color[m - 1] != colour) continue;
         Node* block = getChildByTag(100 + m);
-        if (!block || !Body[100 + m]) continue;   // out of play
+        if (!block || !Body[100 + m]) continue;  // out of play
         if (block->getOpacity() == Block_Chained || block->getOpacity() == Block_Frozen) continue;
         collected.push_back(m);
         Sprite* flier = Sprite::create(format("QEV_PA_Grid_%d", Box_Shape[m - 1]) + format("_%d.png", colour));
@@ -299,19 +307,20 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
         Remove_Bomb_With(m);
         Create_Frozen_Counter_Data();
     }
-    const Vec2 magnet = Magnate_Image ? Magnate_Image->getParent()->convertToWorldSpace(Magnate_Image->getPosition()) : Vec2();
+    const Vec2 magnet =
+        Magnate_Image ? Magnate_Image->getParent()->convertToWorldSpace(Magnate_Image->getPosition()) : Vec2();
     const Vec2 target = magnet + Vec2(static_cast<float>(Magnate_Diff_X), static_cast<float>(Magnate_Diff_Y / 2));
     float d = 0.25f;
     const int k = static_cast<int>(fliers.size());
     for (int j = 0; j < k; ++j) {
         fliers[j]->stopAllActions();
-        fliers[j]->runAction(Sequence::create(
-            DelayTime::create(d), Spawn::create(MoveTo::create(0.4f, target), ScaleTo::create(0.4f, 0.2f)),
-            CallFunc::create([this, j, k, target] {
-                if (j == k - 1) ScreenKit::playEffect("Roboat_Sound.mp3");
-                if (Effect_Helper_2) Effect_Helper_2->parti_main(target, 0);
-            }),
-            RemoveSelf::create()));
+        fliers[j]->runAction(Sequence::create(DelayTime::create(d),
+                                              Spawn::create(MoveTo::create(0.4f, target), ScaleTo::create(0.4f, 0.2f)),
+                                              CallFunc::create([this, j, k, target] {
+                                                  if (j == k - 1) ScreenKit::playEffect("Roboat_Sound.mp3");
+                                                  if (Effect_Helper_2) Effect_Helper_2->parti_main(target, 0);
+                                              }),
+                                              RemoveSelf::create()));
         ++Removed_Blocks;
         d += 0.2f;
     }
@@ -326,9 +335,10 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
         Count_Removed_Block(d + 0.9f);
     }
     if (Magnate_Image)
-        Magnate_Image->runAction(Sequence::create(DelayTime::create(d + 0.5f), EaseBackInOut::create(ScaleTo::create(0.25f, 0))));
-    Hint_Button[2]->runAction(Sequence::create(DelayTime::create(d + 0.7f),
-                                               EaseBackInOut::create(ScaleTo::create(0.25f, Popup_Scale_X, Popup_Scale_Y))));
+        Magnate_Image->runAction(
+            Sequence::create(DelayTime::create(d + 0.5f), EaseBackInOut::create(ScaleTo::create(0.25f, 0))));
+    Hint_Button[2]->runAction(Sequence::create(
+        DelayTime::create(d + 0.7f), EaseBackInOut::create(ScaleTo::create(0.25f, Popup_Scale_X, Popup_Scale_Y))));
     set_touch_off(d + 1.0f);
     Magnet_Mode = false;
     Hint_Panel->setOpacity(Hint_Panel_Idle);

@@ -93,24 +93,25 @@ void QEV_Play_Area_New::Create_Key_Chain() {
         Key_Sprite[b] = key;
         block->addChild(key);
         const int shape = Box_Shape[size_t(b - 1)];
-        key->setPosition(shape == 7 ? at(block, 0.28f, 0.68f) : shape == 8 ? at(block, 0.72f, 0.68f) : at(block, 0.5f, 0.5f));
+        key->setPosition(shape == 7   ? at(block, 0.28f, 0.68f)
+                         : shape == 8 ? at(block, 0.72f, 0.68f)
+                                      : at(block, 0.5f, 0.5f));
         block->setOpacity(Block_Carries_Key);
     }
     struct LabelAt {
         float x, y;
     };
     static const LabelAt chainLabelAt[23] = {
-        {0.5f, 0.5f},                                                  // (no shape 0)
-        {0.51f, 0.48f}, {0.5f, 0.45f}, {0.5f, 0.45f}, {0.5f, 0.405f}, {0.5f, 0.42f}, {0.5f, 0.46f},
-        {0.46f, 0.5f}, {0.58f, 0.47f}, {0.5f, 0.36f}, {0.5f, 0.37f},
-        {0.5f, 0.5f}, {0.5f, 0.5f},                                    // 11, 12: centred
-        {0.5f, 0.38f}, {0.5f, 0.5f}, {0.505f, 0.64f},                  // 13, 14 centred, 15
-        {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+        {0.5f, 0.5f},  // (no shape 0)
+        {0.51f, 0.48f}, {0.5f, 0.45f}, {0.5f, 0.45f},   {0.5f, 0.405f}, {0.5f, 0.42f}, {0.5f, 0.46f}, {0.46f, 0.5f},
+        {0.58f, 0.47f}, {0.5f, 0.36f}, {0.5f, 0.37f},   {0.5f, 0.5f},   {0.5f, 0.5f},  // 11, 12: centred
+        {0.5f, 0.38f},  {0.5f, 0.5f},  {0.505f, 0.64f},                                // 13, 14 centred, 15
+        {0.5f, 0.5f},   {0.5f, 0.5f},  {0.5f, 0.5f},    {0.5f, 0.5f},   {0.5f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.5f},
     };
     for (int b : Box_Chain_Grid) {
         Node* block = getChildByTag(100 + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
-        takeOff(block, Chain_Sprite[b]);   // its label goes with it
+        takeOff(block, Chain_Sprite[b]);  // its label goes with it
         Chain_Label[b] = nullptr;
         const int shape = Box_Shape[size_t(b - 1)];
         Sprite* chain = Sprite::create(format("QEV_PA_Chain_%d.png", shape));
@@ -135,7 +136,7 @@ void QEV_Play_Area_New::Create_Frozen() {
         Node* block = getChildByTag(100 + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         if (Ice_Count_Data[e] < 1) continue;
-        takeOff(block, Ice_Sprite[b]);   // its label goes with it
+        takeOff(block, Ice_Sprite[b]);  // its label goes with it
         Ice_Label[b] = nullptr;
         const int shape = Box_Shape[size_t(b - 1)];
         Sprite* ice = Sprite::create(format("QEV_PA_Frozen_%d.png", shape));
@@ -150,12 +151,30 @@ void QEV_Play_Area_New::Create_Frozen() {
         float& fx = spot.x;
         float& fy = spot.y;
         switch (shape) {
-            case 7: fx = 0.25f; fy = 0.65f; break;
-            case 8: fx = 0.7f; fy = 0.65f; break;
-            case 9: fx = 0.3f; fy = 0.35f; break;
-            case 10: fx = 0.77f; fy = 0.8f; break;
-            case 11: fx = 0.77f; fy = 0.82f; break;
-            case 12: fx = 0.23f; fy = 0.18f; break;
+            case 7:
+                fx = 0.25f;
+                fy = 0.65f;
+                break;
+            case 8:
+                fx = 0.7f;
+                fy = 0.65f;
+                break;
+            case 9:
+                fx = 0.3f;
+                fy = 0.35f;
+                break;
+            case 10:
+                fx = 0.77f;
+                fy = 0.8f;
+                break;
+            case 11:
+                fx = 0.77f;
+                fy = 0.82f;
+                break;
+            case 12:
+                fx = 0.23f;
+                fy = 0.18f;
+                break;
             default: break;
         }
         label->setPosition(at(ice, fx, fy));
@@ -171,7 +190,7 @@ void QEV_Play_Area_New::Create_Bomb_Timer() {
     static const Place places[] = {
         {1, 0.6f, 0.5f, 0.55f, 0.76f, 0.57f, 0.32f}, {2, 0.7f, 0.5f, 0.6f, 0.8f, 0.54f, 0.38f},
         {3, 0.7f, 0.5f, 0.6f, 0.8f, 0.53f, 0.38f},   {4, 1, 0.43f, 0.5f, 1, 0.53f, 0.33f},
-        {6, 1, 0.5f, 0.6f, 1, 0.55f, 0.42f},          {8, 0.8f, 0.68f, 0.45f, 0.8f, 0.72f, 0.32f},
+        {6, 1, 0.5f, 0.6f, 1, 0.55f, 0.42f},         {8, 0.8f, 0.68f, 0.45f, 0.8f, 0.72f, 0.32f},
         {13, 1, 0.48f, 0.55f, 1, 0.52f, 0.44f},
     };
     static const Place other{0, 1, 0.43f, 0.5f, 1, 0.53f, 0.38f};
@@ -219,8 +238,9 @@ void QEV_Play_Area_New::Key_Move_Effets(int, int, float delay, int, Vec2 from) {
     key->setScale(0);
     addChild(key, 10);
     key->runAction(Sequence::create(DelayTime::create(delay), EaseBackInOut::create(ScaleTo::create(0.2f, 1.0f)),
-                                    CallFunc::create([] { ScreenKit::playEffect("Key_Collect.mp3"); }), MoveTo::create(0.4f, to),
-                                    CallFunc::create([this] { Key_Arrived(); }), Place::create(crandParkPoint())));
+                                    CallFunc::create([] { ScreenKit::playEffect("Key_Collect.mp3"); }),
+                                    MoveTo::create(0.4f, to), CallFunc::create([this] { Key_Arrived(); }),
+                                    Place::create(crandParkPoint())));
     set_touch_off(0.95f);
 }
 
@@ -254,9 +274,9 @@ void QEV_Play_Area_New::Create_Frozen_Counter_Data() {
         if (Ice_Count_Data[i] != 0) continue;
         if (slot && Ice_Sprite[b]) {
             Ice_Sprite[b]->stopAllActions();
-            Ice_Sprite[b]->runAction(Sequence::create(DelayTime::create(0.1f),
-                                                      Spawn::create(ScaleTo::create(0.25f, 1.2f), FadeOut::create(0.25f)),
-                                                      Place::create(crandParkPoint())));
+            Ice_Sprite[b]->runAction(Sequence::create(
+                DelayTime::create(0.1f), Spawn::create(ScaleTo::create(0.25f, 1.2f), FadeOut::create(0.25f)),
+                Place::create(crandParkPoint())));
         }
         ScreenKit::playEffect("Ice_craking.mp3");
         Node* block = getChildByTag(100 + b);

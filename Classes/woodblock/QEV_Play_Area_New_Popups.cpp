@@ -10,10 +10,10 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
-#include "engine/core/ParticleSystem.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
@@ -57,7 +57,7 @@ public:
 // ---- out-of-time and level-failed popups -------------------------------------------------------
 
 void QEV_Play_Area_New::Create_Out_Of_Time() {
-    if (getChildByTag(Tag_Out_Of_Time)) return;   // one at a time
+    if (getChildByTag(Tag_Out_Of_Time)) return;  // one at a time
     const float sx = sxf(), sy = syf();
     auto* offer = new OfferLayer();
     offer->init();
@@ -105,14 +105,14 @@ void QEV_Play_Area_New::Create_Out_Of_Time() {
     scaleIn(Out_Of_Time_Coin, 0.8f);
 
     set_touch_off(0.9f);
-    NativeAdNetwork::getInstance()->addAnalyticsData1(
-        format("Dovrin_Wood_Block_OOT_%d", displayLevel()));
+    NativeAdNetwork::getInstance()->addAnalyticsData1(format("Dovrin_Wood_Block_OOT_%d", displayLevel()));
     ScreenKit::playEffect("Level_Failed.mp3");
 }
 
 void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
     Layer* popup = Out_Of_Time_Layer;
-    if (Out_Of_Time_Buy && Out_Of_Time_Buy->getOpacity() == Buy_Button_Ready && buttonHit(popup, Out_Of_Time_Buy, window)) {
+    if (Out_Of_Time_Buy && Out_Of_Time_Buy->getOpacity() == Buy_Button_Ready &&
+        buttonHit(popup, Out_Of_Time_Buy, window)) {
         GameHelper::Scale_in_out_once(Out_Of_Time_Buy);
         if (!Balance::spend("Coin_Count", Extra_Time_Price)) {
             GameHelper::Tap_sound();
@@ -221,8 +221,8 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     }
     for (Sprite* button : Hint_Button)
         if (button) button->stopAllActions();
-    for (Node* n : {static_cast<Node*>(Frozen_Bg), static_cast<Node*>(Frozen_Panel), static_cast<Node*>(Frozen_Bar_Back),
-                    static_cast<Node*>(Frozen_Bar)}) {
+    for (Node* n : {static_cast<Node*>(Frozen_Bg), static_cast<Node*>(Frozen_Panel),
+                    static_cast<Node*>(Frozen_Bar_Back), static_cast<Node*>(Frozen_Bar)}) {
         if (!n) continue;
         n->stopAllActions();
         n->runAction(FadeOut::create(0.05f));
@@ -257,19 +257,22 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     Level_Complete_Continue = addSprite(popup, "QEV_PA_Complated_Btn_Continue.png", Vec2(at(375, 337)));
     Level_Complete_Coin = addSprite(popup, "QEV_PA_Upper_Coin.png", Vec2(at(640, 1281)));
     const Size lp = Level_Complete_Level_Panel->getContentSize();
-    Level_Complete_Level_Label = addLabel(Level_Complete_Level_Panel, format("LVL : %d", completed), 48, {0.5f * lp.width, 0.5f * lp.height});
+    Level_Complete_Level_Label =
+        addLabel(Level_Complete_Level_Panel, format("LVL : %d", completed), 48, {0.5f * lp.width, 0.5f * lp.height});
     const Size rp = Level_Complete_Reward_Panel->getContentSize();
-    Level_Complete_Reward_Label = addLabel(Level_Complete_Reward_Panel, format("+%d", Level_Reward), 50, {0.6f * rp.width, 0.5f * rp.height});
+    Level_Complete_Reward_Label =
+        addLabel(Level_Complete_Reward_Panel, format("+%d", Level_Reward), 50, {0.6f * rp.width, 0.5f * rp.height});
     const Size cp = Level_Complete_Coin->getContentSize();
-    Level_Complete_Coin_Label =
-        addLabel(Level_Complete_Coin, format("%d", Balance::get("Coin_Count")), 42, {0.63f * cp.width, 0.53f * cp.height});
+    Level_Complete_Coin_Label = addLabel(Level_Complete_Coin, format("%d", Balance::get("Coin_Count")), 42,
+                                         {0.63f * cp.width, 0.53f * cp.height});
     Level_Complete_Coin_Label->setTextColor(Color4B(155, 81, 55, 255));
 
     scaleIn(Level_Complete_Coin, 0.15f);
     scaleIn(Level_Complete_Panel, 0.25f);
     Level_Complete_Rays->stopAllActions();
     Level_Complete_Rays->setScale(0);
-    Level_Complete_Rays->runAction(Sequence::create(DelayTime::create(0.3f), EaseBackOut::create(ScaleTo::create(0.1f, 1)),
+    Level_Complete_Rays->runAction(Sequence::create(DelayTime::create(0.3f),
+                                                    EaseBackOut::create(ScaleTo::create(0.1f, 1)),
                                                     Repeat::create(RotateBy::create(10.0f, -720), 9999)));
     scaleIn(Level_Complete_Level_Panel, 0.3f);
     scaleIn(Level_Complete_Title, 0.35f);
@@ -277,8 +280,9 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     Sprite* video = Level_Complete_Video;
     video->stopAllActions();
     video->setScale(0);
-    video->runAction(Sequence::create(DelayTime::create(0.45f), EaseBackOut::create(ScaleTo::create(0.1f, 1)),
-                                      CallFunc::create([video] { GameHelper::Scale_in_out_Speed_Scale(video, 0.9f, 0.9f); })));
+    video->runAction(
+        Sequence::create(DelayTime::create(0.45f), EaseBackOut::create(ScaleTo::create(0.1f, 1)),
+                         CallFunc::create([video] { GameHelper::Scale_in_out_Speed_Scale(video, 0.9f, 0.9f); })));
     scaleIn(Level_Complete_Continue, 0.5f);
 
     const bool tall = IS_This_Scale && isiPhoneX;
@@ -308,9 +312,7 @@ void QEV_Play_Area_New::Level_Complete_Touch(const Vec2& window) {
         GameHelper::Scale_in_out_once(Level_Complete_Continue);
         // On to the next level: a video still asked for pays nothing now.
         Give_Up_Video(Tag_Level_Complete);
-        auto next = CallFunc::create([] {
-            Navigation::open(Screen::WoodBlock, 0.25f, Color3B::black());
-        });
+        auto next = CallFunc::create([] { Navigation::open(Screen::WoodBlock, 0.25f, Color3B::black()); });
         Node* waiter = Coin_Panel ? static_cast<Node*>(Coin_Panel) : static_cast<Node*>(this);
         if (Video_Bonus_Taken) {
             waiter->stopAllActions();
@@ -375,7 +377,8 @@ void QEV_Play_Area_New::Create_Free_Coin() {
     Free_Coin_Close = addSprite(Free_Coin_Popup, "QEV_PA_Popup_Common_Close.png", {647, 965});
     Free_Coin_Coin = addSprite(Free_Coin_Popup, "QEV_PA_Upper_Coin.png", {637, 1286});
     const Size c = Free_Coin_Coin->getContentSize();
-    Free_Coin_Coin_Label = addLabel(Free_Coin_Coin, format("%d", Balance::get("Coin_Count")), 42, {0.63f * c.width, 0.53f * c.height});
+    Free_Coin_Coin_Label =
+        addLabel(Free_Coin_Coin, format("%d", Balance::get("Coin_Count")), 42, {0.63f * c.width, 0.53f * c.height});
     Free_Coin_Coin_Label->setTextColor(Color4B(155, 81, 55, 255));
     panelIn(Free_Coin_Panel);
     scaleIn(Free_Coin_Video, 0.35f);
@@ -430,10 +433,12 @@ void QEV_Play_Area_New::Setting_Panel() {
     Layer* panel = Setting_Popup;
     Setting_Panel_Image = addSprite(panel, "QEV_PA_Setting_Popup.png", {375 * sxf(), 667 * syf()});
     Setting_Close = addSprite(panel, "QEV_PA_Popup_Common_Close.png", {653 * sxf(), 1005 * syf() - 62});
-    Setting_Sound = addSprite(panel, SFX ? "QEV_PA_Setting_Sfx_On.png" : "QEV_PA_Setting_Sfx_Off.png", {502 * sxf(), 908 * syf() - 55});
-    Setting_Music = addSprite(panel, MUSIC ? "QEV_PA_Setting_Music_On.png" : "QEV_PA_Setting_Music_Off.png", {502 * sxf(), 826 * syf() - 55});
-    Setting_Vibrate =
-        addSprite(panel, VIBRATE ? "QEV_PA_Setting_Vibrate_On.png" : "QEV_PA_Setting_Vibrate_Off.png", {502 * sxf(), 740 * syf() - 55});
+    Setting_Sound = addSprite(panel, SFX ? "QEV_PA_Setting_Sfx_On.png" : "QEV_PA_Setting_Sfx_Off.png",
+                              {502 * sxf(), 908 * syf() - 55});
+    Setting_Music = addSprite(panel, MUSIC ? "QEV_PA_Setting_Music_On.png" : "QEV_PA_Setting_Music_Off.png",
+                              {502 * sxf(), 826 * syf() - 55});
+    Setting_Vibrate = addSprite(panel, VIBRATE ? "QEV_PA_Setting_Vibrate_On.png" : "QEV_PA_Setting_Vibrate_Off.png",
+                                {502 * sxf(), 740 * syf() - 55});
     Setting_Rate = addSprite(panel, "QEV_PA_Setting_Btn_rate_Us.png", {375 * sxf(), 489 * syf() + 70});
     Setting_Home = addSprite(panel, "QEV_PA_Setting_Btn_Home.png", {375 * sxf(), 367 * syf() + 70});
     scaleIn(Setting_Panel_Image, 0.2f);
@@ -479,9 +484,8 @@ void QEV_Play_Area_New::Setting_Touch(const Vec2& window) {
         GameHelper::Tap_sound();
         GameHelper::Scale_in_out_once(Setting_Home);
         stopAllActions();
-        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([] {
-                                       Navigation::open(Screen::Hub, 0.2f);
-                                   })));
+        runAction(
+            Sequence::create(DelayTime::create(0.2f), CallFunc::create([] { Navigation::open(Screen::Hub, 0.2f); })));
         set_touch_off(0.2f);
     }
 }

@@ -80,8 +80,8 @@ void QEV_Play_Area_New::Get_Rewards_Ads() {
         } else if (freeCoin) {
             ScreenKit::playEffect("Popup_Close.mp3");
             freeCoin->stopAllActions();
-            freeCoin->runAction(Sequence::create(DelayTime::create(2.1f), EaseBackInOut::create(ScaleTo::create(0.25f, 0)),
-                                                 RemoveSelf::create()));
+            freeCoin->runAction(Sequence::create(
+                DelayTime::create(2.1f), EaseBackInOut::create(ScaleTo::create(0.25f, 0)), RemoveSelf::create()));
             Balance::add("Coin_Count", Free_Coin_Amount);
             Diamond_Effets();
             Resume_Timers(2.6f, 2.6f);
@@ -93,7 +93,8 @@ void QEV_Play_Area_New::Get_Rewards_Ads() {
             }
             ScreenKit::playEffect("Popup_Close.mp3");
             outOfTime->stopAllActions();
-            outOfTime->runAction(Sequence::create(EaseBackInOut::create(ScaleTo::create(0.35f, 0)), RemoveSelf::create()));
+            outOfTime->runAction(
+                Sequence::create(EaseBackInOut::create(ScaleTo::create(0.35f, 0)), RemoveSelf::create()));
             Add_Minute(0.4f);
             Start_Time_Method(1.6f);
             // Its buttons stay out of reach while it scales out.
@@ -173,7 +174,8 @@ void scatter(Sprite* const* coins, int i, bool& overlap, const Rect& area,
 void flyCoin(Sprite* coin, int k, Vec2 start, Vec2 spot, Vec2 target) {
     coin->runAction(Sequence::create(ScaleTo::create(0, 0), Place::create(start), DelayTime::create(0.5f + 0.01f * k),
                                      ScaleTo::create(0, sxf(), syf()), MoveTo::create(0.1f, spot)));
-    coin->runAction(Sequence::create(DelayTime::create(1.0f + 0.01f * k), MoveTo::create(0.2f, target), ScaleTo::create(0.1f, 0)));
+    coin->runAction(
+        Sequence::create(DelayTime::create(1.0f + 0.01f * k), MoveTo::create(0.2f, target), ScaleTo::create(0.1f, 0)));
 }
 
 }  // namespace
@@ -208,24 +210,26 @@ void QEV_Play_Area_New::Diamond_Effets() {
         start = {375 * sxf(), 715 * syf()};
         target = Free_Coin_Coin->getPosition() + Vec2(GameLayerPositionX - 35 * sxf(), 3.5f * GameLayerPositionY + e);
     } else if (Level_Complete_Coin) {
-        target = Level_Complete_Coin->getPosition() + Vec2(GameLayerPositionX - 35 * sxf(), 1.5f * GameLayerPositionY + e);
+        target =
+            Level_Complete_Coin->getPosition() + Vec2(GameLayerPositionX - 35 * sxf(), 1.5f * GameLayerPositionY + e);
     }
     for (int k = 0; k < Flight_Coins; ++k) flyCoin(Coin_Sprite[k], k, start, Coin_Spot[k], target);
-    runAction(Sequence::create(DelayTime::create(0.9f), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
-                               DelayTime::create(1.3f), CallFunc::create([this] {
-                                   const std::string coins = format("%d", Balance::get("Coin_Count"));
-                                   if (getChildByTag(Tag_Free_Coin)) {
-                                       if (Free_Coin_Coin_Label) Free_Coin_Coin_Label->setString(coins);
-                                       if (Coin_Label) Coin_Label->setString(coins);
-                                   } else if (getChildByTag(Tag_Level_Complete)) {
-                                       if (Level_Complete_Coin_Label) Level_Complete_Coin_Label->setString(coins);
-                                       if (Coin_Label) Coin_Label->setString(coins);
-                                       if (Level_Complete_Coin_Label && Level_Complete_Coin_Label->getContentSize().width > 75)
-                                           Level_Complete_Coin_Label->setScale(0.85f);
-                                   } else if (Coin_Label) {
-                                       Coin_Label->setString(coins);
-                                   }
-                               })));
+    runAction(Sequence::create(
+        DelayTime::create(0.9f), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
+        DelayTime::create(1.3f), CallFunc::create([this] {
+            const std::string coins = format("%d", Balance::get("Coin_Count"));
+            if (getChildByTag(Tag_Free_Coin)) {
+                if (Free_Coin_Coin_Label) Free_Coin_Coin_Label->setString(coins);
+                if (Coin_Label) Coin_Label->setString(coins);
+            } else if (getChildByTag(Tag_Level_Complete)) {
+                if (Level_Complete_Coin_Label) Level_Complete_Coin_Label->setString(coins);
+                if (Coin_Label) Coin_Label->setString(coins);
+                if (Level_Complete_Coin_Label && Level_Complete_Coin_Label->getContentSize().width > 75)
+                    Level_Complete_Coin_Label->setScale(0.85f);
+            } else if (Coin_Label) {
+                Coin_Label->setString(coins);
+            }
+        })));
 }
 
 void QEV_Play_Area_New::Diamond_Effets_2() {
@@ -243,7 +247,8 @@ void QEV_Play_Area_New::Diamond_Effets_2() {
     }
     const Vec2 target = (Out_Of_Time_Buy ? Out_Of_Time_Buy->getPosition() : Vec2()) + Vec2(-120 * sxf(), 10 * syf());
     for (int k = 0; k < Flight_Coins; ++k) flyCoin(Panel_Coin_Sprite[k], k, start, Panel_Coin_Spot[k], target);
-    runAction(Sequence::create(DelayTime::create(0.9f), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
+    runAction(Sequence::create(DelayTime::create(0.9f),
+                               CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
                                DelayTime::create(1.3f), CallFunc::create([this] {
                                    const std::string coins = format("%d", Balance::get("Coin_Count"));
                                    if (Coin_Label) Coin_Label->setString(coins);
@@ -265,5 +270,6 @@ void QEV_Play_Area_New::Diamond_Effets_Reverse(Vec2 target) {
         Coin_Sprite[k]->runAction(Sequence::create(DelayTime::create(0.02f * k), ScaleTo::create(0, 0.9f),
                                                    MoveTo::create(0.3f, target), ScaleTo::create(0.1f, 0)));
     }
-    runAction(Sequence::create(DelayTime::create(0), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); })));
+    runAction(
+        Sequence::create(DelayTime::create(0), CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); })));
 }

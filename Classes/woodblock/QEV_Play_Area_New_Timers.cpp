@@ -8,8 +8,8 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Audio.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/platform/Audio.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/NativeBridge.h"
@@ -69,10 +69,9 @@ void QEV_Play_Area_New::Time_Method() {
     if (Time_Min == 0 && Time_Sec <= 6) {
         if (Timer_Panel->getNumberOfRunningActions() == 0) {
             Timer_Panel->stopAllActions();
-            Timer_Panel->runAction(Sequence::create(CallFunc::create([this] {
-                                                        Timer_Sound_Id = ScreenKit::playEffect("Timer_Sound.mp3");
-                                                    }),
-                                                    DelayTime::create(2.1f)));
+            Timer_Panel->runAction(Sequence::create(
+                CallFunc::create([this] { Timer_Sound_Id = ScreenKit::playEffect("Timer_Sound.mp3"); }),
+                DelayTime::create(2.1f)));
         }
         Time_Label->enableOutline(Time_Sec % 2 != 0 ? Color4B(255, 0, 0, 255) : Color4B(22, 86, 126, 255), 3);
         GameHelper::Scale_in_out(Time_Label);

@@ -243,8 +243,7 @@ void QEV_Play_Area_New::Release_Held_Block() {
     const float scale = block->getScaleX();
     World->DestroyBody(body);
     Body[tag] = nullptr;
-    if (displayLevel() == 1)
-        Create_Hint_Position(cell, Tutorial_Marker->getOpacity() == Tutorial_Step_1 ? 1 : 2);
+    if (displayLevel() == 1) Create_Hint_Position(cell, Tutorial_Marker->getOpacity() == Tutorial_Step_1 ? 1 : 2);
     Create_Seat_DynamicBody(tag, 0, false, Square_Point[cell], scale);
 }
 
@@ -301,8 +300,7 @@ void QEV_Play_Area_New::onKeyReleased(eng::KeyCode code, eng::Event*) {
         Give_Up_Video(0);
         keypadOffFor(0.18f);
         stopAllActions();
-        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([] {
-                                       Navigation::open(Screen::Hub, 0.2f, Color3B::black());
-                                   })));
+        runAction(Sequence::create(DelayTime::create(0.2f),
+                                   CallFunc::create([] { Navigation::open(Screen::Hub, 0.2f, Color3B::black()); })));
     }
 }

@@ -59,14 +59,13 @@ void buildScene(Stage& stage, long long* timerTicks) {
         layer->addChild(s, i % 7);
         const float d = 0.4f + 0.001f * float(i % 100);
         s->runAction(RepeatForever::create(Sequence::create(
-            EaseSineInOut::create(MoveBy::create(d, Vec2(30, 10))),
-            EaseBackOut::create(ScaleTo::create(d, 1.3f)),
+            EaseSineInOut::create(MoveBy::create(d, Vec2(30, 10))), EaseBackOut::create(ScaleTo::create(d, 1.3f)),
             EaseExponentialIn::create(FadeTo::create(d, 100)),
             Spawn::create(MoveBy::create(d, Vec2(-30, -10)), ScaleTo::create(d, 1.0f), FadeIn::create(d)))));
     }
     for (int i = 0; i < kTimers; ++i)
-        layer->schedule([timerTicks](float) { ++*timerTicks; }, 0.05f * float(1 + i % 20),
-                        kRepeatForever, 0, "timer" + std::to_string(i));
+        layer->schedule([timerTicks](float) { ++*timerTicks; }, 0.05f * float(1 + i % 20), kRepeatForever, 0,
+                        "timer" + std::to_string(i));
     stage.runScene(scene);
 }
 
@@ -75,7 +74,7 @@ void BM_EngineFrame(benchmark::State& state) {
     Stage stage(1, "");
     long long ticks = 0;
     buildScene(stage, &ticks);
-    stage.step(120);   // warm up: every vector at its steady size
+    stage.step(120);  // warm up: every vector at its steady size
     const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -85,8 +84,7 @@ void BM_EngineFrame(benchmark::State& state) {
     const long long allocs = g_allocations.load() - before;
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     state.counters["timer_ticks"] = double(ticks);
-    state.counters["nodes_with_actions"] =
-        double(Director::getInstance()->getActionManager()->targetCount());
+    state.counters["nodes_with_actions"] = double(Director::getInstance()->getActionManager()->targetCount());
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

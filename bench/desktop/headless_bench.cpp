@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kShortStay = 30.0;
 constexpr double kFirstExtraStay = 3000.0, kMostExtraStay = 3e6;
-constexpr double kLeastExtraCpu = 0.05;   // seconds: many scheduler ticks
+constexpr double kLeastExtraCpu = 0.05;  // seconds: many scheduler ticks
 
 /// Processor seconds of the children waited for so far (their every thread).
 double childrenCpuSeconds() {

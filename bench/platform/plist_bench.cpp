@@ -134,14 +134,15 @@ void rounds(benchmark::State& state, Times& times, const std::function<double(si
 }
 
 void BM_FreshProcess(benchmark::State& state) {
-    rounds(state, g_fresh,
-           [](size_t which) { return bench_support::runFreshProcess({Child_Mode, std::to_string(which)}); });
+    rounds(state, g_fresh, [](size_t which) {
+        return bench_support::runFreshProcess({Child_Mode, std::to_string(which)});
+    });
 }
 
 void BM_SameHeap(benchmark::State& state) {
     static const std::string file = readLevelFile();
     bool ok = true;
-    for (const Reader& r : readers()) ok = r.read(file) && ok;   // the heap grows to the largest tree once
+    for (const Reader& r : readers()) ok = r.read(file) && ok;  // the heap grows to the largest tree once
     if (!ok) {
         state.SkipWithError("a reader failed");
         return;
@@ -190,9 +191,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     printRatios("fresh process (one read per process, the readers in turn, medians of 15 processes each)", g_fresh,
                 true);
-    printRatios("same heap, for comparison (in one process after a read by each, the readers in turn, medians of 40 "
-                "reads each)",
-                g_sameHeap, false);
+    printRatios(
+        "same heap, for comparison (in one process after a read by each, the readers in turn, medians of 40 "
+        "reads each)",
+        g_sameHeap, false);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,9 +5,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/core/image/Image.h"
 #include "engine/render/EglHeadlessContext.h"
@@ -19,7 +19,7 @@ constexpr int kW = 768, kH = 1024;
 
 struct Scene {
     std::vector<std::string> textures;
-    std::vector<eng::Vertex> sprites;           // 4 per sprite
+    std::vector<eng::Vertex> sprites;  // 4 per sprite
     std::vector<size_t> spriteTexture;
     std::vector<eng::TextRun> labels;
     std::vector<eng::Mat4> labelAt;
@@ -65,7 +65,7 @@ void BM_FullFrame(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     eng::GLRenderer renderer(eng::Size(kW, kH));
     Scene scene;
-    scene.textures.push_back(makeTexture(dir, 0, 512));   // background
+    scene.textures.push_back(makeTexture(dir, 0, 512));  // background
     for (int i = 1; i <= 6; ++i) scene.textures.push_back(makeTexture(dir, i, 96));
     addSprite(scene, 0, 0, 0, kW, kH);
     // A board of 8 x 10 cells, then 6 runs of pieces, each run one texture.
@@ -107,7 +107,7 @@ void BM_FullFrame(benchmark::State& state) {
         renderer.submitQuads(0, "", eng::ProgramRef{}, eng::BlendFunc::premultiplied(), dim, 1);
         for (size_t i = 0; i < scene.labels.size(); ++i) renderer.submitText(0, scene.labels[i], scene.labelAt[i], 255);
         renderer.endFrame();
-        glFinish();   // the frame is only done when the rasteriser is
+        glFinish();  // the frame is only done when the rasteriser is
         batches = renderer.drawnBatches();
         vertices = renderer.drawnVertices();
     }

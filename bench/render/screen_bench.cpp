@@ -43,7 +43,7 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
         eng::Stage stage;
         stage.director().setRenderer(renderer.get());
         game_screens::open(stage, screen);
-        for (int i = 0; i < 30; ++i) {   // textures and shader variants made before timing
+        for (int i = 0; i < 30; ++i) {  // textures and shader variants made before timing
             renderer->beginFrame(context->screenFramebuffer(), kW, kH);
             stage.step(1);
         }
@@ -53,7 +53,7 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
             renderer->resetStats();
             renderer->beginFrame(context->screenFramebuffer(), kW, kH);
             stage.step(1);
-            glFinish();   // the frame is only done when the rasteriser is
+            glFinish();  // the frame is only done when the rasteriser is
             batches = renderer->drawnBatches();
             vertices = renderer->drawnVertices();
         }
@@ -88,8 +88,9 @@ const bool registered = [] {
 
 void printScreenAllocations() {
     for (const auto& [name, a] : allocationsByScreen())
-        std::printf("%s: heap allocations a drawn frame: %.2f by the game (goal 0), %.2f by the GL driver "
-                    "for %u draw calls%s\n",
-                    name.c_str(), a.own, a.driver, unsigned(a.drawCalls),
-                    heap_counter::seesMalloc() ? "" : " (malloc not counted)");
+        std::printf(
+            "%s: heap allocations a drawn frame: %.2f by the game (goal 0), %.2f by the GL driver "
+            "for %u draw calls%s\n",
+            name.c_str(), a.own, a.driver, unsigned(a.drawCalls),
+            heap_counter::seesMalloc() ? "" : " (malloc not counted)");
 }

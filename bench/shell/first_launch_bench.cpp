@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_figures.rounds > 0 && g_figures.second > 0)
-        std::printf("first frame, fresh data folder / first frame, second launch = %.2f (goal: at most 1.2); "
-                    "%.2f ms against %.2f ms, medians of %d launches each, one process per launch\n",
-                    g_figures.first / g_figures.second, g_figures.first * 1e3, g_figures.second * 1e3,
-                    g_figures.rounds);
+        std::printf(
+            "first frame, fresh data folder / first frame, second launch = %.2f (goal: at most 1.2); "
+            "%.2f ms against %.2f ms, medians of %d launches each, one process per launch\n",
+            g_figures.first / g_figures.second, g_figures.first * 1e3, g_figures.second * 1e3, g_figures.rounds);
     benchmark::Shutdown();
     return 0;
 }

@@ -86,7 +86,7 @@ struct SceneStage {
 };
 
 void BM_SceneBuildAgainstParse(benchmark::State& state) {
-    SceneStage s(64);   // hurdles and a full board
+    SceneStage s(64);  // hurdles and a full board
     const std::string bytes = levelFileBytes();
     if (bytes.empty()) {
         state.SkipWithError("no level file");
@@ -96,7 +96,7 @@ void BM_SceneBuildAgainstParse(benchmark::State& state) {
         QEV_Play_Area_New* layer = QEV_Play_Area_New::create();
         if (!layer) return false;
         layer->retain();
-        layer->release();   // gone now: the next build starts clean
+        layer->release();  // gone now: the next build starts clean
         eng::drainAutoreleasePool();
         return true;
     };
@@ -149,8 +149,8 @@ void BM_DragFrame157(benchmark::State& state) {
         state.SkipWithError("data level 157 did not build");
         return;
     }
-    s.stage.advance(4.0);   // the board takes touches once its start delay is over
-    play->Stop_Timers();    // the many frames measured would run the level out of time
+    s.stage.advance(4.0);  // the board takes touches once its start delay is over
+    play->Stop_Timers();   // the many frames measured would run the level out of time
 
     // A finger on the first block it can pick, moving it to and fro.
     eng::Vec2 at;
@@ -223,9 +223,10 @@ int main(int argc, char** argv) {
             "%.2f (goal: at most 0.2); the first build of the process: %.2f\n",
             g_build.build / g_build.parse, g_build.firstBuild / g_build.parse);
     if (g_drag.frames > 0 && g_drag.step > 0)
-        std::printf("drag frame on data level 157: update / its Box2D step = %.2f (goal: at most 3); "
-                    "%.2f us against %.2f us, mean of %ld frames\n",
-                    g_drag.update / g_drag.step, g_drag.update * 1e6, g_drag.step * 1e6, g_drag.frames);
+        std::printf(
+            "drag frame on data level 157: update / its Box2D step = %.2f (goal: at most 3); "
+            "%.2f us against %.2f us, mean of %ld frames\n",
+            g_drag.update / g_drag.step, g_drag.update * 1e6, g_drag.step * 1e6, g_drag.frames);
     benchmark::Shutdown();
     return 0;
 }

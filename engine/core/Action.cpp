@@ -21,16 +21,12 @@ void ActionInterval::step(double dt) {
     elapsed_ += dt;
     stepped_ = true;
     double t;
-    if (duration_ <= 0 || elapsed_ + kActionTimeEpsilon >= duration_)
-        t = 1.0;
-    else
-        t = elapsed_ > 0 ? elapsed_ / duration_ : 0.0;
+    if (duration_ <= 0 || elapsed_ + kActionTimeEpsilon >= duration_) t = 1.0;
+    else t = elapsed_ > 0 ? elapsed_ / duration_ : 0.0;
     update(t);
 }
 
-bool ActionInterval::isDone() const {
-    return duration_ <= 0 ? stepped_ : elapsed_ + kActionTimeEpsilon >= duration_;
-}
+bool ActionInterval::isDone() const { return duration_ <= 0 ? stepped_ : elapsed_ + kActionTimeEpsilon >= duration_; }
 
 void ActionInstant::start(Node* target, Action* root) {
     Action::start(target, root);

@@ -25,8 +25,8 @@ private:
     Curve curve_ = nullptr;
 };
 
-#define ENG_DEFINE_EASE(Name, curve)                                                   \
-    struct Name {                                                                      \
+#define ENG_DEFINE_EASE(Name, curve)                                                                  \
+    struct Name {                                                                                     \
         static ActionEase* create(ActionInterval* inner) { return ActionEase::create(inner, curve); } \
     };
 

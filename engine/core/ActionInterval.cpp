@@ -91,7 +91,7 @@ void Sequence::update(double t) {
         const bool passed = time + kEps >= e;
         if (en.state == kFinished) {
             if (passed) continue;
-            en.state = kRunning;   // re-entered backwards: keeps its start values
+            en.state = kRunning;  // re-entered backwards: keeps its start values
         } else if (en.state == kIdle) {
             en.action->start(target_, root_);
             en.state = kRunning;
@@ -112,7 +112,7 @@ void Sequence::update(double t) {
             if (aborted()) return;
             continue;
         }
-        a->update(local);   // inside this child, or past the end of the last one
+        a->update(local);  // inside this child, or past the end of the last one
         return;
     }
 }
@@ -266,10 +266,8 @@ void Repeat::update(double t) {
             innerRunning_ = false;
             return;
         }
-        if (completed_ < times_)
-            inner_->start(target_, root_);
-        else
-            innerRunning_ = false;
+        if (completed_ < times_) inner_->start(target_, root_);
+        else innerRunning_ = false;
     }
     if (innerRunning_) inner_->update((time - double(completed_) * d) / d);
 }
@@ -367,8 +365,7 @@ void MoveBy::update(double t) {
     // Stacking: a position change made by someone else shifts the path.
     const Vec2 cur = target_->getPosition();
     startPos_ += cur - prevPos_;
-    const Vec2 p(float(double(startPos_.x) + double(delta_.x) * t),
-                 float(double(startPos_.y) + double(delta_.y) * t));
+    const Vec2 p(float(double(startPos_.x) + double(delta_.x) * t), float(double(startPos_.y) + double(delta_.y) * t));
     target_->setPosition(p);
     prevPos_ = p;
 }
@@ -560,10 +557,8 @@ void ScaleTo::start(Node* target, Action* root) {
 
 void ScaleTo::update(double t) {
     if (!target_) return;
-    if (t == 1.0)
-        target_->setScale(endX_, endY_);
-    else
-        target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+    if (t == 1.0) target_->setScale(endX_, endY_);
+    else target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
 ScaleBy* ScaleBy::create(float duration, float fx, float fy) {
@@ -762,8 +757,7 @@ ProgressFromTo* ProgressFromTo::clone() const {
 
 // --- Frame animation -------------------------------------------------------------------
 
-Animation* Animation::create(const std::vector<std::string>& frameFiles, float delayPerFrame,
-                             unsigned loops) {
+Animation* Animation::create(const std::vector<std::string>& frameFiles, float delayPerFrame, unsigned loops) {
     auto* a = new Animation();
     a->frames_ = frameFiles;
     a->delay_ = delayPerFrame > 0 ? delayPerFrame : 0;

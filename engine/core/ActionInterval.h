@@ -169,8 +169,7 @@ private:
 /// Cubic Bezier: control points and end relative to the start position.
 class BezierBy : public ActionInterval {
 public:
-    static BezierBy* create(float duration, const Vec2& control1, const Vec2& control2,
-                            const Vec2& end);
+    static BezierBy* create(float duration, const Vec2& control1, const Vec2& control2, const Vec2& end);
     BezierBy* clone() const override;
     void start(Node* target, Action* root) override;
     void update(double t) override;
@@ -183,8 +182,7 @@ protected:
 /// Cubic Bezier through absolute control points to an absolute end.
 class BezierTo : public BezierBy {
 public:
-    static BezierTo* create(float duration, const Vec2& control1, const Vec2& control2,
-                            const Vec2& end);
+    static BezierTo* create(float duration, const Vec2& control1, const Vec2& control2, const Vec2& end);
     BezierTo* clone() const override;
     void start(Node* target, Action* root) override;
     void update(double t) override;
@@ -304,8 +302,7 @@ public:
 /// Frames of a sprite animation, each a separate image file.
 class Animation : public Ref {
 public:
-    static Animation* create(const std::vector<std::string>& frameFiles, float delayPerFrame,
-                             unsigned loops = 1);
+    static Animation* create(const std::vector<std::string>& frameFiles, float delayPerFrame, unsigned loops = 1);
     const std::vector<std::string>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delay_; }
     unsigned getLoops() const { return loops_; }

@@ -45,8 +45,7 @@ void ActionManager::removeAt(Node* target, size_t index) {
 void ActionManager::compactTarget(Node* target) {
     if (!target->actionsHaveGaps_) return;
     auto& list = target->actions_;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const Node::ActionSlot& s) { return s.action == nullptr; }),
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Node::ActionSlot& s) { return s.action == nullptr; }),
                list.end());
     target->actionsHaveGaps_ = false;
 }
@@ -150,7 +149,7 @@ void ActionManager::update(float dt) {
         current_ = nullptr;
         compactTarget(target);
         if (list.empty()) dropTarget(target);
-        target->release();   // may delete the node; its destructor finds nothing left here
+        target->release();  // may delete the node; its destructor finds nothing left here
     }
     updating_ = false;
     if (targetsHaveGaps_) {

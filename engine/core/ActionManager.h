@@ -42,7 +42,7 @@ private:
 
     std::vector<Node*> targets_;
     bool targetsHaveGaps_ = false;
-    Node* current_ = nullptr;   // the node whose actions are being stepped
+    Node* current_ = nullptr;  // the node whose actions are being stepped
     bool updating_ = false;
     uint64_t frame_ = 0;
 };

@@ -59,9 +59,7 @@ Director::~Director() {
 
 void Director::setOpenGLView(GLView* view) { view_ = view; }
 
-Size Director::getWinSize() const {
-    return view_ ? view_->getDesignResolutionSize() : kDefaultWinSize;
-}
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : kDefaultWinSize; }
 
 Size Director::getWinSizeInPixels() const {
     const Size s = getWinSize();
@@ -152,8 +150,8 @@ void Director::applyNextScene() {
         in->retain();
         runningScene_ = in;
         Node::markDrawChanged();
-        transition_ = t;   // keeps the reference taken in replaceScene
-        t->begin(out);     // takes over our reference to out
+        transition_ = t;  // keeps the reference taken in replaceScene
+        t->begin(out);    // takes over our reference to out
         dispatcher_.setBlocked(true);
         in->onEnter();
         return;

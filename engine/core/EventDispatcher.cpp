@@ -135,11 +135,9 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vec
     ++dispatching_;
     collectOrdered(director->getRunningScene());
     std::vector<EventListener*> snapshot;
-    snapshot.swap(ordered_);   // keeps dispatches re-entrant; the buffer comes back below
+    snapshot.swap(ordered_);  // keeps dispatches re-entrant; the buffer comes back below
 
-    auto alive = [](EventListener* l) {
-        return l->registered_ && l->enabled_ && l->node_ && l->node_->isRunning();
-    };
+    auto alive = [](EventListener* l) { return l->registered_ && l->enabled_ && l->node_ && l->node_->isRunning(); };
 
     // One-by-one listeners, touch by touch.
     remaining_.clear();
@@ -158,8 +156,7 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vec
             auto* one = static_cast<EventListenerTouchOneByOne*>(l);
             if (!alive(l)) {
                 // Off: hears nothing, and forgets a touch it held.
-                if (code == EventTouch::EventCode::Ended || code == EventTouch::EventCode::Cancelled ||
-                    !l->registered_)
+                if (code == EventTouch::EventCode::Ended || code == EventTouch::EventCode::Cancelled || !l->registered_)
                     one->unclaim(id);
                 continue;
             }

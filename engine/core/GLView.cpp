@@ -86,8 +86,8 @@ void GLView::handleTouchesCancel(int count, const int ids[], const float xs[], c
     handleInPixels(EventTouch::EventCode::Cancelled, count, ids, xs, ys);
 }
 
-void GLView::handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[],
-                                   const float xs[], const float ys[]) {
+void GLView::handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[], const float xs[],
+                                   const float ys[]) {
     const float h = getDesignResolutionSize().height;
     std::vector<Touch*> touches;
     std::vector<int> released;
@@ -96,15 +96,15 @@ void GLView::handleTouchesInDesign(EventTouch::EventCode code, int count, const 
         for (int k = 0; k < kMaxTouches; ++k)
             if (slots_[k].used && slots_[k].hostId == ids[i]) slot = k;
         if (code == EventTouch::EventCode::Began) {
-            if (slot >= 0) continue;   // already down: ignore the repeated begin
+            if (slot >= 0) continue;  // already down: ignore the repeated begin
             for (int k = 0; k < kMaxTouches && slot < 0; ++k)
                 if (!slots_[k].used) slot = k;
-            if (slot < 0) continue;    // more fingers than we track
+            if (slot < 0) continue;  // more fingers than we track
             slots_[slot].used = true;
             slots_[slot].hostId = ids[i];
             touches_[slot].setTouchInfo(slot, Vec2(xs[i], ys[i]), h, true);
         } else {
-            if (slot < 0) continue;    // a move or end of a touch we never saw begin
+            if (slot < 0) continue;  // a move or end of a touch we never saw begin
             touches_[slot].setTouchInfo(slot, Vec2(xs[i], ys[i]), h, false);
             if (code != EventTouch::EventCode::Moved) released.push_back(slot);
         }

@@ -55,8 +55,8 @@ public:
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
     /// The same in design units (origin top-left); the test stage uses these.
-    void handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[],
-                               const float xs[], const float ys[]);
+    void handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[], const float xs[],
+                               const float ys[]);
     void handleKey(KeyCode code, bool pressed);
 
     /// Fingers currently down.
@@ -67,8 +67,7 @@ public:
 
 private:
     GLView() = default;
-    void handleInPixels(EventTouch::EventCode code, int count, const int ids[], const float xs[],
-                        const float ys[]);
+    void handleInPixels(EventTouch::EventCode code, int count, const int ids[], const float xs[], const float ys[]);
 
     std::string name_;
     Size frameSize_;

@@ -25,7 +25,7 @@ Label::Label() {
 
 void Label::remeasure() {
     ++version_;
-    markDrawChanged();   // the glyphs it meets change with it
+    markDrawChanged();  // the glyphs it meets change with it
     run_.contentSize = run_.fontFile.empty() ? Size() : measureText(run_);
     setContentSize(run_.contentSize);
 }

@@ -16,8 +16,7 @@ enum class TextVAlignment { Top = 0, Center = 1, Bottom = 2 };
 class Label : public Node {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(),
-                                TextHAlignment hAlign = TextHAlignment::Left,
+                                const Size& dimensions = Size(), TextHAlignment hAlign = TextHAlignment::Left,
                                 TextVAlignment vAlign = TextVAlignment::Top);
     Label();
 

@@ -31,9 +31,9 @@ std::string vformat(const char* fmt, va_list ap) {
 void emit(int priority, const char* tag, std::string text) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (g_toStderr) {
-        const char level = priority >= kLogError  ? 'E'
-                           : priority >= kLogWarn ? 'W'
-                           : priority >= kLogInfo ? 'I'
+        const char level = priority >= kLogError   ? 'E'
+                           : priority >= kLogWarn  ? 'W'
+                           : priority >= kLogInfo  ? 'I'
                            : priority >= kLogDebug ? 'D'
                                                    : 'V';
         std::fprintf(stderr, "%c/%s: %s\n", level, tag, text.c_str());

@@ -12,8 +12,7 @@ enum LogPriority { kLogVerbose = 2, kLogDebug = 3, kLogInfo = 4, kLogWarn = 5, k
 
 /// Debug line under the tag "ombrel".
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void logPriority(int priority, const char* tag, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+void logPriority(int priority, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 /// printf into a std::string (any length).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -21,7 +20,7 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 struct LogLine {
     int priority = kLogDebug;
     std::string tag;
-    std::string text;   // without a trailing newline
+    std::string text;  // without a trailing newline
 };
 
 /// Lines logged since the last clear (the oldest are dropped past 20000).

@@ -13,9 +13,12 @@ struct Mat4 {
     static Mat4 identity() { return {}; }
     static Mat4 fromAffine(const Affine& t) {
         Mat4 r;
-        r.m[0] = t.a;  r.m[1] = t.b;
-        r.m[4] = t.c;  r.m[5] = t.d;
-        r.m[12] = t.tx; r.m[13] = t.ty;
+        r.m[0] = t.a;
+        r.m[1] = t.b;
+        r.m[4] = t.c;
+        r.m[5] = t.d;
+        r.m[12] = t.tx;
+        r.m[13] = t.ty;
         return r;
     }
     /// this * o: apply o first, then this.

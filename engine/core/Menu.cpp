@@ -25,10 +25,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 void MenuItemImage::showImage() {
     const std::string* want = &normal_;
-    if (!enabled_ && !disabled_.empty())
-        want = &disabled_;
-    else if (selected_ && !selected_image_.empty())
-        want = &selected_image_;
+    if (!enabled_ && !disabled_.empty()) want = &disabled_;
+    else if (selected_ && !selected_image_.empty()) want = &selected_image_;
     if (*want != getTextureFile()) setTexture(*want);
 }
 
@@ -93,7 +91,7 @@ void Menu::onExit() {
 MenuItemImage* Menu::itemForTouch(Touch* touch) {
     const Vec2 p = convertToNodeSpace(touch->getLocation());
     const auto& items = getChildren();
-    for (size_t i = items.size(); i-- > 0;) {   // top-most first
+    for (size_t i = items.size(); i-- > 0;) {  // top-most first
         auto* item = dynamic_cast<MenuItemImage*>(items[i]);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         if (item->rect().containsPoint(p)) return item;

@@ -33,7 +33,7 @@ private:
     float fade_ = 0.2f, minSeg_ = 3, stroke_ = 40;
     std::string texture_;
     BlendFunc blend_ = BlendFunc::premultiplied();
-    std::vector<Point> points_;   // ring of capacity points, newest last
+    std::vector<Point> points_;  // ring of capacity points, newest last
     size_t count_ = 0;
     std::vector<Vertex> verts_;
 };

@@ -68,7 +68,8 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setScale(float sx, float sy) {
     if (scaleX_ == sx && scaleY_ == sy) return;
-    if ((scaleX_ == 0 || scaleY_ == 0) != (sx == 0 || sy == 0)) markDrawChanged();   // a subtree scaled to nothing is not walked
+    if ((scaleX_ == 0 || scaleY_ == 0) != (sx == 0 || sy == 0))
+        markDrawChanged();  // a subtree scaled to nothing is not walked
     scaleX_ = sx;
     scaleY_ = sy;
     markTransformDirty();
@@ -101,10 +102,8 @@ void Node::setRotationAboutX(float degrees) {
 
 void Node::setLocalZOrder(int z) {
     if (localZOrder_ == z) return;
-    if (parent_)
-        parent_->reorderChild(this, z);
-    else
-        localZOrder_ = z;
+    if (parent_) parent_->reorderChild(this, z);
+    else localZOrder_ = z;
 }
 
 // --- Transforms ----------------------------------------------------------------------
@@ -166,8 +165,7 @@ Mat4 Node::getNodeToWorldMatrix() const {
 
 Rect Node::getBoundingBox() const {
     const Affine t = getNodeToParentTransform();
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                       t.apply({0, contentSize_.height}),
+    const Vec2 p[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
                        t.apply({contentSize_.width, contentSize_.height})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < 4; ++i) {
@@ -179,13 +177,9 @@ Rect Node::getBoundingBox() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -232,7 +226,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     const bool loose = child && !child->parent_;
     addChild(child, localZOrder, child ? child->tag_ : kInvalidTag);
-    if (loose && child->parent_) child->setName(name);   // also when a subclass re-routes the child
+    if (loose && child->parent_) child->setName(name);  // also when a subclass re-routes the child
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -376,8 +370,8 @@ void Node::scheduleUpdate() { getScheduler()->scheduleUpdate(this); }
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
 bool Node::isUpdateScheduled() const { return updateScheduled_; }
 
-void Node::scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval,
-                         unsigned repeat, float delay) {
+void Node::scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
+                         float delay) {
     getScheduler()->schedule(std::move(fn), this, key, interval, repeat, delay);
 }
 

@@ -57,9 +57,7 @@ public:
     /// Anchor in units of the content size ((0.5, 0.5) = centre).
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const {
-        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-    }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
     /// When set, position places the lower-left corner (layers and scenes).
@@ -108,7 +106,7 @@ public:
     virtual void setColor(const Color3B& color) { color_ = color; }
     const Color3B& getColor() const { return color_; }
     virtual void setOpacity(uint8_t opacity) {
-        if ((opacity_ == 0) != (opacity == 0)) markDrawChanged();   // a quad at 0 is dropped unseen
+        if ((opacity_ == 0) != (opacity == 0)) markDrawChanged();  // a quad at 0 is dropped unseen
         opacity_ = opacity;
     }
     uint8_t getOpacity() const { return opacity_; }
@@ -193,39 +191,50 @@ public:
     /// the first run is after delay when delay > 0, otherwise after interval;
     /// interval 0 = every frame.
     template <class T>
-    void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0) {
+    void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         T* self = static_cast<T*>(this);
-        scheduleKeyed(memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
+        scheduleKeyed(
+            memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay);
     }
     template <class T>
-    void schedule(void (T::*fn)(), float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0) {
+    void schedule(void (T::*fn)(), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         T* self = static_cast<T*>(this);
-        scheduleKeyed(memberKey(fn), [self, fn](float) { (self->*fn)(); }, interval, repeat, delay);
+        scheduleKeyed(
+            memberKey(fn), [self, fn](float) { (self->*fn)(); }, interval, repeat, delay);
     }
     /// One run after delay (0 = next frame); replaces a pending one.
     template <class T>
-    void scheduleOnce(void (T::*fn)(float), float delay) { schedule(fn, 0, 0, delay); }
+    void scheduleOnce(void (T::*fn)(float), float delay) {
+        schedule(fn, 0, 0, delay);
+    }
     template <class T>
-    void scheduleOnce(void (T::*fn)(), float delay) { schedule(fn, 0, 0, delay); }
+    void scheduleOnce(void (T::*fn)(), float delay) {
+        schedule(fn, 0, 0, delay);
+    }
     /// Does nothing when the member is not scheduled.
     template <class T>
-    void unschedule(void (T::*fn)(float)) { unscheduleKeyed(memberKey(fn)); }
+    void unschedule(void (T::*fn)(float)) {
+        unscheduleKeyed(memberKey(fn));
+    }
     template <class T>
-    void unschedule(void (T::*fn)()) { unscheduleKeyed(memberKey(fn)); }
+    void unschedule(void (T::*fn)()) {
+        unscheduleKeyed(memberKey(fn));
+    }
     template <class T>
-    bool isScheduled(void (T::*fn)(float)) const { return isScheduledKeyed(memberKey(fn)); }
+    bool isScheduled(void (T::*fn)(float)) const {
+        return isScheduledKeyed(memberKey(fn));
+    }
     template <class T>
-    bool isScheduled(void (T::*fn)()) const { return isScheduledKeyed(memberKey(fn)); }
+    bool isScheduled(void (T::*fn)()) const {
+        return isScheduledKeyed(memberKey(fn));
+    }
 
     /// Closures keyed by a string, with the same rules as member timers.
     void schedule(std::function<void(float)> fn, const std::string& key) { schedule(std::move(fn), 0, key); }
     void schedule(std::function<void(float)> fn, float interval, const std::string& key) {
         schedule(std::move(fn), interval, kRepeatForever, 0, key);
     }
-    void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
-                  const std::string& key) {
+    void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay, const std::string& key) {
         scheduleKeyed(TimerKey(key), std::move(fn), interval, repeat, delay);
     }
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
@@ -259,7 +268,10 @@ public:
 
 protected:
     /// Called by setters that change the local transform.
-    void markTransformDirty() { transformDirty_ = true; modelViewDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        modelViewDirty_ = true;
+    }
     /// The model-view from the last visit.
     const Mat4& getModelViewTransform() const { return modelView_; }
 
@@ -269,9 +281,11 @@ private:
     friend class Scheduler;
 
     template <class F>
-    static TimerKey memberKey(F fn) { return TimerKey::forMember(fn); }
-    void scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval,
-                       unsigned repeat, float delay);
+    static TimerKey memberKey(F fn) {
+        return TimerKey::forMember(fn);
+    }
+    void scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
+                       float delay);
     void unscheduleKeyed(const TimerKey& key);
     bool isScheduledKeyed(const TimerKey& key) const;
     void detachChild(size_t index, bool cleanup);

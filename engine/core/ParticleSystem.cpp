@@ -182,8 +182,8 @@ void ParticleSystem::emitOne() {
     const Color4F end = vary(c.endColor, c.endColorVariance);
     const float ttl = p.timeToLive > 0 ? p.timeToLive : 1.0f;
     p.color = start;
-    p.colorDelta = Color4F((end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl,
-                           (end.a - start.a) / ttl);
+    p.colorDelta =
+        Color4F((end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl, (end.a - start.a) / ttl);
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVariance * spread());
     if (c.endSize >= 0) {
@@ -254,11 +254,11 @@ void ParticleSystem::draw(Renderer& renderer, const Mat4& transform, uint32_t fl
     const float nodeAlpha = getOpacity() / 255.0f;
     const bool premultiply = !config_.additive;
     static const float us[4] = {0, 1, 0, 1};
-    static const float vs[4] = {1, 1, 0, 0};   // v = 0 is the image's top row
+    static const float vs[4] = {1, 1, 0, 0};  // v = 0 is the image's top row
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
         const float h = p.size * 0.5f;
-        const float rad = -p.rotation * kDegToRad;   // clockwise
+        const float rad = -p.rotation * kDegToRad;  // clockwise
         const float cs = std::cos(rad), sn = std::sin(rad);
         const float cx[4] = {-h, h, -h, h};
         const float cy[4] = {-h, -h, h, h};

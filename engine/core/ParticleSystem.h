@@ -17,19 +17,19 @@ namespace eng {
 /// default of a missing key.
 struct ParticleConfig {
     int maxParticles = 100;
-    float duration = -1;            ///< seconds of emission; -1 = endless
-    float emissionRate = -1;        ///< particles per second; < 0 = maxParticles / life
+    float duration = -1;      ///< seconds of emission; -1 = endless
+    float emissionRate = -1;  ///< particles per second; < 0 = maxParticles / life
     float life = 1, lifeVariance = 0;
     float speed = 100, speedVariance = 0;
-    float angle = 90, angleVariance = 0;   ///< degrees, counter-clockwise from +x
+    float angle = 90, angleVariance = 0;  ///< degrees, counter-clockwise from +x
     Vec2 gravity;
     float radialAccel = 0, tangentialAccel = 0;
     Vec2 positionVariance;
     Color4F startColor{1, 1, 1, 1}, startColorVariance{0, 0, 0, 0};
     Color4F endColor{1, 1, 1, 0}, endColorVariance{0, 0, 0, 0};
     float startSize = 32, startSizeVariance = 0;
-    float endSize = -1, endSizeVariance = 0;   ///< endSize -1: keep the start size
-    float startSpin = 0, startSpinVariance = 0, endSpin = 0, endSpinVariance = 0;   ///< degrees
+    float endSize = -1, endSizeVariance = 0;                                       ///< endSize -1: keep the start size
+    float startSpin = 0, startSpinVariance = 0, endSpin = 0, endSpinVariance = 0;  ///< degrees
     std::string texture = "particle_default.png";
     bool additive = false;
 
@@ -49,7 +49,7 @@ struct Particle {
     float radialAccel = 0, tangentialAccel = 0;
     Color4F color, colorDelta{0, 0, 0, 0};
     float size = 0, sizeDelta = 0;
-    float rotation = 0, rotationDelta = 0;   ///< degrees, clockwise
+    float rotation = 0, rotationDelta = 0;  ///< degrees, clockwise
     float timeToLive = 0;
 };
 

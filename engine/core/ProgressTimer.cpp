@@ -26,7 +26,7 @@ void ProgressTimer::setSprite(Sprite* sprite) {
 
 void ProgressTimer::setPercentage(float percent) {
     const float next = std::min(100.0f, std::max(0.0f, percent));
-    if ((percentage_ <= 0) != (next <= 0)) markDrawChanged();   // nothing is drawn at 0
+    if ((percentage_ <= 0) != (next <= 0)) markDrawChanged();  // nothing is drawn at 0
     percentage_ = next;
 }
 
@@ -39,15 +39,33 @@ Rect ProgressTimer::getBarRect() const {
     const Vec2 offset((1 - barChangeRate_.x + alpha * barChangeRate_.x) * 0.5f,
                       (1 - barChangeRate_.y + alpha * barChangeRate_.y) * 0.5f);
     Vec2 lo = midpoint_ - offset, hi = midpoint_ + offset;
-    if (lo.x < 0) { hi.x -= lo.x; lo.x = 0; }
-    if (hi.x > 1) { lo.x -= hi.x - 1; hi.x = 1; }
-    if (lo.y < 0) { hi.y -= lo.y; lo.y = 0; }
-    if (hi.y > 1) { lo.y -= hi.y - 1; hi.y = 1; }
+    if (lo.x < 0) {
+        hi.x -= lo.x;
+        lo.x = 0;
+    }
+    if (hi.x > 1) {
+        lo.x -= hi.x - 1;
+        hi.x = 1;
+    }
+    if (lo.y < 0) {
+        hi.y -= lo.y;
+        lo.y = 0;
+    }
+    if (hi.y > 1) {
+        lo.y -= hi.y - 1;
+        hi.y = 1;
+    }
     if (reverse_) {
         // Grow from the far side instead.
         const Vec2 l2(1 - hi.x, 1 - hi.y), h2(1 - lo.x, 1 - lo.y);
-        if (barChangeRate_.x != 0) { lo.x = l2.x; hi.x = h2.x; }
-        if (barChangeRate_.y != 0) { lo.y = l2.y; hi.y = h2.y; }
+        if (barChangeRate_.x != 0) {
+            lo.x = l2.x;
+            hi.x = h2.x;
+        }
+        if (barChangeRate_.y != 0) {
+            lo.y = l2.y;
+            hi.y = h2.y;
+        }
     }
     return Rect(lo, Size(hi.x - lo.x, hi.y - lo.y));
 }
@@ -77,8 +95,8 @@ void ProgressTimer::draw(Renderer& renderer, const Mat4& transform, uint32_t fla
         vertexAt(r.getMinX(), r.getMaxY(), verts_[2]);
         vertexAt(r.getMaxX(), r.getMaxY(), verts_[3]);
         static const ProgramRef kDefault;
-        renderer.submitQuads(getGlobalZOrder(), sprite_->getTextureFile(), kDefault,
-                             sprite_->getBlendFunc(), verts_, 1);
+        renderer.submitQuads(getGlobalZOrder(), sprite_->getTextureFile(), kDefault, sprite_->getBlendFunc(), verts_,
+                             1);
         return;
     }
     // Radial: boundary points of the unit square swept clockwise from the top,
@@ -104,7 +122,7 @@ void ProgressTimer::draw(Renderer& renderer, const Mat4& transform, uint32_t fla
         if (a < 0) a += kTwoPi;
         if (a > 0 && a < sweep) angles[count++] = a;
     }
-    for (int i = 2; i < count; ++i)   // a handful of corner angles: insertion sort
+    for (int i = 2; i < count; ++i)  // a handful of corner angles: insertion sort
         for (int j = i; j > 1 && angles[j - 1] > angles[j]; --j) std::swap(angles[j - 1], angles[j]);
     angles[count++] = sweep;
     int n = 0;
@@ -113,8 +131,8 @@ void ProgressTimer::draw(Renderer& renderer, const Mat4& transform, uint32_t fla
         vertexAt(p.x, p.y, verts_[n++]);
         vertexAt(m.x, m.y, verts_[n++]);
     }
-    renderer.submitTriangleStrip(getGlobalZOrder(), sprite_->getTextureFile(), sprite_->getBlendFunc(),
-                                 verts_, uint32_t(n > 0 ? n - 1 : 0));
+    renderer.submitTriangleStrip(getGlobalZOrder(), sprite_->getTextureFile(), sprite_->getBlendFunc(), verts_,
+                                 uint32_t(n > 0 ? n - 1 : 0));
 }
 
 }  // namespace eng

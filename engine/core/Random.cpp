@@ -84,7 +84,7 @@ float randomReal(float a, float b) {
     if (s.rrFn) return s.rrFn(a, b);
     const double u = double(s.rr.next64() >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
     float v = float(double(a) + (double(b) - double(a)) * u);
-    if (a < b && v >= b) v = std::nextafter(b, a);   // rounding must not reach the open end
+    if (a < b && v >= b) v = std::nextafter(b, a);  // rounding must not reach the open end
     return v;
 }
 

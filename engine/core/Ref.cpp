@@ -32,7 +32,7 @@ void drainAutoreleasePool() {
     // and keep draining until the pool stays empty.
     static std::vector<Ref*> draining;
     static bool busy = false;
-    if (busy) return;   // a destructor asked again: the running drain covers it
+    if (busy) return;  // a destructor asked again: the running drain covers it
     busy = true;
     while (!pool().empty()) {
         draining.swap(pool());

@@ -21,10 +21,10 @@ class RenderTarget;
 
 /// GL blend factors (the values of the GL enums, so the core needs no GL header).
 struct BlendFunc {
-    uint32_t src = 1;        // GL_ONE
-    uint32_t dst = 0x0303;   // GL_ONE_MINUS_SRC_ALPHA
+    uint32_t src = 1;       // GL_ONE
+    uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
-    static constexpr BlendFunc additive() { return {0x0302, 1}; }   // SRC_ALPHA, ONE
+    static constexpr BlendFunc additive() { return {0x0302, 1}; }  // SRC_ALPHA, ONE
     static constexpr BlendFunc straightAlpha() { return {0x0302, 0x0303}; }
     constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
 };
@@ -47,21 +47,21 @@ struct ProgramRef {
 
 /// Per-draw integer/float uniforms a custom program may need.
 struct UniformValues {
-    std::function<void(uint32_t program)> apply;   // called with the GL program id
+    std::function<void(uint32_t program)> apply;  // called with the GL program id
 };
 
 /// Text to draw: the renderer lays out glyphs from the font atlas.
 struct TextRun {
-    std::string fontFile;       // bare asset name
+    std::string fontFile;  // bare asset name
     float fontSize = 12;
     std::string text;
     Color4B color;
     Color4B outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;
-    int hAlign = 1;             // 0 left, 1 centre, 2 right
-    int vAlign = 0;             // in a fixed box: 0 top, 1 centre, 2 bottom
-    Size dimensions;            // 0 x 0: no fixed box
-    Size contentSize;           // the measured size (the node's content size)
+    int hAlign = 1;    // 0 left, 1 centre, 2 right
+    int vAlign = 0;    // in a fixed box: 0 top, 1 centre, 2 bottom
+    Size dimensions;   // 0 x 0: no fixed box
+    Size contentSize;  // the measured size (the node's content size)
 };
 
 /// A label's drawn text kept between frames: its glyph quads in box
@@ -71,7 +71,7 @@ struct TextRun {
 /// filled by the renderer that drew it.
 struct TextCache {
     struct Quad {
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // box coordinates
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box coordinates
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         uint32_t texture = 0;
     };
@@ -79,15 +79,15 @@ struct TextCache {
         uint32_t texture = 0;
         uint32_t firstVertex = 0, vertexCount = 0;
     };
-    uint64_t version = 0;           // the label's text version the quads belong to
-    uint64_t builtBy = 0;           // the renderer that built them (its glyph pages); 0 = none
+    uint64_t version = 0;  // the label's text version the quads belong to
+    uint64_t builtBy = 0;  // the renderer that built them (its glyph pages); 0 = none
     // The text version whose glyphs a renderer noted in a frame it did not draw.
     uint64_t reservedVersion = 0, reservedBy = 0;
-    std::vector<Quad> quads;        // the outline's quads first, then the fill's
+    std::vector<Quad> quads;  // the outline's quads first, then the fill's
     uint32_t outlineQuads = 0;
     // The last frame's vertices and what they were made with.
     std::vector<Vertex> vertices;
-    std::vector<Run> runs;          // one per page change, in draw order
+    std::vector<Run> runs;  // one per page change, in draw order
     Mat4 transform;
     Color4B color, outlineColor;
     uint8_t opacity = 0;
@@ -97,8 +97,8 @@ struct TextCache {
 /// A node's image as the renderer that drew it last resolved it, so that
 /// drawing it again looks nothing up by name. Reset when the image changes.
 struct TextureSlot {
-    uint64_t renderer = 0;          // 0 = not resolved
-    const void* entry = nullptr;    // the renderer's own record of the image
+    uint64_t renderer = 0;        // 0 = not resolved
+    const void* entry = nullptr;  // the renderer's own record of the image
 };
 
 class Renderer {
@@ -107,21 +107,19 @@ public:
 
     /// Quads: 4 vertices each (bottom-left, bottom-right, top-left, top-right).
     /// textureFile is a bare asset name ("" = white, untextured).
-    virtual void submitQuads(float globalOrder, const std::string& textureFile,
-                             const ProgramRef& program, BlendFunc blend,
-                             const Vertex* vertices, uint32_t quadCount,
+    virtual void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
+                             BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                              const UniformValues* uniforms = nullptr) = 0;
     /// As submitQuads, for a node that keeps its image's slot between frames.
     virtual void submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
-                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices,
-                                 uint32_t quadCount, const UniformValues* uniforms = nullptr) {
+                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                                 const UniformValues* uniforms = nullptr) {
         submitQuads(globalOrder, textureFile, program, blend, vertices, quadCount, uniforms);
     }
     /// Triangle strip (motion streaks, radial progress).
-    virtual void submitTriangleStrip(float globalOrder, const std::string& textureFile,
-                                     BlendFunc blend, const Vertex* vertices, uint32_t count) = 0;
-    virtual void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
-                            uint8_t opacity) = 0;
+    virtual void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
+                                     const Vertex* vertices, uint32_t count) = 0;
+    virtual void submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) = 0;
     /// A label's text drawn in color (the run's own colour tinted): as
     /// submitText, with the work of earlier frames kept in cache. version
     /// changes whenever anything of the run but its colours changes.
@@ -162,15 +160,12 @@ public:
     virtual void destroyRenderTarget(uint32_t target) {}
     /// Queued: remembers the bound framebuffer and viewport, binds the target,
     /// sets its viewport and clears it to clearColor.
-    virtual void beginRenderTarget(float globalOrder, uint32_t target,
-                                   Color4F clearColor = Color4F(0, 0, 0, 0)) {}
+    virtual void beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor = Color4F(0, 0, 0, 0)) {}
     /// Queued: rebinds the framebuffer and viewport remembered at begin.
     virtual void endRenderTarget(float globalOrder, uint32_t target) {}
     /// The texture name that draws a target's picture through submitQuads. Its
     /// rows run bottom-up (GL order), so a sprite of it flips v.
-    static std::string renderTargetTextureName(uint32_t target) {
-        return "@target/" + std::to_string(target);
-    }
+    static std::string renderTargetTextureName(uint32_t target) { return "@target/" + std::to_string(target); }
 
     /// Queued: limits drawing to a rectangle of design space (a clip inside a
     /// clip keeps their overlap) until the matching popClip.
@@ -197,8 +192,8 @@ public:
 /// Accepts every command and draws nothing; the model-view stack still works.
 class NullRenderer final : public Renderer {
 public:
-    void submitQuads(float, const std::string&, const ProgramRef&, BlendFunc, const Vertex*,
-                     uint32_t, const UniformValues*) override {}
+    void submitQuads(float, const std::string&, const ProgramRef&, BlendFunc, const Vertex*, uint32_t,
+                     const UniformValues*) override {}
     void submitTriangleStrip(float, const std::string&, BlendFunc, const Vertex*, uint32_t) override {}
     void submitText(float, const TextRun&, const Mat4&, uint8_t) override {}
     void submitLabelText(float, const TextRun&, Color4B, const Mat4&, uint8_t, uint64_t, TextCache&) override {}

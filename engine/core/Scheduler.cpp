@@ -32,8 +32,7 @@ void Scheduler::kill(Timer* t) {
     timersHaveGaps_ = true;
 }
 
-void Scheduler::schedule(Callback fn, Node* target, const TimerKey& key, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Callback fn, Node* target, const TimerKey& key, float interval, unsigned repeat, float delay) {
     if (!fn) return;
     if (Timer* old = find(target, key)) kill(old);
     auto t = std::make_unique<Timer>();
@@ -54,9 +53,7 @@ void Scheduler::unschedule(Node* target, const TimerKey& key) {
     if (!updating_) compact();
 }
 
-bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
-    return find(target, key) != nullptr;
-}
+bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const { return find(target, key) != nullptr; }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
     if (!target) return;
@@ -91,9 +88,9 @@ size_t Scheduler::timerCount() const {
 
 void Scheduler::compact() {
     if (updatesHaveGaps_) {
-        updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                      [](const UpdateEntry& u) { return u.target == nullptr; }),
-                       updates_.end());
+        updates_.erase(
+            std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.target == nullptr; }),
+            updates_.end());
         updatesHaveGaps_ = false;
     }
     if (timersHaveGaps_) {

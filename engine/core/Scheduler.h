@@ -60,8 +60,7 @@ public:
 
     /// target may be null (a timer of nobody: ticks whenever the engine runs).
     /// repeat = extra runs after the first (kRepeatForever: endless).
-    void schedule(Callback fn, Node* target, const TimerKey& key, float interval,
-                  unsigned repeat, float delay);
+    void schedule(Callback fn, Node* target, const TimerKey& key, float interval, unsigned repeat, float delay);
     void scheduleOnce(Callback fn, Node* target, const TimerKey& key, float delay) {
         schedule(std::move(fn), target, key, 0, 0, delay);
     }

@@ -55,17 +55,13 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     jumpToTop();
 }
 
-void ScrollView::addChild(Node* child, int localZOrder, int tag) {
-    inner_->addChild(child, localZOrder, tag);
-}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { inner_->removeAllChildrenWithCleanup(cleanup); }
 
 void ScrollView::removeChild(Node* child, bool cleanup) {
-    if (child && child->getParent() == inner_)
-        inner_->removeChild(child, cleanup);
-    else if (child != inner_)
-        Node::removeChild(child, cleanup);
+    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
+    else if (child != inner_) Node::removeChild(child, cleanup);
 }
 
 Node* ScrollView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
@@ -141,9 +137,7 @@ bool ScrollView::interceptTouch(int phase, Touch* touch) {
             if (dragging_) moveInner(dy);
             return dragging_;
         }
-        default:
-            dragging_ = false;
-            return false;
+        default: dragging_ = false; return false;
     }
 }
 

@@ -34,7 +34,7 @@ public:
 
     void setBlendFunc(const BlendFunc& blend) {
         blend_ = blend;
-        markDrawChanged();   // whether a quad at opacity 0 is dropped depends on it
+        markDrawChanged();  // whether a quad at opacity 0 is dropped depends on it
     }
     const BlendFunc& getBlendFunc() const { return blend_; }
     void setProgram(const ProgramRef& program) {
@@ -43,7 +43,10 @@ public:
     }
     const ProgramRef& getProgram() const { return program_; }
     /// Uniforms handed to the renderer with this sprite's quad (custom programs).
-    void setUniformValues(const UniformValues& values) { uniforms_ = values; hasUniforms_ = bool(values.apply); }
+    void setUniformValues(const UniformValues& values) {
+        uniforms_ = values;
+        hasUniforms_ = bool(values.apply);
+    }
 
     void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) override;
     /// The quad as last drawn (world coordinates): bottom-left, bottom-right, top-left, top-right.
@@ -54,7 +57,7 @@ protected:
 
 private:
     std::string file_;
-    TextureSlot slot_;   // file_ as the renderer resolved it
+    TextureSlot slot_;  // file_ as the renderer resolved it
     Size textureSize_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::premultiplied();

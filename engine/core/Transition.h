@@ -34,8 +34,7 @@ protected:
 /// Fade through a colour (black unless given).
 class TransitionFade : public TransitionScene {
 public:
-    static TransitionFade* create(float duration, Scene* scene,
-                                  const Color3B& color = Color3B::black());
+    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black());
     const Color3B& getFadeColor() const { return color_; }
     /// Opacity of the colour cover now (0..255).
     uint8_t getCoverOpacity() const;

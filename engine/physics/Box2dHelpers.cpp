@@ -39,8 +39,8 @@ bool isUsablePolygon(const b2Vec2* p, int count, std::string* why) {
     return true;
 }
 
-b2MouseJointDef mouseJointDef(b2Body* ground, b2Body* body, const b2Vec2& target, float maxForce,
-                              float frequencyHz, float dampingRatio, bool collideConnected) {
+b2MouseJointDef mouseJointDef(b2Body* ground, b2Body* body, const b2Vec2& target, float maxForce, float frequencyHz,
+                              float dampingRatio, bool collideConnected) {
     b2MouseJointDef def;
     def.bodyA = ground;
     def.bodyB = body;

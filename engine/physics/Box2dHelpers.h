@@ -20,7 +20,7 @@ bool isUsablePolygon(const b2Vec2* points, int count, std::string* why = nullptr
 /// A mouse joint pulling body toward target (metres) with the spring of
 /// frequencyHz and dampingRatio, turned into stiffness and damping by
 /// b2LinearStiffness for the pair (ground, body).
-b2MouseJointDef mouseJointDef(b2Body* ground, b2Body* body, const b2Vec2& target, float maxForce,
-                              float frequencyHz, float dampingRatio, bool collideConnected = true);
+b2MouseJointDef mouseJointDef(b2Body* ground, b2Body* body, const b2Vec2& target, float maxForce, float frequencyHz,
+                              float dampingRatio, bool collideConnected = true);
 
 }  // namespace eng

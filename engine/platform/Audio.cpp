@@ -12,7 +12,7 @@ namespace eng {
 namespace {
 
 float clampVolume(float v) {
-    if (!(v >= 0.0f)) return 0.0f;   // also NaN
+    if (!(v >= 0.0f)) return 0.0f;  // also NaN
     return std::min(v, 1.0f);
 }
 
@@ -46,8 +46,7 @@ void Audio::reset(std::unique_ptr<AudioBackend> backend) {
 std::string Audio::resolve(const std::string& file) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty() && reportedMissing_.insert(file).second)
-        logPriority(kLogError, "ombrel", "audio: sound file \"%s\" not found; it plays nothing",
-                    file.c_str());
+        logPriority(kLogError, "ombrel", "audio: sound file \"%s\" not found; it plays nothing", file.c_str());
     return path;
 }
 

@@ -11,8 +11,8 @@ public:
     virtual ~AudioBackend() = default;
 
     /// path is the resolved full path, "" when the file was not found (play nothing then).
-    virtual void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop,
-                            float pitch, float pan, float gain, float effectsVolume) = 0;
+    virtual void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch,
+                            float pan, float gain, float effectsVolume) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void setEffectsVolume(float volume) = 0;
     virtual void playMusic(const std::string& file, const std::string& path, bool loop, float musicVolume) = 0;

@@ -2,8 +2,8 @@
 
 namespace eng {
 
-void AudioRecorder::playEffect(unsigned id, const std::string& file, const std::string& path, bool loop,
-                               float pitch, float pan, float gain, float effectsVolume) {
+void AudioRecorder::playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch,
+                               float pan, float gain, float effectsVolume) {
     AudioEvent e;
     e.type = AudioEvent::Type::PlayEffect;
     e.id = id;

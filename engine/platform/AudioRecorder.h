@@ -12,9 +12,9 @@ namespace eng {
 struct AudioEvent {
     enum class Type { PlayEffect, StopEffect, SetEffectsVolume, PlayMusic, SetMusicVolume, StopMusic, End };
     Type type = Type::PlayEffect;
-    unsigned id = 0;          // effects
-    std::string file;         // asset name as asked
-    bool found = false;       // the file exists
+    unsigned id = 0;     // effects
+    std::string file;    // asset name as asked
+    bool found = false;  // the file exists
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1;
     float effectsVolume = 1;  // in force at the call (after it, for a volume change)
@@ -23,8 +23,8 @@ struct AudioEvent {
 
 class AudioRecorder final : public AudioBackend {
 public:
-    void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch,
-                    float pan, float gain, float effectsVolume) override;
+    void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch, float pan,
+                    float gain, float effectsVolume) override;
     void stopEffect(unsigned id) override;
     void setEffectsVolume(float volume) override;
     void playMusic(const std::string& file, const std::string& path, bool loop, float musicVolume) override;

@@ -17,8 +17,7 @@ std::unique_ptr<DeviceBackend>& slot() {
 }
 
 bool acceptableUrl(const std::string& url) {
-    const bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ||
-                        url.rfind("market://", 0) == 0;
+    const bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0;
     if (!scheme) return false;
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return false;
@@ -65,9 +64,7 @@ int DeviceRecorder::exitRequests() const {
     return n;
 }
 
-void DesktopDevice::vibrate(float seconds) {
-    logPriority(kLogDebug, "ombrel", "device: vibrate %.3f s", seconds);
-}
+void DesktopDevice::vibrate(float seconds) { logPriority(kLogDebug, "ombrel", "device: vibrate %.3f s", seconds); }
 
 void DesktopDevice::openURL(const std::string& url) {
     // Two forks so the browser is never our child to reap: the middle child

@@ -90,8 +90,8 @@ std::u16string utf8ToUtf16(const std::string& s) {
             }
         } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80 &&
                    (p[i + 3] & 0xC0) == 0x80) {
-            const uint32_t v = ((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
-                               (p[i + 3] & 0x3Fu);
+            const uint32_t v =
+                ((c & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
             if (v >= 0x10000 && v <= 0x10FFFF) {
                 cp = v;
                 len = 4;
@@ -129,10 +129,10 @@ void appendUtf8(std::string& out, uint32_t cp) {
 
 bool clearException(JNIEnv* env, const JniMethodInfo& info, const char* when) {
     if (!env->ExceptionCheck()) return false;
-    env->ExceptionDescribe();   // prints and clears
+    env->ExceptionDescribe();  // prints and clears
     env->ExceptionClear();
-    logPriority(kLogError, "ombrel", "jni: Java exception %s %s.%s%s", when, info.classPath.c_str(),
-                info.name.c_str(), info.signature.c_str());
+    logPriority(kLogError, "ombrel", "jni: Java exception %s %s.%s%s", when, info.classPath.c_str(), info.name.c_str(),
+                info.signature.c_str());
     return true;
 }
 
@@ -147,8 +147,7 @@ bool buildArgs(JNIEnv* env, const JniMethodInfo& info, const std::vector<Value>&
     }
     if (types.size() != args.size()) {
         logPriority(kLogError, "ombrel", "jni: %s.%s%s takes %zu arguments, %zu given; call skipped",
-                    info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), types.size(),
-                    args.size());
+                    info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), types.size(), args.size());
         return false;
     }
     out.resize(args.size());
@@ -170,7 +169,7 @@ bool buildArgs(JNIEnv* env, const JniMethodInfo& info, const std::vector<Value>&
             case 'J': v.j = args[i].asInt(); break;
             case 'F': v.f = args[i].asFloat(); break;
             case 'D': v.d = args[i].asDouble(); break;
-            default: v.l = nullptr; break;   // other objects: null
+            default: v.l = nullptr; break;  // other objects: null
         }
         out[i] = v;
     }
@@ -201,8 +200,7 @@ JNIEnv* getEnv() {
     JNIEnv* env = nullptr;
     const jint r = gVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (r == JNI_OK) return env;
-    if (r == JNI_EDETACHED && gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
-        return env;
+    if (r == JNI_EDETACHED && gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) return env;
     logPriority(kLogError, "ombrel", "jni: cannot get the JNI environment");
     return nullptr;
 }
@@ -240,8 +238,8 @@ bool getStaticMethodInfo(JniMethodInfo& info, const std::string& classPath, cons
     if (!mid || env->ExceptionCheck()) {
         env->ExceptionClear();
         env->DeleteLocalRef(cls);
-        logPriority(kLogWarn, "ombrel", "jni: static method %s.%s%s not found; call skipped",
-                    classPath.c_str(), name.c_str(), signature.c_str());
+        logPriority(kLogWarn, "ombrel", "jni: static method %s.%s%s not found; call skipped", classPath.c_str(),
+                    name.c_str(), signature.c_str());
         return false;
     }
     info.classID = cls;
@@ -261,7 +259,7 @@ bool invoke(JniMethodInfo& info, const std::vector<Value>& args, bool wantBoolea
                         info.classPath.c_str(), info.name.c_str(), info.signature.c_str(), args.size());
             return false;
         }
-        const std::shared_ptr<const HostMethod> fn = info.hostMethod;   // survives an unregister inside the call
+        const std::shared_ptr<const HostMethod> fn = info.hostMethod;  // survives an unregister inside the call
         const Value r = *fn ? (*fn)(args) : Value();
         const bool result = wantBoolean && r.asBool();
         notify(info, args, true, wantBoolean ? Value(result) : Value());
@@ -341,7 +339,7 @@ std::string fromHostString(JNIEnv* env, jstring s) {
             c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;   // lone surrogate
+            c = 0xFFFD;  // lone surrogate
         }
         appendUtf8(out, c);
     }

@@ -52,7 +52,7 @@ struct HostCall {
     std::string classPath, name, signature;
     std::vector<Value> args;
     bool found = false;
-    Value result;   // Bool for boolean calls
+    Value result;  // Bool for boolean calls
 };
 
 namespace jni {
@@ -77,8 +77,8 @@ bool callStaticBoolean(JniMethodInfo& info, const std::vector<Value>& args = {})
 /// Lookup, call and release in one step. The void form returns whether the method was found.
 bool callStaticVoidMethod(const std::string& classPath, const std::string& name, const std::string& signature,
                           const std::vector<Value>& args = {});
-bool callStaticBooleanMethod(const std::string& classPath, const std::string& name,
-                             const std::string& signature, const std::vector<Value>& args = {});
+bool callStaticBooleanMethod(const std::string& classPath, const std::string& name, const std::string& signature,
+                             const std::vector<Value>& args = {});
 
 /// A new host string from UTF-8 (invalid bytes become U+FFFD); a local reference.
 jstring newHostString(JNIEnv* env, const std::string& utf8);

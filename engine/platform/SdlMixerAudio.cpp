@@ -67,7 +67,7 @@ ChunkPtr pitchedCopy(const Mix_Chunk& src, float pitch, int frameBytes, int chan
         SDL_free(buf);
         return nullptr;
     }
-    chunk->allocated = 1;   // Mix_FreeChunk frees buf too
+    chunk->allocated = 1;  // Mix_FreeChunk frees buf too
     return ChunkPtr(chunk);
 }
 
@@ -80,7 +80,7 @@ void quietAlsa() {
     if (done) return;
     done = true;
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!alsa) return;   // no ALSA, no noise; kept loaded for the handler's sake
+    if (!alsa) return;  // no ALSA, no noise; kept loaded for the handler's sake
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (setHandler) setHandler(&quietAlsaLine);
@@ -94,7 +94,7 @@ struct SdlMixerAudio::State {
     bool ownsSdlAudio = false;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    std::map<std::pair<std::string, int>, ChunkPtr> chunks;   // (path, pitch in 1/1000) -> samples
+    std::map<std::pair<std::string, int>, ChunkPtr> chunks;  // (path, pitch in 1/1000) -> samples
     std::vector<std::string> failedLoads;
     unsigned channelOwner[kChannels] = {};
     float channelGain[kChannels] = {};
@@ -108,16 +108,14 @@ struct SdlMixerAudio::State {
         quietAlsa();
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                logPriority(kLogError, "ombrel", "audio: no audio device (%s); sound is off",
-                            SDL_GetError());
+                logPriority(kLogError, "ombrel", "audio: no audio device (%s); sound is off", SDL_GetError());
                 return false;
             }
             ownsSdlAudio = true;
         }
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            logPriority(kLogError, "ombrel", "audio: cannot open the mixer (%s); sound is off",
-                        Mix_GetError());
+            logPriority(kLogError, "ombrel", "audio: cannot open the mixer (%s); sound is off", Mix_GetError());
             if (ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
             ownsSdlAudio = false;
             return false;
@@ -164,8 +162,7 @@ struct SdlMixerAudio::State {
             if (file) SDL_RWclose(file);
             if (!loaded) {
                 failedLoads.push_back(path);
-                logPriority(kLogError, "ombrel", "audio: cannot decode %s (%s)", path.c_str(),
-                            Mix_GetError());
+                logPriority(kLogError, "ombrel", "audio: cannot decode %s (%s)", path.c_str(), Mix_GetError());
                 return nullptr;
             }
             base = loaded.get();
@@ -199,7 +196,7 @@ void SdlMixerAudio::playEffect(unsigned id, const std::string&, const std::strin
     Mix_Chunk* chunk = s_->chunkFor(path, pitch > 0 ? pitch : 1.0f);
     if (!chunk) return;
     const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) return;   // all channels busy
+    if (ch < 0 || ch >= kChannels) return;  // all channels busy
     s_->channelOwner[ch] = id;
     s_->channelGain[ch] = std::clamp(gain, 0.0f, 1.0f);
     Mix_Volume(ch, toMixVolume(s_->channelGain[ch] * effectsVolume));

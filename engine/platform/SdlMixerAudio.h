@@ -14,8 +14,8 @@ public:
     SdlMixerAudio();
     ~SdlMixerAudio() override;
 
-    void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch,
-                    float pan, float gain, float effectsVolume) override;
+    void playEffect(unsigned id, const std::string& file, const std::string& path, bool loop, float pitch, float pan,
+                    float gain, float effectsVolume) override;
     void stopEffect(unsigned id) override;
     void setEffectsVolume(float volume) override;
     void playMusic(const std::string& file, const std::string& path, bool loop, float musicVolume) override;

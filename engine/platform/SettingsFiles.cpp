@@ -29,7 +29,7 @@ public:
             if (n < 0) return closeWith(fd, ReadResult::Failed);
             if (n == 0) break;
             bytes.append(buf, static_cast<size_t>(n));
-            if (bytes.size() > maxBytes) return closeWith(fd, ReadResult::TooLarge);   // grew while read
+            if (bytes.size() > maxBytes) return closeWith(fd, ReadResult::TooLarge);  // grew while read
         }
         return closeWith(fd, ReadResult::Ok);
     }
@@ -71,7 +71,7 @@ public:
     bool sync(int fd) override { return ::fsync(fd) == 0; }
 
     void close(int fd) override {
-        const int saved = errno;   // keep the error of the write or sync before
+        const int saved = errno;  // keep the error of the write or sync before
         ::close(fd);
         errno = saved;
     }
@@ -80,9 +80,7 @@ public:
         return ::rename(from.c_str(), to.c_str()) == 0;
     }
 
-    bool link(const std::string& from, const std::string& to) override {
-        return ::link(from.c_str(), to.c_str()) == 0;
-    }
+    bool link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()) == 0; }
 
     bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
 

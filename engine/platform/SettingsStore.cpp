@@ -79,8 +79,8 @@ void SettingsStore::ensureOpen() {
     open_ = true;
     if (directory_.empty()) directory_ = defaultDataDirectory();
     if (!files_->makeDirectories(directory_))
-        logPriority(kLogError, "ombrel", "settings: cannot create the data folder %s: %s",
-                    directory_.c_str(), std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot create the data folder %s: %s", directory_.c_str(),
+                    std::strerror(errno));
     load();
 }
 
@@ -118,8 +118,7 @@ void SettingsStore::setAside(const std::string& path) const {
     std::string target = path + ".damaged";
     for (int i = 1; i < 100 && files_->exists(target); ++i) target = path + ".damaged." + std::to_string(i);
     if (!files_->rename(path, target))
-        logPriority(kLogError, "ombrel", "settings: cannot set %s aside: %s", path.c_str(),
-                    std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot set %s aside: %s", path.c_str(), std::strerror(errno));
 }
 
 void SettingsStore::load() {
@@ -128,7 +127,7 @@ void SettingsStore::load() {
     const std::string main = directory_ + "/" + kFileName;
     const std::string backup = main + ".bak";
     reportedKinds_.clear();
-    files_->remove(main + ".tmp");   // a flush that never finished
+    files_->remove(main + ".tmp");  // a flush that never finished
 
     std::string why;
     mainGood_ = false;
@@ -141,15 +140,14 @@ void SettingsStore::load() {
         std::string whyBackup;
         const bool haveBackup = files_->exists(backup);
         if (haveBackup && readFileInto(backup, values_, whyBackup)) {
-            logPriority(kLogError, "ombrel",
-                        "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
+            logPriority(kLogError, "ombrel", "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
                         why.c_str());
         } else {
             values_.clear();
             if (haveBackup) setAside(backup);
             logPriority(kLogError, "ombrel",
-                        "settings: %s is damaged (%s); set aside, no usable backup, starting empty",
-                        main.c_str(), why.c_str());
+                        "settings: %s is damaged (%s); set aside, no usable backup, starting empty", main.c_str(),
+                        why.c_str());
         }
         dirty_ = true;
         return;
@@ -161,8 +159,7 @@ void SettingsStore::load() {
         } else {
             values_.clear();
             setAside(backup);
-            logPriority(kLogError, "ombrel",
-                        "settings: %s missing and its backup is damaged (%s); starting empty",
+            logPriority(kLogError, "ombrel", "settings: %s missing and its backup is damaged (%s); starting empty",
                         main.c_str(), why.c_str());
         }
         dirty_ = true;
@@ -214,8 +211,8 @@ void SettingsStore::reportKind(const std::string& key, const Value& v, Wanted wa
         std::snprintf(number, sizeof number, "%.0f", v.asDouble());
         held = std::string(number) + ", beyond the int range";
     }
-    logPriority(kLogWarn, "ombrel", "settings: \"%s\" holds %s, read as %s: %s", key.c_str(), held.c_str(),
-                readAs, result.c_str());
+    logPriority(kLogWarn, "ombrel", "settings: \"%s\" holds %s, read as %s: %s", key.c_str(), held.c_str(), readAs,
+                result.c_str());
 }
 
 bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -260,7 +257,7 @@ SettingsStore::FlushBatch::FlushBatch(SettingsStore& store) : store_(store) { ++
 SettingsStore::FlushBatch::~FlushBatch() {
     if (--store_.batches_ > 0 || !store_.flushPutOff_) return;
     store_.flushPutOff_ = false;
-    store_.flush();   // a failure is logged there; the next flush tries again
+    store_.flush();  // a failure is logged there; the next flush tries again
 }
 
 bool SettingsStore::flush() {
@@ -271,7 +268,7 @@ bool SettingsStore::flush() {
     }
     const std::string main = directory_ + "/" + kFileName;
     if (!dirty_ && files_->exists(main)) return true;
-    if (!dirty_ && values_.empty()) return true;   // nothing ever stored: no file needed
+    if (!dirty_ && values_.empty()) return true;  // nothing ever stored: no file needed
 
     const std::string tmp = main + ".tmp";
     const std::string backup = main + ".bak";
@@ -279,8 +276,7 @@ bool SettingsStore::flush() {
 
     const int fd = files_->create(tmp);
     if (fd < 0) {
-        logPriority(kLogError, "ombrel", "settings: cannot write %s: %s", tmp.c_str(),
-                    std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
     // The new file's contents are durable before its name replaces the old one.
@@ -303,8 +299,7 @@ bool SettingsStore::flush() {
                         std::strerror(errno));
     }
     if (!files_->rename(tmp, main)) {
-        logPriority(kLogError, "ombrel", "settings: cannot replace %s: %s", main.c_str(),
-                    std::strerror(errno));
+        logPriority(kLogError, "ombrel", "settings: cannot replace %s: %s", main.c_str(), std::strerror(errno));
         files_->remove(tmp);
         return false;
     }

@@ -22,8 +22,8 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/SettingsFiles.h"
 #include "engine/core/io/Value.h"
+#include "engine/platform/SettingsFiles.h"
 
 namespace eng {
 
@@ -109,11 +109,11 @@ private:
     std::string directory_;
     bool open_ = false;
     bool dirty_ = false;
-    bool mainGood_ = false;   // the store file on disk is one we read or wrote (fit to be the backup)
-    int batches_ = 0;         // FlushBatch scopes open
-    bool flushPutOff_ = false;   // a flush was asked for inside them
+    bool mainGood_ = false;     // the store file on disk is one we read or wrote (fit to be the backup)
+    int batches_ = 0;           // FlushBatch scopes open
+    bool flushPutOff_ = false;  // a flush was asked for inside them
     ValueMap values_;
-    std::set<std::string> reportedKinds_;   // keys whose kind was logged
+    std::set<std::string> reportedKinds_;  // keys whose kind was logged
 };
 
 }  // namespace eng

@@ -20,10 +20,9 @@ void contextLog(const char* what, unsigned code) {
 EGLDisplay sharedDisplay() {
     static EGLDisplay display = [] {
         EGLDisplay d = EGL_NO_DISPLAY;
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d == EGL_NO_DISPLAY) {
             // Without the platform extension Mesa still picks surfaceless from the environment.
             setenv("EGL_PLATFORM", "surfaceless", 0);
@@ -53,14 +52,13 @@ std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create(int pixelWidth, i
         contextLog("no OpenGL ES API", unsigned(eglGetError()));
         return nullptr;
     }
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0,
-                                    EGL_NONE};
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     eglChooseConfig(display, configAttribs, &config, 1, &count);
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, count > 0 ? config : EGLConfig(nullptr),
-                                          EGL_NO_CONTEXT, contextAttribs);
+    EGLContext context =
+        eglCreateContext(display, count > 0 ? config : EGLConfig(nullptr), EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT) {
         contextLog("eglCreateContext failed", unsigned(eglGetError()));
         return nullptr;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,7 +21,7 @@
 namespace eng {
 namespace {
 
-constexpr uint32_t kMaxQuadsPerDraw = 16384;   // 16-bit indices
+constexpr uint32_t kMaxQuadsPerDraw = 16384;  // 16-bit indices
 constexpr const char* kTargetPrefix = "@target/";
 
 const char* kSpriteVertex = R"(
@@ -81,7 +81,7 @@ Mat4 designProjection(Size design) {
     p.m[11] = -1.0f;
     p.m[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
     p.m[15] = 0.0f;
-    Mat4 view;   // eye above the centre of the design, looking down -z
+    Mat4 view;  // eye above the centre of the design, looking down -z
     view.m[12] = -w * 0.5f;
     view.m[13] = -h * 0.5f;
     view.m[14] = -eyeZ;
@@ -136,7 +136,10 @@ uint64_t gLastRendererId = 0;
 }
 
 GLRenderer::GLRenderer(Size designSize)
-    : id_(++gLastRendererId), designSize_(designSize), projection_(designProjection(designSize)), matrixStack_(1),
+    : id_(++gLastRendererId),
+      designSize_(designSize),
+      projection_(designProjection(designSize)),
+      matrixStack_(1),
       layout_(std::make_unique<TextLayout>()) {
     spriteProgram_.reset(buildProgram(kSpriteVertex, kSpriteFragment, "built-in sprite"));
     colorProgram_.reset(buildProgram(kColorVertex, kColorFragment, "built-in colour"));
@@ -169,8 +172,8 @@ GLRenderer::GLRenderer(Size designSize)
     for (uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
         const uint16_t b = uint16_t(q * 4);
         // bottom-left, bottom-right, top-left / top-left, bottom-right, top-right
-        const uint16_t idx[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
-                                 uint16_t(b + 3)};
+        const uint16_t idx[6] = {
+            b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
         quadIndices.insert(quadIndices.end(), idx, idx + 6);
     }
     GLuint buffers[2] = {0, 0};
@@ -204,7 +207,7 @@ GLRenderer::~GLRenderer() {
         if (kv.second) glDeleteProgram(kv.second->id);
     if (spriteProgram_) glDeleteProgram(spriteProgram_->id);
     if (colorProgram_) glDeleteProgram(colorProgram_->id);
-    GLuint tex[2] = {whiteTexture_, missingTexture_};   // shared by every missing image
+    GLuint tex[2] = {whiteTexture_, missingTexture_};  // shared by every missing image
     glDeleteTextures(2, tex);
     GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
     glDeleteBuffers(2, buffers);
@@ -212,8 +215,7 @@ GLRenderer::~GLRenderer() {
 
 // ---- programs ----
 
-GLRenderer::Program* GLRenderer::buildProgram(const std::string& vertexSource,
-                                              const std::string& fragmentSource,
+GLRenderer::Program* GLRenderer::buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                               const std::string& label) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, label);
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, label);
@@ -384,7 +386,7 @@ void GLRenderer::loadPendingNow() {
 }
 
 void GLRenderer::remap(const Texture& t, Vertex* vertices, size_t count) {
-    if (t.u0 == 0 && t.v0 == 0 && t.u1 == 1 && t.v1 == 1) return;   // a texture of its own
+    if (t.u0 == 0 && t.v0 == 0 && t.u1 == 1 && t.v1 == 1) return;  // a texture of its own
     const float du = t.u1 - t.u0, dv = t.v1 - t.v0;
     for (size_t i = 0; i < count; ++i) {
         vertices[i].u = t.u0 + vertices[i].u * du;
@@ -517,7 +519,7 @@ void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeigh
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     invalidateState();
-    vertexBufferUsed_ = 0;   // the last frame's vertices are drawn
+    vertexBufferUsed_ = 0;  // the last frame's vertices are drawn
 }
 
 void GLRenderer::pushMatrix(const Mat4& m) { matrixStack_.push_back(m); }
@@ -533,7 +535,8 @@ namespace {
 /// True when drawing these vertices with the sprite program and blend changes
 /// no pixel (a colour layer at opacity 0 kept for its hit area, a faded-out sprite).
 bool drawsNothing(BlendFunc blend, const Vertex* v, size_t count) {
-    const bool alphaScaled = blend.src == 0x0302 && (blend.dst == 1 || blend.dst == 0x0303);   // SRC_ALPHA, ONE / 1-SRC_ALPHA
+    const bool alphaScaled =
+        blend.src == 0x0302 && (blend.dst == 1 || blend.dst == 0x0303);  // SRC_ALPHA, ONE / 1-SRC_ALPHA
     const bool premultiplied = blend == BlendFunc::premultiplied();
     if (!alphaScaled && !premultiplied) return false;
     for (size_t i = 0; i < count; ++i) {
@@ -559,11 +562,11 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
 }
 
 void GLRenderer::submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
-                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices,
-                                 uint32_t quadCount, const UniformValues* uniforms) {
+                                 const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
+                                 const UniformValues* uniforms) {
     if (!vertices || quadCount == 0) return;
     const auto* known = slot.renderer == id_ ? static_cast<const Texture*>(slot.entry) : nullptr;
-    if (discarding_ && known) return;   // met before: nothing to note
+    if (discarding_ && known) return;  // met before: nothing to note
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
     if (!known) {
         known = &textureEntry(textureFile, discarding_);
@@ -622,7 +625,7 @@ void GLRenderer::buildTextQuads(const TextRun& run, TextCache& cache) {
     TextLayout& layout = *layout_;
     layoutText(run, layout);
     if (!layout.ok || layout.glyphs.empty()) return;
-    boundTexture_ = ~0u;   // the atlas may upload (and bind) pages
+    boundTexture_ = ~0u;  // the atlas may upload (and bind) pages
     auto place = [&](float outline) {
         for (const PlacedGlyph& g : layout.glyphs) {
             const GlyphAtlas::Entry& e = atlas_->glyph(run.fontFile, run.fontSize, outline, g.codepoint);
@@ -663,8 +666,8 @@ void GLRenderer::buildTextVertices(TextCache& cache, Color4B color, Color4B outl
             const TextCache::Quad& q = cache.quads[i];
             if (cache.runs.empty() || cache.runs.back().texture != q.texture)
                 cache.runs.push_back({q.texture, uint32_t(cache.vertices.size()), 0});
-            const float corners[4][4] = {{q.x0, q.y0, q.u0, q.v1}, {q.x1, q.y0, q.u1, q.v1},
-                                         {q.x0, q.y1, q.u0, q.v0}, {q.x1, q.y1, q.u1, q.v0}};
+            const float corners[4][4] = {
+                {q.x0, q.y0, q.u0, q.v1}, {q.x1, q.y0, q.u1, q.v1}, {q.x0, q.y1, q.u0, q.v0}, {q.x1, q.y1, q.u1, q.v0}};
             for (const auto& k : corners) {
                 Vertex v = base;
                 float out[3];
@@ -843,66 +846,63 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
     while (i < count) {
         const Command& c = *cmds[i];
         switch (c.kind) {
-        case Kind::Quads: {
-            size_t j = i + 1;
-            // Quads with their own uniforms are drawn alone: their program state is per draw.
-            if (!c.uniforms) {
-                while (j < count && cmds[j]->kind == Kind::Quads && !cmds[j]->uniforms &&
-                       cmds[j]->texture == c.texture && cmds[j]->program == c.program &&
-                       cmds[j]->blend == c.blend)
-                    ++j;
+            case Kind::Quads: {
+                size_t j = i + 1;
+                // Quads with their own uniforms are drawn alone: their program state is per draw.
+                if (!c.uniforms) {
+                    while (j < count && cmds[j]->kind == Kind::Quads && !cmds[j]->uniforms &&
+                           cmds[j]->texture == c.texture && cmds[j]->program == c.program && cmds[j]->blend == c.blend)
+                        ++j;
+                }
+                drawQuadBatch(cmds + i, j - i);
+                i = j;
+                continue;
             }
-            drawQuadBatch(cmds + i, j - i);
-            i = j;
-            continue;
-        }
-        case Kind::Strip:
-            drawStrip(c);
-            break;
-        case Kind::Custom:
-            c.custom(c.modelView);
-            invalidateState();
-            break;
-        case Kind::BeginTarget: {
-            auto t = targets_.find(c.target);
-            if (t == targets_.end()) break;
-            Target& target = t->second;
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.savedFramebuffer);
-            glGetIntegerv(GL_VIEWPORT, target.savedViewport);
-            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-            glViewport(0, 0, target.width, target.height);
-            glDisable(GL_SCISSOR_TEST);   // the whole target is cleared
-            glClearColor(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
-            glClear(GL_COLOR_BUFFER_BIT);
-            applyClip();
-            break;
-        }
-        case Kind::PushClip: {
-            Rect r = c.clip;
-            if (!clipStack_.empty()) {   // keep the overlap with the enclosing clip
-                const Rect& o = clipStack_.back();
-                const float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
-                const float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
-                r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+            case Kind::Strip: drawStrip(c); break;
+            case Kind::Custom:
+                c.custom(c.modelView);
+                invalidateState();
+                break;
+            case Kind::BeginTarget: {
+                auto t = targets_.find(c.target);
+                if (t == targets_.end()) break;
+                Target& target = t->second;
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.savedFramebuffer);
+                glGetIntegerv(GL_VIEWPORT, target.savedViewport);
+                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                glViewport(0, 0, target.width, target.height);
+                glDisable(GL_SCISSOR_TEST);  // the whole target is cleared
+                glClearColor(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
+                glClear(GL_COLOR_BUFFER_BIT);
+                applyClip();
+                break;
             }
-            clipStack_.push_back(r);
-            applyClip();
-            break;
-        }
-        case Kind::PopClip:
-            if (!clipStack_.empty()) clipStack_.pop_back();
-            applyClip();
-            break;
-        case Kind::EndTarget: {
-            auto t = targets_.find(c.target);
-            if (t == targets_.end()) break;
-            const Target& target = t->second;
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target.savedFramebuffer));
-            glViewport(target.savedViewport[0], target.savedViewport[1], target.savedViewport[2],
-                       target.savedViewport[3]);
-            applyClip();
-            break;
-        }
+            case Kind::PushClip: {
+                Rect r = c.clip;
+                if (!clipStack_.empty()) {  // keep the overlap with the enclosing clip
+                    const Rect& o = clipStack_.back();
+                    const float x0 = std::max(r.getMinX(), o.getMinX()), y0 = std::max(r.getMinY(), o.getMinY());
+                    const float x1 = std::min(r.getMaxX(), o.getMaxX()), y1 = std::min(r.getMaxY(), o.getMaxY());
+                    r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+                }
+                clipStack_.push_back(r);
+                applyClip();
+                break;
+            }
+            case Kind::PopClip:
+                if (!clipStack_.empty()) clipStack_.pop_back();
+                applyClip();
+                break;
+            case Kind::EndTarget: {
+                auto t = targets_.find(c.target);
+                if (t == targets_.end()) break;
+                const Target& target = t->second;
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target.savedFramebuffer));
+                glViewport(target.savedViewport[0], target.savedViewport[1], target.savedViewport[2],
+                           target.savedViewport[3]);
+                applyClip();
+                break;
+            }
         }
         ++i;
     }
@@ -931,11 +931,11 @@ void GLRenderer::flush() {
     });
     stageVertices();
     execute(sorted_.data(), sorted_.size());
-    if (!clipStack_.empty()) {   // an unbalanced clip ends with its flush
+    if (!clipStack_.empty()) {  // an unbalanced clip ends with its flush
         clipStack_.clear();
         glDisable(GL_SCISSOR_TEST);
     }
-    executingCommands_.clear();   // capacity stays for the next frame
+    executingCommands_.clear();  // capacity stays for the next frame
     executingVertices_.clear();
     sorted_.clear();
     flushing_ = false;

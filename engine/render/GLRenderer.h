@@ -35,8 +35,7 @@ public:
     GLRenderer& operator=(const GLRenderer&) = delete;
 
     /// Binds the screen framebuffer, sets the viewport to it and clears it.
-    void beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight,
-                    Color4F clearColor = Color4F(0, 0, 0, 1));
+    void beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, Color4F clearColor = Color4F(0, 0, 0, 1));
     /// Draws what is queued (same as flush).
     void endFrame() { flush(); }
     /// While set, what is submitted is not drawn, but every image and glyph
@@ -49,18 +48,16 @@ public:
     uint64_t visitedFrames() const { return visits_; }
 
     // Renderer
-    void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program,
-                     BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
-                     const UniformValues* uniforms = nullptr) override;
+    void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program, BlendFunc blend,
+                     const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms = nullptr) override;
     void submitSlotQuads(float globalOrder, const std::string& textureFile, TextureSlot& slot,
                          const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                          const UniformValues* uniforms = nullptr) override;
-    void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
-                             const Vertex* vertices, uint32_t count) override;
-    void submitText(float globalOrder, const TextRun& run, const Mat4& transform,
-                    uint8_t opacity) override;
-    void submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
-                         uint8_t opacity, uint64_t version, TextCache& cache) override;
+    void submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend, const Vertex* vertices,
+                             uint32_t count) override;
+    void submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) override;
+    void submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform, uint8_t opacity,
+                         uint64_t version, TextCache& cache) override;
     void submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) override;
     void pushMatrix(const Mat4& m) override;
     void popMatrix() override;
@@ -69,7 +66,10 @@ public:
     void flush() override;
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }
-    void resetStats() override { batches_ = 0; vertices_ = 0; }
+    void resetStats() override {
+        batches_ = 0;
+        vertices_ = 0;
+    }
     void addDrawStats(uint32_t batches, uint32_t vertices) override {
         batches_ += batches;
         vertices_ += vertices;
@@ -108,9 +108,9 @@ private:
     struct Texture {
         uint32_t id = 0;
         int width = 0, height = 0;
-        bool owned = false;                       // its own GL texture (not a shared page)
-        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;     // where the image lies in id
-        bool pending = false;                     // seen in a discarded frame, not loaded yet
+        bool owned = false;                    // its own GL texture (not a shared page)
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // where the image lies in id
+        bool pending = false;                  // seen in a discarded frame, not loaded yet
     };
     enum class Kind { Quads, Strip, Custom, BeginTarget, EndTarget, PushClip, PopClip };
     struct Command {
@@ -130,8 +130,7 @@ private:
     };
 
     const Program* resolveProgram(const ProgramRef& ref);
-    Program* buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                          const std::string& label);
+    Program* buildProgram(const std::string& vertexSource, const std::string& fragmentSource, const std::string& label);
     void loadBuiltinUniforms(const Program& p);
     void execute(const Command* const* cmds, size_t count);
     void drawQuadBatch(const Command* const* cmds, size_t count);
@@ -171,7 +170,7 @@ private:
     /// Maps 0..1 texture coordinates of vertices onto where the image lies in its texture.
     static void remap(const Texture& t, Vertex* vertices, size_t count);
 
-    uint64_t id_;   // tells text caches built by another renderer apart
+    uint64_t id_;  // tells text caches built by another renderer apart
     Size designSize_;
     Mat4 projection_;
     std::vector<Mat4> matrixStack_;
@@ -184,11 +183,11 @@ private:
     // allocating; quads share one index buffer made once.
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexBufferBytes_ = 0, vertexBufferUsed_ = 0;
-    size_t stagedAt_ = 0;   // byte offset of this flush's vertices
+    size_t stagedAt_ = 0;  // byte offset of this flush's vertices
     std::vector<Command> executingCommands_;
     std::vector<Vertex> executingVertices_;
     std::vector<Command*> sorted_;
-    std::vector<Rect> clipStack_;   // design-space rectangles, already intersected
+    std::vector<Rect> clipStack_;  // design-space rectangles, already intersected
     bool flushing_ = false;
     bool discarding_ = false;
     // Node::drawChanges() at the last visit: every image and text that tree
@@ -196,7 +195,7 @@ private:
     uint64_t visitedAt_ = 0;
     uint64_t visits_ = 0;
 
-    std::unordered_map<std::string, Texture> textures_;   // looked up for every quad submitted
+    std::unordered_map<std::string, Texture> textures_;  // looked up for every quad submitted
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Program>> programs_;
     std::unique_ptr<Program> spriteProgram_;
     std::unique_ptr<Program> colorProgram_;
@@ -208,8 +207,8 @@ private:
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<TextureAtlas> images_;
     Texture whiteEntry_, missingEntry_, targetEntry_;
-    TextCache scratchText_;   // text submitted without a cache of its own
-    std::unique_ptr<TextLayout> layout_;   // reused by every text rebuild
+    TextCache scratchText_;               // text submitted without a cache of its own
+    std::unique_ptr<TextLayout> layout_;  // reused by every text rebuild
     // Images and glyphs first met in discarded frames, in that order: an
     // image (its key in textures_) or a glyph key.
     struct PendingLoad {

@@ -47,7 +47,7 @@ void GlyphAtlas::fill(const Key& key, Entry& e) {
     e.rows = bm.rows;
     e.left = bm.left;
     e.top = bm.top;
-    if (bm.width == 0 || bm.rows == 0) {   // a space: advance only
+    if (bm.width == 0 || bm.rows == 0) {  // a space: advance only
         e.ok = true;
         return;
     }

@@ -18,10 +18,10 @@ class GlyphAtlas {
 public:
     struct Entry {
         uint32_t texture = 0;
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;   // v0 = the glyph's top row
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // v0 = the glyph's top row
         int width = 0, rows = 0, left = 0, top = 0;
         bool ok = false;
-        bool pending = false;   // reserved, not rasterised yet
+        bool pending = false;  // reserved, not rasterised yet
     };
     /// A glyph as the atlas knows it: font number, 26.6 pixel size and outline width, code point.
     using Key = std::tuple<int, int, int, uint32_t>;
@@ -48,9 +48,9 @@ private:
     TextureAtlas& pages_;
     // Fonts are numbered once, so looking a glyph up copies no font name.
     std::map<std::string, int, std::less<>> fontIds_;
-    std::vector<std::string> fontNames_;   // by number
+    std::vector<std::string> fontNames_;  // by number
     std::map<Key, Entry> entries_;
-    std::vector<uint8_t> rgba_;   // reused between glyphs
+    std::vector<uint8_t> rgba_;  // reused between glyphs
 };
 
 }  // namespace eng

@@ -129,9 +129,8 @@ std::vector<uint8_t> NodePixelReader::readRect(const std::vector<Node*>& nodes, 
     for (Node* node : nodes)
         if (node) drawAlone(renderer, node);
     uint8_t* out = pixels.data();
-    renderer.submitCustom(0, [&renderer, x, y, width, height, out](const Mat4&) {
-        renderer.readPixels(x, y, width, height, out);
-    });
+    renderer.submitCustom(
+        0, [&renderer, x, y, width, height, out](const Mat4&) { renderer.readPixels(x, y, width, height, out); });
     renderer.endRenderTarget(0, target_);
     renderer.flush();
     return pixels;

@@ -20,7 +20,7 @@ namespace {
 template <class Shelves>
 bool fit(Shelves& s, int other, int w, int h, int pageSize, int& x, int& y) {
     Shelves next = s;
-    if (next.x + w > pageSize) {   // next shelf
+    if (next.x + w > pageSize) {  // next shelf
         next.y += next.height;
         next.x = 0;
         next.height = 0;
@@ -69,8 +69,8 @@ bool TextureAtlas::place(int w, int h, bool glyph, Page*& page, int& x, int& y) 
     return false;
 }
 
-void TextureAtlas::upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW,
-                          int imageH, Slot& out) {
+void TextureAtlas::upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH,
+                          Slot& out) {
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block);

@@ -18,7 +18,7 @@ class TextureAtlas {
 public:
     struct Slot {
         uint32_t texture = 0;
-        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;   // v0 = the image's top row
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 = the image's top row
     };
 
     /// Images up to this size on either side are packed; larger ones get their own texture.
@@ -41,21 +41,20 @@ public:
 
 private:
     struct Shelves {
-        int x = 0, y = 0, height = 0;   // y: rows used before the open shelf, from the page's own side
+        int x = 0, y = 0, height = 0;  // y: rows used before the open shelf, from the page's own side
         int used() const { return y + height; }
     };
     struct Page {
         uint32_t texture = 0;
-        Shelves images;   // from the top
-        Shelves glyphs;   // from the bottom
+        Shelves images;  // from the top
+        Shelves glyphs;  // from the bottom
     };
     /// A free w x h place on the last page or a new one, on the images' side or the glyphs'.
     bool place(int w, int h, bool glyph, Page*& page, int& x, int& y);
     void newPage();
-    void upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH,
-                Slot& out);
+    void upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH, Slot& out);
 
-    std::vector<uint8_t> block_;   // the image with its border, reused between uploads
+    std::vector<uint8_t> block_;  // the image with its border, reused between uploads
 
     std::vector<Page> pages_;
 };

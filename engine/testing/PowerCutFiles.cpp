@@ -190,10 +190,8 @@ bool PowerCutFiles::syncDirectory(const std::string& dir) {
     if (!powered("folder fsync " + dir)) return false;
     std::vector<NameChange> rest;
     for (const NameChange& c : pending_) {
-        if (folderOf(c.to) == dir || (!c.from.empty() && folderOf(c.from) == dir))
-            apply(durableNames_, c);
-        else
-            rest.push_back(c);
+        if (folderOf(c.to) == dir || (!c.from.empty() && folderOf(c.from) == dir)) apply(durableNames_, c);
+        else rest.push_back(c);
     }
     pending_ = std::move(rest);
     return true;

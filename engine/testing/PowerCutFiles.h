@@ -66,15 +66,15 @@ public:
 
 private:
     struct File {
-        std::string contents;   // as the program sees it
-        std::string durable;    // as a power loss leaves it
+        std::string contents;  // as the program sees it
+        std::string durable;   // as a power loss leaves it
     };
     using Names = std::map<std::string, std::shared_ptr<File>>;
     /// A change of names not yet made durable by its folder's sync.
     struct NameChange {
         enum Kind { Create, Rename, Link, Remove } kind;
         std::string from, to;
-        std::shared_ptr<File> file;   // Create
+        std::shared_ptr<File> file;  // Create
     };
 
     /// Counts one changing operation; false (EIO) once the power is cut.

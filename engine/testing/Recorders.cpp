@@ -15,11 +15,11 @@ namespace eng {
 namespace {
 
 struct State {
-    AudioRecorder* audio = nullptr;     // owned by eng::Audio
-    DeviceRecorder* device = nullptr;   // owned by eng::Device
+    AudioRecorder* audio = nullptr;    // owned by eng::Audio
+    DeviceRecorder* device = nullptr;  // owned by eng::Device
     std::vector<HostCall> hostCalls;
     std::string settingsDir;
-    pid_t settingsDirOwner = 0;   // the process that made the folder (a forked child leaves it)
+    pid_t settingsDirOwner = 0;  // the process that made the folder (a forked child leaves it)
 };
 
 State& state() {

@@ -85,10 +85,8 @@ void Stage::runScene(Scene* scene, const Size& frameSize) {
         v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
         d->setOpenGLView(v);
     }
-    if (d->getRunningScene())
-        d->replaceScene(scene);
-    else
-        d->runWithScene(scene);
+    if (d->getRunningScene()) d->replaceScene(scene);
+    else d->runWithScene(scene);
 }
 
 void Stage::step(int frames) {
@@ -116,7 +114,7 @@ void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int,
     for (auto& t : list) {
         ids.push_back(t.first);
         xs.push_back(t.second.x);
-        ys.push_back(h - t.second.y);   // view coordinates: origin top-left
+        ys.push_back(h - t.second.y);  // view coordinates: origin top-left
     }
     d->getOpenGLView()->handleTouchesInDesign(code, int(ids.size()), ids.data(), xs.data(), ys.data());
 }

@@ -41,7 +41,8 @@ bool readPngPixels(const std::string& path, PngInfo& info, std::vector<unsigned 
     info.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGBA;
     pixels.assign(PNG_IMAGE_SIZE(image), 0);
-    info.ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0 && info.width > 0 && info.height > 0;
+    info.ok =
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0 && info.width > 0 && info.height > 0;
     png_image_free(&image);
     return info.ok;
 }

@@ -82,7 +82,7 @@ TEST_F(ActionTest, RunningActionCounts) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
     stage.advance(0.25);
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
-    stage.advance(0.25);   // the sequence ends exactly at 0.5 s
+    stage.advance(0.25);  // the sequence ends exactly at 0.5 s
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
     stage.advance(10);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
@@ -100,17 +100,18 @@ TEST_F(ActionTest, DurationsLandOnFrameBoundaries) {
     EXPECT_EQ(fired, 1);
     // The same at a sequence boundary in the middle.
     int mid = 0;
-    node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++mid; }),
-                                     DelayTime::create(0.5f)));
+    node->runAction(
+        Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++mid; }), DelayTime::create(0.5f)));
     stage.step(30);
     EXPECT_EQ(mid, 1);
 }
 
 TEST_F(ActionTest, StopAllActionsInsideOwnCallbackIsSafe) {
     int after = 0;
-    node->runAction(Sequence::create(CallFunc::create([&] { node->stopAllActions(); }),
-                                     CallFunc::create([&] { ++after; })));
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++after; }))));
+    node->runAction(
+        Sequence::create(CallFunc::create([&] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++after; }))));
     stage.step(30);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -120,11 +121,11 @@ TEST_F(ActionTest, RemoveSelfInsideSequenceReleasesNode) {
     auto* child = Sprite::create();
     node->addChild(child);
     int after = 0;
-    child->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
-                                      CallFunc::create([&] { ++after; })));
+    child->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     stage.advance(0.5);
     EXPECT_EQ(node->getChildrenCount(), 0u);
-    EXPECT_EQ(after, 0);   // clean-up stopped the rest of the sequence
+    EXPECT_EQ(after, 0);  // clean-up stopped the rest of the sequence
 }
 
 TEST_F(ActionTest, StoppingActionsLeavesTimers) {
@@ -151,7 +152,13 @@ TEST_F(ActionTest, ToActionsLandExactly) {
         {"instant move", [] { return MoveTo::create(0, Vec2(5, 6)); }, {5, 6}, 1, 1, 0, 255},
         {"place", [] { return Place::create(Vec2(9000, 9001)); }, {9000, 9001}, 1, 1, 0, 255},
         {"jump to", [] { return JumpTo::create(0.4f, Vec2(50, 60), 50, 1); }, {50, 60}, 1, 1, 0, 255},
-        {"bezier to", [] { return BezierTo::create(0.4f, Vec2(0, 300), Vec2(300, 300), Vec2(7, 8)); }, {7, 8}, 1, 1, 0, 255},
+        {"bezier to",
+         [] { return BezierTo::create(0.4f, Vec2(0, 300), Vec2(300, 300), Vec2(7, 8)); },
+         {7, 8},
+         1,
+         1,
+         0,
+         255},
         {"scale to", [] { return ScaleTo::create(0.2f, 1.3f); }, {100, 100}, 1.3f, 1.3f, 0, 255},
         {"scale to xy", [] { return ScaleTo::create(0, 0.72f, -1); }, {100, 100}, 0.72f, -1, 0, 255},
         {"scale by", [] { return ScaleBy::create(0.2f, 2, 3); }, {100, 100}, 2, 3, 0, 255},

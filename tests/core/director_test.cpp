@@ -81,7 +81,7 @@ TEST(DirectorTest, TouchesInFramePixelsAreScaledToDesign) {
     };
     stage.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, stage.runningScene());
     const int id = 3;
-    const float x = 300, y = 100;   // pixels from the top-left
+    const float x = 300, y = 100;  // pixels from the top-left
     stage.director().getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
     EXPECT_EQ(got, Vec2(150, 1024 - 50));
 }
@@ -124,11 +124,11 @@ TEST(DirectorTest, FadeTransitionBlocksInputAndSwapsAtTheEnd) {
     stage.tap({1, 1});
     EXPECT_EQ(firstTouches + secondTouches, 0);
     stage.advance(0.5);
-    EXPECT_EQ(secondTimer, 1);   // the incoming scene runs during the fade
-    EXPECT_GT(firstTimer, 30);   // and so does the outgoing one
+    EXPECT_EQ(secondTimer, 1);  // the incoming scene runs during the fade
+    EXPECT_GT(firstTimer, 30);  // and so does the outgoing one
     auto* fade = dynamic_cast<TransitionFade*>(stage.director().getTransition());
     ASSERT_NE(fade, nullptr);
-    EXPECT_GT(fade->getCoverOpacity(), 230);   // just past the darkest moment
+    EXPECT_GT(fade->getCoverOpacity(), 230);  // just past the darkest moment
     stage.advance(0.5);
     EXPECT_FALSE(stage.director().isInTransition());
     const int frozen = firstTimer;

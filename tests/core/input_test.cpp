@@ -24,8 +24,7 @@ struct InputTest : ::testing::Test {
         stage.runScene(scene);
     }
 
-    EventListenerTouchOneByOne* oneByOne(Node* node, const std::string& name, bool take = true,
-                                         bool swallow = false) {
+    EventListenerTouchOneByOne* oneByOne(Node* node, const std::string& name, bool take = true, bool swallow = false) {
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, name, take](Touch*, Event*) {
@@ -57,8 +56,8 @@ TEST_F(InputTest, FrontMostFirstByZThenLaterInsertion) {
     oneByOne(child, "a.child");
     oneByOne(scene, "scene");
     stage.touchDown({10, 10});
-    EXPECT_EQ(heard, std::vector<std::string>({"top:began", "b:began", "a.child:began", "a:began",
-                                               "scene:began", "back:began"}));
+    EXPECT_EQ(heard, std::vector<std::string>(
+                         {"top:began", "b:began", "a.child:began", "a:began", "scene:began", "back:began"}));
 }
 
 TEST_F(InputTest, OnlyTakersHearTheRestAndSwallowingHidesTheTouch) {
@@ -74,7 +73,7 @@ TEST_F(InputTest, OnlyTakersHearTheRestAndSwallowingHidesTheTouch) {
     heard.clear();
     auto* other = Node::create();
     scene->addChild(other, 20);
-    oneByOne(other, "passer", false);   // does not take the touch
+    oneByOne(other, "passer", false);  // does not take the touch
     stage.drag({5, 5}, {6, 6}, 1);
     EXPECT_EQ(heard, std::vector<std::string>({"passer:began", "menu:began", "menu:moved", "menu:ended"}));
 }
@@ -160,7 +159,7 @@ TEST_F(InputTest, BackKeyReleaseAndLayerSwitch) {
     s->init();
     scene->addChild(s);
     stage.pressBack();
-    EXPECT_EQ(s->backs, 0);   // off until enabled
+    EXPECT_EQ(s->backs, 0);  // off until enabled
     s->setKeypadEnabled(true);
     stage.pressBack();
     EXPECT_EQ(s->backs, 1);

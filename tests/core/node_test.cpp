@@ -69,7 +69,7 @@ TEST_F(NodeTest, ConversionsUnderNonUniformScaleAndRotation) {
     n->setContentSize(Size(100, 50));
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     n->setPosition(200, 300);
-    n->setRotation(90);   // clockwise
+    n->setRotation(90);  // clockwise
     layer->addChild(n);
     // The node's right edge midpoint points down after a clockwise quarter turn.
     const Vec2 p = n->convertToWorldSpace(Vec2(100, 25));
@@ -85,10 +85,9 @@ TEST_F(NodeTest, BoundingBoxAtCurrentScale) {
         Rect box;
     };
     const Case cases[] = {
-        {1, 1, 0, Rect(50, 75, 100, 50)},
-        {2, 0.5f, 0, Rect(0, 87.5f, 200, 25)},
-        {-1, 1, 0, Rect(50, 75, 100, 50)},   // mirrored, same box
-        {0, 0, 0, Rect(100, 100, 0, 0)},     // scale 0: a point
+        {1, 1, 0, Rect(50, 75, 100, 50)},  {2, 0.5f, 0, Rect(0, 87.5f, 200, 25)},
+        {-1, 1, 0, Rect(50, 75, 100, 50)},  // mirrored, same box
+        {0, 0, 0, Rect(100, 100, 0, 0)},    // scale 0: a point
         {1, 1, 90, Rect(75, 50, 50, 100)},
     };
     for (const auto& c : cases) {
@@ -142,7 +141,7 @@ TEST_F(NodeTest, RemovalAndOwnership) {
     auto* child = Node::create();
     parent->addChild(child);
     drainAutoreleasePool();
-    EXPECT_EQ(child->getReferenceCount(), 1u);   // the parent is the only owner
+    EXPECT_EQ(child->getReferenceCount(), 1u);  // the parent is the only owner
     EXPECT_EQ(child->getParent(), parent);
     child->retain();
     parent->removeChild(child);
@@ -220,7 +219,7 @@ TEST(RefTest, FactoryFailureAndDeleteBeforeDrainAreSafe) {
     };
     EXPECT_EQ(create<Failing>(), nullptr);
     auto* n = new Node();
-    delete n;   // never retained: leaving the pool is enough
+    delete n;  // never retained: leaving the pool is enough
     auto* kept = create<Layer>();
     ASSERT_NE(kept, nullptr);
     RefPtr<Layer> holder(kept);

@@ -78,7 +78,7 @@ TEST_F(SchedulerTest, ReschedulingRestartsInsteadOfAddingASecond) {
     stage.advance(0.1);
     EXPECT_EQ(screen->ticks, 2);
     stage.advance(3.0);
-    EXPECT_EQ(screen->ticks, 5);   // once a second, never twice
+    EXPECT_EQ(screen->ticks, 5);  // once a second, never twice
 }
 
 TEST_F(SchedulerTest, KeyedOneShotReplacesPending) {

@@ -14,7 +14,7 @@ namespace {
 
 struct Storm {
     Scene* scene = nullptr;
-    std::vector<RefPtr<Node>> pool;   // nodes the storm may pick (kept alive)
+    std::vector<RefPtr<Node>> pool;  // nodes the storm may pick (kept alive)
 
     Node* pick() {
         if (pool.empty()) return nullptr;
@@ -26,13 +26,22 @@ struct Storm {
         ++calls;
         switch (randomInt(0, 9)) {
             case 0: self->removeFromParent(); break;
-            case 1: if (Node* o = pick()) o->stopAllActions(); break;
+            case 1:
+                if (Node* o = pick()) o->stopAllActions();
+                break;
             case 2: self->stopAllActions(); break;
-            case 3: if (Node* o = pick()) o->unscheduleAllCallbacks(); break;
+            case 3:
+                if (Node* o = pick()) o->unscheduleAllCallbacks();
+                break;
             case 4: spawn(self); break;
-            case 5: if (Node* o = pick()) o->removeAllChildrenWithCleanup(true); break;
+            case 5:
+                if (Node* o = pick()) o->removeAllChildrenWithCleanup(true);
+                break;
             case 6: self->setLocalZOrder(randomInt(-3, 3)); break;
-            case 7: if (Node* o = pick()) if (!o->getParent() && o != scene) scene->addChild(o); break;
+            case 7:
+                if (Node* o = pick())
+                    if (!o->getParent() && o != scene) scene->addChild(o);
+                break;
             case 8: Director::getInstance()->getEventDispatcher()->setEnabled(randomInt(0, 3) != 0); break;
             default: break;
         }
@@ -48,7 +57,8 @@ struct Storm {
         auto* l = EventListenerTouchOneByOne::create();
         l->setSwallowTouches(randomInt(0, 1) == 1);
         l->onTouchBegan = [this, n](Touch* t, Event*) {
-            if (!n->getBoundingBox().containsPoint(n->getParent() ? n->getParent()->convertToNodeSpace(t->getLocation()) : t->getLocation()))
+            if (!n->getBoundingBox().containsPoint(n->getParent() ? n->getParent()->convertToNodeSpace(t->getLocation())
+                                                                  : t->getLocation()))
                 return false;
             mischief(n);
             return true;
@@ -60,12 +70,15 @@ struct Storm {
                                       EaseBackOut::create(ScaleTo::create(d, 1.2f)),
                                       CallFunc::create([this, n] { mischief(n); })));
         if (randomInt(0, 2) == 0)
-            n->runAction(RepeatForever::create(Sequence::create(
-                RotateBy::create(0.1f, 30), CallFunc::create([this, n] { if (randomInt(0, 20) == 0) mischief(n); }))));
-        n->schedule([this, n](float) { if (randomInt(0, 4) == 0) mischief(n); }, 0.1f * float(randomInt(0, 5)),
-                    "storm");
-        if (randomInt(0, 3) == 0)
-            n->runAction(Sequence::create(DelayTime::create(0.2f), RemoveSelf::create()));
+            n->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.1f, 30), CallFunc::create([this, n] {
+                                                                    if (randomInt(0, 20) == 0) mischief(n);
+                                                                }))));
+        n->schedule(
+            [this, n](float) {
+                if (randomInt(0, 4) == 0) mischief(n);
+            },
+            0.1f * float(randomInt(0, 5)), "storm");
+        if (randomInt(0, 3) == 0) n->runAction(Sequence::create(DelayTime::create(0.2f), RemoveSelf::create()));
     }
 };
 
@@ -95,7 +108,7 @@ TEST(StressTest, StormOfMutationsSurvives) {
         stage.step();
     }
     setLogToStderr(true);
-    EXPECT_GT(storm.calls, 2000);   // the storm really blew
+    EXPECT_GT(storm.calls, 2000);  // the storm really blew
 }
 
 }  // namespace

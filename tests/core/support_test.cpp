@@ -40,7 +40,7 @@ TEST(RandomTest, RangesHold) {
         EXPECT_GE(f, -60.0f);
         EXPECT_LT(f, 60.0f);
     }
-    EXPECT_EQ(seen.size(), 6u);   // both bounds are reachable
+    EXPECT_EQ(seen.size(), 6u);  // both bounds are reachable
     EXPECT_EQ(randomInt(5, 5), 5);
     const int swapped = randomInt(10, 3);
     EXPECT_GE(swapped, 3);

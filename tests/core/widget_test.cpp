@@ -9,8 +9,8 @@
 #include "engine/core/Button.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Label.h"
-#include "engine/core/Log.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/core/Menu.h"
 #include "engine/core/MotionStreak.h"
 #include "engine/core/ProgressTimer.h"
@@ -33,7 +33,7 @@ std::string image(const TempDir& dir, const std::string& name, int w, int h) {
 }
 
 struct WidgetTest : ::testing::Test {
-    TempDir images{"ombrel-widget"};   // test cases run as parallel processes: each has its own
+    TempDir images{"ombrel-widget"};  // test cases run as parallel processes: each has its own
     Stage stage;
     Scene* scene = nullptr;
     Layer* layer = nullptr;
@@ -51,7 +51,7 @@ struct WidgetTest : ::testing::Test {
 TEST_F(WidgetTest, MenuItemFiresOnReleaseAndMenuSwallows) {
     int pressed = 0, layerHeard = 0;
     auto* item = MenuItemImage::create(btn, btnDown, [&](Node*) { ++pressed; });
-    item->setPosition(0, 0);   // the menu's origin is the window centre
+    item->setPosition(0, 0);  // the menu's origin is the window centre
     auto* menu = Menu::create(item, nullptr);
     layer->addChild(menu, 10);
     auto* l = EventListenerTouchOneByOne::create();
@@ -63,7 +63,7 @@ TEST_F(WidgetTest, MenuItemFiresOnReleaseAndMenuSwallows) {
 
     stage.touchDown({384, 512});
     EXPECT_TRUE(item->isSelected());
-    EXPECT_EQ(item->getContentSize(), Size(110, 66));   // the selected image shows
+    EXPECT_EQ(item->getContentSize(), Size(110, 66));  // the selected image shows
     stage.touchUp({384, 512});
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(layerHeard, 0);
@@ -108,12 +108,12 @@ TEST_F(WidgetTest, ScrollViewScrollsAndCancelsButtonPress) {
     sv->setPosition(100, 100);
     sv->setScrollBarOpacity(0);
     layer->addChild(sv);
-    EXPECT_EQ(sv->getInnerContainer()->getPositionY(), -600);   // top shown
+    EXPECT_EQ(sv->getInnerContainer()->getPositionY(), -600);  // top shown
     EXPECT_EQ(sv->getScrollBarOpacity(), 0);
 
     std::vector<int> events;
     auto* b = Button::create(btn);
-    b->setPosition(200, 750);   // in the inner container, visible at the top
+    b->setPosition(200, 750);  // in the inner container, visible at the top
     b->addTouchEventListener([&](Node*, Button::TouchEventType t) { events.push_back(int(t)); });
     sv->addChild(b, 0, "levelButton");
     EXPECT_EQ(b->getParent(), sv->getInnerContainer());
@@ -169,7 +169,7 @@ TEST_F(WidgetTest, ProgressBarAndActions) {
     EXPECT_EQ(bar->getPercentage(), 80);
     bar->setPercentage(150);
     EXPECT_EQ(bar->getPercentage(), 100);
-    stage.step();   // draws the bar and a radial timer without trouble
+    stage.step();  // draws the bar and a radial timer without trouble
     bar->setType(ProgressTimer::Type::Radial);
     bar->setMidpoint(Vec2(0.5f, 0.5f));
     bar->setPercentage(62.5f);
@@ -197,7 +197,7 @@ TEST_F(WidgetTest, LabelMeasuresWithTheGameFont) {
     EXPECT_GT(plain.width, 0);
     EXPECT_GT(plain.height, 0);
     a->enableOutline(Color4B(0, 0, 0, 255), 3);
-    EXPECT_GT(a->getContentSize().width, plain.width);   // the outline widens the box
+    EXPECT_GT(a->getContentSize().width, plain.width);  // the outline widens the box
     a->setString("LVL : 1\nTwo lines");
     EXPECT_GT(a->getContentSize().height, plain.height * 1.5f);
     // Case matters on this file system: another font stands in for the name.
@@ -217,7 +217,7 @@ TEST_F(WidgetTest, MotionStreakFollowsAndFades) {
     EXPECT_GT(streak->getPointCount(), 5u);
     EXPECT_LE(streak->getPointCount(), 15u);
     stage.advance(0.5);
-    EXPECT_EQ(streak->getPointCount(), 1u);   // only the resting point is fresh
+    EXPECT_EQ(streak->getPointCount(), 1u);  // only the resting point is fresh
 }
 
 TEST_F(WidgetTest, RenderTextureHeadless) {
@@ -228,7 +228,7 @@ TEST_F(WidgetTest, RenderTextureHeadless) {
     Sprite::create(btn)->visit(*stage.director().getRenderer(), Mat4(), kVisitTransformDirty);
     rt->end();
     EXPECT_FALSE(rt->isActive());
-    EXPECT_EQ(rt->getTargetId(), 0u);   // NullRenderer makes no targets
+    EXPECT_EQ(rt->getTargetId(), 0u);  // NullRenderer makes no targets
 }
 
 }  // namespace
@@ -243,8 +243,8 @@ struct QuadRecorder : Renderer {
         Vertex v[4];
     };
     std::vector<Quad> quads;
-    void submitQuads(float, const std::string& tex, const ProgramRef&, BlendFunc blend, const Vertex* v,
-                     uint32_t n, const UniformValues*) override {
+    void submitQuads(float, const std::string& tex, const ProgramRef&, BlendFunc blend, const Vertex* v, uint32_t n,
+                     const UniformValues*) override {
         for (uint32_t i = 0; i < n; ++i) {
             Quad q{tex, blend, {}};
             for (int k = 0; k < 4; ++k) q.v[k] = v[i * 4 + k];
@@ -266,7 +266,7 @@ struct QuadRecorder : Renderer {
 
 TEST_F(WidgetTest, SpriteQuadCornersColourAndFlip) {
     QuadRecorder rec;
-    auto* s = Sprite::create(btn);   // 100 x 60, anchor at the centre
+    auto* s = Sprite::create(btn);  // 100 x 60, anchor at the centre
     s->setPosition(200, 300);
     s->setScale(2, 0.5f);
     s->setColor(Color3B(255, 0, 0));
@@ -286,9 +286,9 @@ TEST_F(WidgetTest, SpriteQuadCornersColourAndFlip) {
     EXPECT_FLOAT_EQ(q.v[0].y, 285);
     EXPECT_FLOAT_EQ(q.v[3].x, 300);
     EXPECT_FLOAT_EQ(q.v[3].y, 315);
-    EXPECT_EQ(q.v[0].u, 1);   // flipped: the right edge of the image on the left
+    EXPECT_EQ(q.v[0].u, 1);  // flipped: the right edge of the image on the left
     EXPECT_EQ(q.v[1].u, 0);
-    EXPECT_EQ(q.v[0].v, 1);   // the image's bottom row at the bottom
+    EXPECT_EQ(q.v[0].v, 1);    // the image's bottom row at the bottom
     EXPECT_EQ(q.v[0].r, 128);  // colour premultiplied by opacity
     EXPECT_EQ(q.v[0].g, 0);
     EXPECT_EQ(q.v[0].a, 128);

@@ -1,9 +1,9 @@
 // The desktop host answers every host method the game calls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "DesktopHost.h"
 #include "engine/platform/Jni.h"
@@ -16,9 +16,9 @@ namespace {
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ombrel_host_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("ombrel_host_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         options_.dataDir = dir_.string();
         options_.videoSeconds = 2.0;
@@ -68,18 +68,22 @@ TEST_F(DesktopHostTest, RewardedVideoIsAVisibleWaitInTheBackground) {
     EXPECT_TRUE(jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z"));
     EXPECT_EQ(events_, (Events{"background"}));
     EXPECT_NE(host().overlay().find("Rewarded video"), std::string::npos);
-    EXPECT_FALSE(jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z"));   // one at a time
+    EXPECT_FALSE(jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z"));  // one at a time
     run(1.0);
-    EXPECT_EQ(events_.size(), 1u);   // still watching
+    EXPECT_EQ(events_.size(), 1u);  // still watching
     run(1.1);
     EXPECT_EQ(events_, (Events{"background", "done", "foreground"}));
     EXPECT_FALSE(host().covering());
     run(1.1);
-    EXPECT_EQ(events_.back(), "available");   // the next one is loaded
+    EXPECT_EQ(events_.back(), "available");  // the next one is loaded
 }
 
 TEST_F(DesktopHostTest, VideoOptions) {
-    struct Case { bool fails, unavailable; bool started; Events after; };
+    struct Case {
+        bool fails, unavailable;
+        bool started;
+        Events after;
+    };
     const Case cases[] = {
         {true, false, true, {"background", "failed 2", "foreground", "available"}},
         {false, true, false, {}},
@@ -119,7 +123,7 @@ TEST_F(DesktopHostTest, AppOpenAdAndReview) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "desktop host: app-open ad requested; none to show on the desktop\n");
     EXPECT_FALSE(host().covering());
-    EXPECT_EQ(events_, (Events{"app-open closed"}));   // never in the background
+    EXPECT_EQ(events_, (Events{"app-open closed"}));  // never in the background
     events_.clear();
     // Asked while a video plays, it leaves the video as it is.
     ASSERT_TRUE(jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z"));
@@ -127,7 +131,7 @@ TEST_F(DesktopHostTest, AppOpenAdAndReview) {
     run(1.0 / 60);
     EXPECT_EQ(host().overlay().rfind("Rewarded video", 0), 0u) << host().overlay();
     EXPECT_EQ(events_, (Events{"background", "app-open closed"}));
-    run(options_.videoSeconds + DesktopHost::kLoadSeconds + 0.1);   // watched, and the next one loaded
+    run(options_.videoSeconds + DesktopHost::kLoadSeconds + 0.1);  // watched, and the next one loaded
     events_.clear();
     jni::callStaticVoidMethod(cls_, "startReviewFlow", "()V");
     run(1.6);

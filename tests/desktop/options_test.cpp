@@ -7,10 +7,10 @@
 #include <fstream>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "Folders.h"
 #include "Options.h"
 #include "Script.h"
+#include "support/TempDir.h"
 
 using desktop::Options;
 using desktop::Script;
@@ -45,10 +45,27 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(o.headless);
 
     Options all;
-    ASSERT_TRUE(desktop::parseOptions({"--frame", "768x1024", "--data-dir", "/tmp/d", "--seed", "42",
-                                       "--headless", "--seconds", "2.5", "--script", "s.txt", "--shots",
-                                       "out", "--assets", "/a", "--video-fails", "--no-video", "--offline",
-                                       "--target-below", "--video-seconds", "0.5"},
+    ASSERT_TRUE(desktop::parseOptions({"--frame",
+                                       "768x1024",
+                                       "--data-dir",
+                                       "/tmp/d",
+                                       "--seed",
+                                       "42",
+                                       "--headless",
+                                       "--seconds",
+                                       "2.5",
+                                       "--script",
+                                       "s.txt",
+                                       "--shots",
+                                       "out",
+                                       "--assets",
+                                       "/a",
+                                       "--video-fails",
+                                       "--no-video",
+                                       "--offline",
+                                       "--target-below",
+                                       "--video-seconds",
+                                       "0.5"},
                                       all, error))
         << error;
     EXPECT_EQ(all.frameWidth, 768);
@@ -73,7 +90,7 @@ TEST(RunnerOptions, ARunLengthAScriptOrAShotFolderForceTheHeadlessMode) {
     } cases[] = {
         {{}, false},
         {{"--frame", "1125x2436"}, false},
-        {{"--seconds", "0"}, true},   // a run of no time at all is still a headless run
+        {{"--seconds", "0"}, true},  // a run of no time at all is still a headless run
         {{"--seconds", "2.5"}, true},
         {{"--script", "s.txt"}, true},
         {{"--shots", "out"}, true},
@@ -92,7 +109,7 @@ TEST(RunnerOptions, ARunLengthAScriptOrAShotFolderForceTheHeadlessMode) {
 
 TEST(RunnerOptions, MalformedOptionsAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frame", "1080"}, {"--frame", "0x5"}, {"--frame", "10x"}, {"--frame"},
+        {"--frame", "1080"}, {"--frame", "0x5"}, {"--frame", "10x"},    {"--frame"},
         {"--seed", "-3"},    {"--seed", "x"},    {"--seconds", "soon"}, {"--bogus"},
     };
     for (const auto& args : bad) {
@@ -121,13 +138,13 @@ TEST(RunnerScript, EventsInTimeOrder) {
     std::string error;
     ASSERT_TRUE(desktop::parseScript(text, s, error)) << error;
     ASSERT_EQ(s.events.size(), 9u);
-    const ScriptEvent::Kind kinds[] = {ScriptEvent::Kind::Shot, ScriptEvent::Kind::Tap, ScriptEvent::Kind::Drag,
-                                       ScriptEvent::Kind::Key, ScriptEvent::Kind::Key,
-                                       ScriptEvent::Kind::Background, ScriptEvent::Kind::Foreground,
-                                       ScriptEvent::Kind::Shot, ScriptEvent::Kind::Quit};
+    const ScriptEvent::Kind kinds[] = {
+        ScriptEvent::Kind::Shot,       ScriptEvent::Kind::Tap,  ScriptEvent::Kind::Drag,
+        ScriptEvent::Kind::Key,        ScriptEvent::Kind::Key,  ScriptEvent::Kind::Background,
+        ScriptEvent::Kind::Foreground, ScriptEvent::Kind::Shot, ScriptEvent::Kind::Quit};
     for (size_t i = 0; i < s.events.size(); ++i) EXPECT_EQ(s.events[i].kind, kinds[i]) << i;
     EXPECT_EQ(s.events[0].name, "splash.png");
-    EXPECT_EQ(s.events[0].expect, "");   // a shot need not say what it shows
+    EXPECT_EQ(s.events[0].expect, "");  // a shot need not say what it shows
     EXPECT_EQ(s.events[7].name, "settings.png");
     EXPECT_EQ(s.events[7].expect, "Trade/Setting");
     EXPECT_FLOAT_EQ(s.events[1].x0, 384);
@@ -139,7 +156,10 @@ TEST(RunnerScript, EventsInTimeOrder) {
 }
 
 TEST(RunnerScript, BadLinesNameTheirLine) {
-    struct Case { const char* text; const char* where; };
+    struct Case {
+        const char* text;
+        const char* where;
+    };
     const Case cases[] = {
         {"1 tap 3\n", "line 1"},
         {"\n2 jump 1 2\n", "line 2"},
@@ -184,13 +204,13 @@ TEST(RunnerScript, OnlyARegularFileUpToTheCapIsRead) {
     writeText(bad, "1 quit\n2 jump\n");
     struct Case {
         std::string path;
-        const char* said;   // "" = read
+        const char* said;  // "" = read
     } cases[] = {
         {atCap, ""},
         {overCap, "(it is larger than 1024 KiB)"},
         {"/dev/zero", "(it is not a regular file)"},
         {dir.file("folder"), "(it is not a regular file)"},
-        {fifo, "(it is not a regular file)"},   // opening it must not wait for a writer
+        {fifo, "(it is not a regular file)"},  // opening it must not wait for a writer
         {dir.file("missing"), "(it does not exist)"},
         {bad, "bad.script: line 2: unknown command"},
     };
@@ -236,8 +256,8 @@ TEST(RunnerOptions, NumbersAreDigitsInRangeOrRefused) {
     expectRefused(cases);
     Options o;
     std::string error;
-    ASSERT_TRUE(desktop::parseOptions({"--seed", "4294967295", "--seconds", ".5", "--video-seconds", "2.5e1"}, o,
-                                      error))
+    ASSERT_TRUE(
+        desktop::parseOptions({"--seed", "4294967295", "--seconds", ".5", "--video-seconds", "2.5e1"}, o, error))
         << error;
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_DOUBLE_EQ(o.seconds, 0.5);
@@ -266,7 +286,8 @@ TEST(RunnerOptions, EmptyPathsNonFiniteSecondsAndTooLargeFramesAreRefusedWithThe
     // Both ends of each limit are taken.
     Options o;
     std::string error;
-    EXPECT_TRUE(desktop::parseOptions({"--frame", "16384x1", "--seconds", "86400", "--video-seconds", "3600"}, o, error))
+    EXPECT_TRUE(
+        desktop::parseOptions({"--frame", "16384x1", "--seconds", "86400", "--video-seconds", "3600"}, o, error))
         << error;
     EXPECT_TRUE(desktop::parseOptions({"--seconds", "0", "--video-seconds", "0"}, o, error)) << error;
 }

@@ -13,7 +13,7 @@ namespace fuzz {
 inline std::string makeRunFolder(const std::string& tag) {
     std::string path = "/tmp/ombrel-fuzz-" + tag + "-XXXXXX";
     if (!mkdtemp(path.data())) std::abort();
-    static std::string made;   // one folder a run
+    static std::string made;  // one folder a run
     made = path;
     std::atexit([] { std::system(("rm -rf '" + made + "'").c_str()); });
     eng::setLogToStderr(false);

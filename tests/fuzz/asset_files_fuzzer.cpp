@@ -18,8 +18,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/image/Image.h"
-#include "engine/core/text/TextLayout.h"
 #include "engine/core/io/FileUtils.h"
+#include "engine/core/text/TextLayout.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "fuzz/FuzzFolder.h"
 
@@ -56,7 +56,7 @@ void image(const uint8_t* data, size_t size) {
 }
 
 void font(const uint8_t* data, size_t size) {
-    eng::clearFontCache();   // the last input's face has the same name
+    eng::clearFontCache();  // the last input's face has the same name
     writeAsset("fuzz.ttf", data, size);
     eng::TextRun run;
     run.fontFile = "fuzz.ttf";
@@ -83,11 +83,11 @@ void sound(const uint8_t* data, size_t size, uint8_t kind) {
     if (music) {
         mixer.playMusic("fuzz.mp3", path, false, 1.0f);
     } else {
-        const float pitch = 0.25f + static_cast<float>(kind >> 2) / 16.0f;   // 0.25 to 4.2
+        const float pitch = 0.25f + static_cast<float>(kind >> 2) / 16.0f;  // 0.25 to 4.2
         mixer.playEffect(1, "fuzz", path, false, pitch, 0.0f, 1.0f, 1.0f);
         mixer.playEffect(2, "fuzz", path, false, 1.0f, 0.0f, 1.0f, 1.0f);
     }
-    mixer.end();   // the decoded samples go with the mixer: the next input is a new file
+    mixer.end();  // the decoded samples go with the mixer: the next input is a new file
 }
 
 enum class Kind { Image, Font, Sound };
@@ -102,7 +102,7 @@ Kind kindOf(const uint8_t* data, size_t size) {
         if (startsWith(data, size, magic, 4)) return Kind::Font;
     for (const char* magic : {"ID3", "RIFF", "OggS"})
         if (startsWith(data, size, magic, 3)) return Kind::Sound;
-    if (size >= 2 && data[0] == 0xff && (data[1] & 0xe0) == 0xe0) return Kind::Sound;   // an MPEG frame
+    if (size >= 2 && data[0] == 0xff && (data[1] & 0xe0) == 0xe0) return Kind::Sound;  // an MPEG frame
     return static_cast<Kind>(data[0] % 3);
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/core/Ref.h"
 #include "engine/core/io/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!p) std::abort();
     for (int i = 0; i < 120; ++i) p->update(1.0f / 30.0f);
     if (p->getParticleCount() < 0) std::abort();
-    eng::drainAutoreleasePool();   // the system goes with the pool, as at the end of a frame
+    eng::drainAutoreleasePool();  // the system goes with the pool, as at the end of a frame
     eng::clearLogLines();
     return 0;
 }

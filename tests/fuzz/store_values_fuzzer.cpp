@@ -34,14 +34,40 @@ namespace {
 
 const std::vector<std::string>& keys() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> k = {
-            "Coin_Count", "gCoin", "gCoinWon", "gCoinWonUnpaid", "gRCoin", "gBTHint", "gBblTanPro", "gRateusCnt",
-            "RateUsShow", "Mini_Game_Data", "RewardAdUserDefalt", "QEV_Display_Level", "QEV_Count_Level",
-            "QEV_COunt_Level_Data_One", "QEV_COunt_Level_Data_Two", "QEV_COunt_Level_Data_Three",
-            "QEV_COunt_Level_Data_Four", "HexaSort_Level_No", "HexaSort_Level_351_Rand", "HexaSort_Level_400_Rand",
-            "isDemo", "isPopItDemo", "isGameLaunch3", "isBblTanDemo", "Is_Review_Done", "FirstTimeRateUs",
-            "isSFX", "isMUSIC", "isVIBRATE", "LaunchZELK", "LaunchZELK1", "Hexa_Is_Hint_Open_1",
-            "Hexa_Is_Hint_Open_2", "Hexa_Is_Hint_Open_3"};
+        std::vector<std::string> k = {"Coin_Count",
+                                      "gCoin",
+                                      "gCoinWon",
+                                      "gCoinWonUnpaid",
+                                      "gRCoin",
+                                      "gBTHint",
+                                      "gBblTanPro",
+                                      "gRateusCnt",
+                                      "RateUsShow",
+                                      "Mini_Game_Data",
+                                      "RewardAdUserDefalt",
+                                      "QEV_Display_Level",
+                                      "QEV_Count_Level",
+                                      "QEV_COunt_Level_Data_One",
+                                      "QEV_COunt_Level_Data_Two",
+                                      "QEV_COunt_Level_Data_Three",
+                                      "QEV_COunt_Level_Data_Four",
+                                      "HexaSort_Level_No",
+                                      "HexaSort_Level_351_Rand",
+                                      "HexaSort_Level_400_Rand",
+                                      "isDemo",
+                                      "isPopItDemo",
+                                      "isGameLaunch3",
+                                      "isBblTanDemo",
+                                      "Is_Review_Done",
+                                      "FirstTimeRateUs",
+                                      "isSFX",
+                                      "isMUSIC",
+                                      "isVIBRATE",
+                                      "LaunchZELK",
+                                      "LaunchZELK1",
+                                      "Hexa_Is_Hint_Open_1",
+                                      "Hexa_Is_Hint_Open_2",
+                                      "Hexa_Is_Hint_Open_3"};
         for (int i = 0; i < 3; ++i) k.push_back("total_hint" + std::to_string(i));
         for (int i = 0; i < 3; ++i) k.push_back("Is_Hint_Open_" + std::to_string(i + 1));
         for (int i = 0; i < 2; ++i) k.push_back("RewardAd_" + std::to_string(i));
@@ -65,7 +91,9 @@ const std::vector<std::string>& keys() {
 
 void setValue(eng::SettingsStore& store, const std::string& key, uint8_t kind, int32_t raw) {
     switch (kind % 10) {
-        case 0: case 1: case 2: store.setIntegerForKey(key, raw); break;
+        case 0:
+        case 1:
+        case 2: store.setIntegerForKey(key, raw); break;
         case 3: store.setIntegerForKey(key, INT_MAX - (raw & 15)); break;
         case 4: store.setIntegerForKey(key, INT_MIN + (raw & 15)); break;
         case 5: store.setIntegerForKey(key, (raw & 31) - 8); break;
@@ -102,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.flush();
         stage.launch<AppDelegate>(eng::Size(1080, 1920));
         if (screen == 0) {
-            stage.advance(9.0);   // the splash, with its first-launch block, to the hub
+            stage.advance(9.0);  // the splash, with its first-launch block, to the hub
         } else {
             stage.step(2);
             eng::Scene* scene = nullptr;
@@ -110,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 1: scene = MainScreen::createScene(); break;
                 case 2: scene = Trade::createScene(); break;
                 case 3: scene = PAPopIt::createScene(); break;
-                case 4: case 5: scene = LvlBblTangram::createScene(); break;
+                case 4:
+                case 5: scene = LvlBblTangram::createScene(); break;
                 case 6: scene = HexaSort_PlayArea::createScene(); break;
                 default: scene = QEV_Play_Area_New::createScene(); break;
             }
@@ -118,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             eng::Director::getInstance()->replaceScene(scene);
             stage.advance(2.0);
             if (screen == 5) {
-                stage.tap(eng::Vec2(384, 700));   // the first pack, at its saved level
+                stage.tap(eng::Vec2(384, 700));  // the first pack, at its saved level
                 stage.advance(2.0);
             }
         }

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (flags & 0x02) counts.totalBox = static_cast<int>(row->blocks.size());
         if (flags & 0x04) counts.totalMachine = static_cast<int>(row->gates.size());
         if (flags & 0x08) counts.totalBorder = static_cast<int>(row->borders.size());
-        if (flags & 0x10) counts.boxDiff = 40 + counts.boxDiff % 80;   // a pitch of the sizes levels use
+        if (flags & 0x10) counts.boxDiff = 40 + counts.boxDiff % 80;  // a pitch of the sizes levels use
     }
     std::vector<int> shapes;
     const size_t wanted = row && (flags & 0x20) ? row->blocks.size() : in.size;

@@ -140,7 +140,8 @@ protected:
             const eng::Vec2 slot(c->getPositionX(), c->getPositionY() + 7.0f * (level - 1));
             char found = '?';
             for (const eng::Sprite* t : a->boardTiles)
-                if (t->getName() == std::to_string(cell) && t->getPosition().distance(slot) < 5) found = char('a' + t->getTag());
+                if (t->getName() == std::to_string(cell) && t->getPosition().distance(slot) < 5)
+                    found = char('a' + t->getTag());
             out += found;
         }
         return out;

@@ -78,7 +78,8 @@ TEST(HexaBoardShapes, FixedAndHexaLayoutCounts) {
     for (const HexaHiddenCellGroup& g : kHexaHiddenCellGroups) grouped.insert(g.layoutIds, g.layoutIds + g.layoutCount);
     EXPECT_EQ(grouped.size(), 163u);
     EXPECT_EQ(std::set<int>(grouped.begin(), grouped.end()), fixed);
-    for (int id = 1; id <= kHexaLayoutCount; ++id) EXPECT_EQ(hexaHiddenCellsOf(id) != nullptr, hexaIsFixedLayout(id)) << id;
+    for (int id = 1; id <= kHexaLayoutCount; ++id)
+        EXPECT_EQ(hexaHiddenCellsOf(id) != nullptr, hexaIsFixedLayout(id)) << id;
 }
 
 TEST(HexaBoardShapes, HexaShapeCellCountsAndOffsets) {
@@ -155,7 +156,8 @@ TEST(HexaBoardShapes, HalfRowRuleGivesEveryDrawingOrder) {
         ys.clear();
         for (int k = 0; k < shape.cellCount; ++k) ys.push_back(shape.cells[k].y);
         rows = halfRows(ys);
-        for (int k = 0; k < shape.cellCount; ++k) EXPECT_EQ(shape.cells[k].z, rows[k]) << "shape " << s << " cell " << k;
+        for (int k = 0; k < shape.cellCount; ++k)
+            EXPECT_EQ(shape.cells[k].z, rows[k]) << "shape " << s << " cell " << k;
     }
 
     // The boards carry those orders onto their cells.
@@ -163,13 +165,16 @@ TEST(HexaBoardShapes, HalfRowRuleGivesEveryDrawingOrder) {
         BoardProbe board = buildBoard(id);
         std::vector<HexaCellSpec> authored = authoredCells(id);
         ASSERT_EQ(board.cells.size(), authored.size()) << id;
-        for (size_t k = 0; k < authored.size(); ++k) ASSERT_EQ(board.cells[k].zOrder, authored[k].z) << id << " cell " << k;
+        for (size_t k = 0; k < authored.size(); ++k)
+            ASSERT_EQ(board.cells[k].zOrder, authored[k].z) << id << " cell " << k;
     }
 }
 
 TEST(HexaBoardShapes, CellsCloserThan110AreExactlyGridNeighbours) {
     const int columnX[5] = {138, 229, 320, 411, 502};
-    auto column = [&](float x) { return static_cast<int>(std::find(columnX, columnX + 5, static_cast<int>(x)) - columnX); };
+    auto column = [&](float x) {
+        return static_cast<int>(std::find(columnX, columnX + 5, static_cast<int>(x)) - columnX);
+    };
     for (bool tall : {false, true}) {
         DeviceClass device(tall);
         for (int id = 1; id <= kHexaLayoutCount; ++id) {
@@ -188,11 +193,11 @@ TEST(HexaBoardShapes, CellsCloserThan110AreExactlyGridNeighbours) {
                         ASSERT_LE(d, 105.4f);
                         if (dc == 0) {
                             ASSERT_TRUE(std::fabs(cells[a].position.y - cells[b].position.y) >= 96 &&
-                                                 std::fabs(cells[a].position.y - cells[b].position.y) <= 99);
+                                        std::fabs(cells[a].position.y - cells[b].position.y) <= 99);
                         }
                         if (dc == 1) {
                             ASSERT_TRUE(std::fabs(cells[a].position.y - cells[b].position.y) >= 44 &&
-                                                 std::fabs(cells[a].position.y - cells[b].position.y) <= 53);
+                                        std::fabs(cells[a].position.y - cells[b].position.y) <= 53);
                         }
                     } else {
                         ASSERT_GE(d, 169.0f);
@@ -211,11 +216,11 @@ TEST(HexaBoardShapes, SpritesSitAtTheCentrePlusDeviceAndSpriteOffsets) {
         float spriteOffset;
     };
     const Case cases[] = {
-        {1, false, 40, -95}, {1, true, 80, -95},   // the flower sits a further 75 down
-        {2, false, 40, -20}, {275, true, 80, -20},  // every other fixed shape
-        {13, false, 40, 0},  {350, true, 80, 0},    // hexa shapes 3 and 0
-        {14, false, 40, 60}, {15, true, 80, -15},   // hexa shapes 4 and 5
-        {18, false, 40, -15},                       // hexa shape 8
+        {1, false, 40, -95},  {1, true, 80, -95},    // the flower sits a further 75 down
+        {2, false, 40, -20},  {275, true, 80, -20},  // every other fixed shape
+        {13, false, 40, 0},   {350, true, 80, 0},    // hexa shapes 3 and 0
+        {14, false, 40, 60},  {15, true, 80, -15},   // hexa shapes 4 and 5
+        {18, false, 40, -15},                        // hexa shape 8
     };
     for (const Case& c : cases) {
         DeviceClass device(c.tall);
@@ -276,7 +281,8 @@ TEST(HexaBoardShapes, BuildersLogTheirBoard) {
         int layoutId;
         const char* line;
     };
-    const Case cases[] = {{7, "getFixShape 7"}, {13, "getHexaShape 4"}, {350, "getHexaShape 1"}, {349, "getHexaShape 10"}};
+    const Case cases[] = {
+        {7, "getFixShape 7"}, {13, "getHexaShape 4"}, {350, "getHexaShape 1"}, {349, "getHexaShape 10"}};
     for (const Case& c : cases) {
         eng::clearLogLines();
         buildBoard(c.layoutId);

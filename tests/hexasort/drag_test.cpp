@@ -179,9 +179,8 @@ TEST_F(DragTest, TheDealsColourCeilingGrowsWithTheClearedShare) {
     struct Case {
         int level, cleared, ceiling;
     } cases[] = {
-        {5, 44, 2},   {5, 45, 3},   {12, 44, 2},  {12, 45, 3},   {12, 179, 5}, {12, 180, 6},
-        {30, 59, 2},  {30, 60, 3},  {100, 70, 2}, {100, 71, 3},  {3, 0, 2},
-        {100, 5000, 10},  // far past the target: clamped
+        {5, 44, 2},     {5, 45, 3},   {12, 44, 2},  {12, 45, 3}, {12, 179, 5},    {12, 180, 6}, {30, 59, 2},
+        {30, 60, 3},    {100, 70, 2}, {100, 71, 3}, {3, 0, 2},   {100, 5000, 10},  // far past the target: clamped
         {30, 3000, 10},
     };
     for (const Case& c : cases) {

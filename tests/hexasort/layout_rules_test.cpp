@@ -21,15 +21,18 @@ std::vector<std::string> layoutFaults(const HexaLayoutRecord& r, int target, con
     std::vector<std::string> faults;
     auto fault = [&faults](const std::string& what) { faults.push_back(what); };
 
-    if (r.videoLockCount < 0 || r.videoLockCount > kHexaMaxVideoLocks) fault("video lock count " + std::to_string(r.videoLockCount));
+    if (r.videoLockCount < 0 || r.videoLockCount > kHexaMaxVideoLocks)
+        fault("video lock count " + std::to_string(r.videoLockCount));
     if (r.progressLockCount < 0 || r.progressLockCount > kHexaMaxProgressLocks || r.progressLockCount == 7)
         fault("progress lock count " + std::to_string(r.progressLockCount));
-    if (r.presetStackCount < 0 || r.presetStackCount > kHexaMaxPresetStacks) fault("stack count " + std::to_string(r.presetStackCount));
+    if (r.presetStackCount < 0 || r.presetStackCount > kHexaMaxPresetStacks)
+        fault("stack count " + std::to_string(r.presetStackCount));
     if (!faults.empty()) return faults;
 
     std::set<int> video, progress, stacked;
     auto onBoard = [&](int cell, const char* list) {
-        if (!visible.count(cell)) fault(std::string(list) + " on cell " + std::to_string(cell) + ", which the board does not show");
+        if (!visible.count(cell))
+            fault(std::string(list) + " on cell " + std::to_string(cell) + ", which the board does not show");
     };
     for (int k = 0; k < r.videoLockCount; ++k) {
         int c = r.videoLockedCells[k];
@@ -69,7 +72,8 @@ std::set<int> visibleCellsOf(int layoutId) {
 std::string combination(const HexaLayoutRecord& r) {
     std::ostringstream s;
     for (int k = 0; k < r.videoLockCount; ++k) s << 'v' << r.videoLockedCells[k];
-    for (int k = 0; k < r.progressLockCount; ++k) s << 'p' << r.progressLocks[k].cell << ':' << r.progressLocks[k].threshold;
+    for (int k = 0; k < r.progressLockCount; ++k)
+        s << 'p' << r.progressLocks[k].cell << ':' << r.progressLocks[k].threshold;
     for (int k = 0; k < r.presetStackCount; ++k) s << 's' << r.presetStacks[k].cell << ':' << r.presetStacks[k].tiles;
     return s.str();
 }
@@ -82,7 +86,8 @@ TEST(HexaLayoutRules, EveryLayoutKeepsEveryRule) {
         const HexaLayoutRecord* r = hexaLayoutRecord(id);
         ASSERT_NE(r, nullptr) << "layout " << id << " is missing";
         seen.insert(r->layoutId);
-        for (const std::string& f : layoutFaults(*r, hexaLayoutTarget(id), visibleCellsOf(id))) ADD_FAILURE() << "layout " << id << ": " << f;
+        for (const std::string& f : layoutFaults(*r, hexaLayoutTarget(id), visibleCellsOf(id)))
+            ADD_FAILURE() << "layout " << id << ": " << f;
     }
     EXPECT_EQ(seen.size(), 350u);
     // No layout is listed twice across the two tables.
@@ -111,7 +116,9 @@ TEST(HexaLayoutRules, ValidatorCatchesBrokenRecords) {
     };
     const Case cases[] = {
         {"five video locks", {900, 5, {0, 1, 2, 3}, 0, {}, 0, {}}, 100},
-        {"seven progress locks", {900, 0, {}, 7, {{0, 10}, {1, 10}, {2, 10}, {3, 10}, {5, 10}, {7, 10}, {0, 10}}, 0, {}}, 100},
+        {"seven progress locks",
+         {900, 0, {}, 7, {{0, 10}, {1, 10}, {2, 10}, {3, 10}, {5, 10}, {7, 10}, {0, 10}}, 0, {}},
+         100},
         {"threshold at the target", {900, 0, {}, 1, {{1, 100}}, 0, {}}, 100},
         {"threshold under 9", {900, 0, {}, 1, {{1, 5}}, 0, {}}, 100},
         {"threshold over 300", {900, 0, {}, 1, {{1, 325}}, 0, {}}, 500},

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
-#include "hexasort/HexaSortLevelData.h"
-#include "hexasort/HexaSortPlainBoard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/SettingsStore.h"
+#include "hexasort/HexaSortLevelData.h"
+#include "hexasort/HexaSortPlainBoard.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -131,7 +131,8 @@ TEST_F(HexaRepeatLevels, StoredValueOutsideTheLayoutsIsChosenAgain) {
         EXPECT_EQ(board.targetCount, 350);  // layout 233
         EXPECT_FALSE(board.cells.empty());
         bool logged = false;
-        for (const eng::LogLine& line : eng::logLines()) logged = logged || line.text.find(choiceKey(c.level) + " holds") == 0;
+        for (const eng::LogLine& line : eng::logLines())
+            logged = logged || line.text.find(choiceKey(c.level) + " holds") == 0;
         EXPECT_EQ(logged, c.logged);
 
         // and keeps it from then on, without drawing again

@@ -165,7 +165,8 @@ TEST_F(SceneTest, TheRateButtonOpensTheStoreOrTheReview) {
         openSettings(a);
         tapOn(a->settingsRate);
         EXPECT_TRUE(isAppOpenAdsTrue);
-        EXPECT_EQ(device().urlsOpened(), reviewed ? std::vector<std::string>{AppStorePageURL} : std::vector<std::string>{});
+        EXPECT_EQ(device().urlsOpened(),
+                  reviewed ? std::vector<std::string>{AppStorePageURL} : std::vector<std::string>{});
         EXPECT_EQ(hostCalls("startReviewFlow"), reviewed ? 0 : 1);
         EXPECT_TRUE(a->settingsPopup->isVisible());
     }

@@ -56,7 +56,8 @@ TEST_F(ToolTest, LockedToolsShowTheirLevelAndNothingElse) {
         EXPECT_FALSE(a->toolCountBadges[i]->isVisible());
         EXPECT_FALSE(a->toolPriceTags[i]->isVisible());
         auto* caption = a->toolLocks[i]->getChildren().front();
-        EXPECT_EQ(static_cast<eng::Label*>(caption->getChildren().front())->getString(), eng::format("Level %i", levels[i]));
+        EXPECT_EQ(static_cast<eng::Label*>(caption->getChildren().front())->getString(),
+                  eng::format("Level %i", levels[i]));
     }
 }
 
@@ -75,8 +76,10 @@ TEST_F(ToolTest, TheUnlockBurstPlaysOnceOnTheUnlockLevel) {
         int level;
         const char* key;
         bool burst;
-    } cases[] = {{3, "Hexa_Is_Hint_Open_1", true}, {4, "Hexa_Is_Hint_Open_1", false},
-                 {5, "Hexa_Is_Hint_Open_2", true}, {8, "Hexa_Is_Hint_Open_3", true}};
+    } cases[] = {{3, "Hexa_Is_Hint_Open_1", true},
+                 {4, "Hexa_Is_Hint_Open_1", false},
+                 {5, "Hexa_Is_Hint_Open_2", true},
+                 {8, "Hexa_Is_Hint_Open_3", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const int before = effectCount("tool_particle.mp3");

@@ -13,11 +13,11 @@ enum class Host { Watched, ClosesEarly, NoVideo, Offline, NeverAnswers };
 
 const char* name(Host h) {
     switch (h) {
-    case Host::Watched: return "watched";
-    case Host::ClosesEarly: return "closes early";
-    case Host::NoVideo: return "no video";
-    case Host::Offline: return "offline";
-    case Host::NeverAnswers: return "never answers";
+        case Host::Watched: return "watched";
+        case Host::ClosesEarly: return "closes early";
+        case Host::NoVideo: return "no video";
+        case Host::Offline: return "offline";
+        case Host::NeverAnswers: return "never answers";
     }
     return "";
 }
@@ -304,7 +304,9 @@ TEST_F(VideoTest, ALateAnswerAfterItsPopupClosedGrantsNothing) {
         run(2.0);
         EXPECT_EQ(store().getIntegerForKey("total_hint0"), 0);
         EXPECT_FALSE(a->toolCountBadges[0]->isVisible());
-        if (which == Popup::Unlock) { EXPECT_FALSE(a->cells[24]->isVisible()) << "the locked cell stays locked"; }
+        if (which == Popup::Unlock) {
+            EXPECT_FALSE(a->cells[24]->isVisible()) << "the locked cell stays locked";
+        }
         EXPECT_EQ(effectCount("HexaSort_HintGet1.mp3"), 0);
         audio().clear();
     }

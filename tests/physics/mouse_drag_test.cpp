@@ -98,7 +98,6 @@ TEST_F(DragWorld, DetachingLeavesTheWorldWithoutListener) {
     world.DestroyBody(box);
 }
 
-
 TEST_F(DragWorld, AGivenBodyIsJoinedWhereverTheFingerIs) {
     b2Body* box = twoFixtureBox(3, 3);
     drag.grabBody(ground, box, b2Vec2(9, 9));

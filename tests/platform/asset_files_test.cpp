@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/io/FileUtils.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/core/io/FileUtils.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ TEST(AssetPropertyLists, EveryFileReadsWithoutComplaint) {
         if (root.count("maxParticles")) {
             eng::ParticleSystem* ps = eng::ParticleSystem::create(name);
             EXPECT_GT(ps->getTotalParticles(), 0);
-            EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(ps->getConfig().texture))
-                << ps->getConfig().texture;
+            EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(ps->getConfig().texture)) << ps->getConfig().texture;
             ps->release();
         }
         EXPECT_FALSE(anyWarning());

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/io/FileUtils.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/AudioRecorder.h"
-#include "engine/core/io/FileUtils.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "support/TempDir.h"
 
@@ -93,7 +93,7 @@ TEST_F(AudioTest, RecorderSeesEveryCallWithTheVolumesInForce) {
     EXPECT_EQ(ev[6].type, AudioEvent::Type::SetMusicVolume);
     EXPECT_EQ(ev[7].type, AudioEvent::Type::End);
     EXPECT_EQ(recorder_->countEffect("tap wood level.mp3"), 2);
-    EXPECT_EQ(recorder_->currentMusic(), "");   // end() released the music
+    EXPECT_EQ(recorder_->currentMusic(), "");  // end() released the music
 }
 
 TEST_F(AudioTest, VolumesAreClampedToTheUnitRange) {
@@ -115,7 +115,7 @@ TEST_F(AudioTest, MissingFileLogsOnceAndPlaysNothing) {
     EXPECT_NE(a, b);
     ASSERT_EQ(recorder_->events().size(), 2u);
     EXPECT_FALSE(recorder_->events()[0].found);
-    audio_.stopEffect(a);   // harmless
+    audio_.stopEffect(a);  // harmless
 }
 
 // Nine bytes no decoder takes, named as an Ogg file (found by fuzzing): the
@@ -124,7 +124,9 @@ TEST_F(AudioTest, MissingFileLogsOnceAndPlaysNothing) {
 TEST(SdlMixerAudio, AFileNoDecoderTakesIsRefusedAndLeavesNothingBehind) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
-    writeText(dir.file("odd.ogg"), std::string("\x89\xb9\xb9j\xb9\xb9" "B`\x82", 9));
+    writeText(dir.file("odd.ogg"), std::string("\x89\xb9\xb9j\xb9\xb9"
+                                               "B`\x82",
+                                               9));
     eng::FileUtils::getInstance().setSearchPaths({dir.path()});
     Audio audio;
     auto backend = std::make_unique<eng::SdlMixerAudio>();
@@ -158,7 +160,7 @@ TEST(SdlMixerAudio, PlaysAndStopsRealMp3OnTheDummyDevice) {
     EXPECT_TRUE(sdl->isEffectPlaying(pitched));
     audio.stopEffect(looped);
     EXPECT_FALSE(sdl->isEffectPlaying(looped));
-    audio.stopEffect(12345);   // unknown ids are ignored
+    audio.stopEffect(12345);  // unknown ids are ignored
 
     audio.setBackgroundMusicVolume(0.0f);
     audio.playBackgroundMusic("tone.mp3", true);
@@ -177,7 +179,7 @@ TEST(SdlMixerAudio, PlaysAndStopsRealMp3OnTheDummyDevice) {
 
     audio.end();
     EXPECT_FALSE(sdl->isOpen());
-    const unsigned again = audio.playEffect("tone.mp3");   // a play after end() reopens
+    const unsigned again = audio.playEffect("tone.mp3");  // a play after end() reopens
     EXPECT_TRUE(sdl->isEffectPlaying(again));
     audio.end();
 }

@@ -48,8 +48,8 @@ TEST(Device, DesktopHandsTheUrlToXdgOpenVerbatim) {
     TempDir dir;
     const std::string out = dir.file("opened.txt");
     // A stand-in xdg-open first on PATH that writes down its arguments.
-    writeText(dir.file("xdg-open"), "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + out + ".part\"\nmv \"" + out +
-                                        ".part\" \"" + out + "\"\n");
+    writeText(dir.file("xdg-open"),
+              "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
     chmod(dir.file("xdg-open").c_str(), 0755);
     const char* oldPath = std::getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
@@ -64,7 +64,7 @@ TEST(Device, DesktopHandsTheUrlToXdgOpenVerbatim) {
     EXPECT_FALSE(fileExists(dir.file("pwned")));
     Device::exitApp();
     EXPECT_TRUE(exited);
-    Device::vibrate(0.1f);   // a log line on the desktop
+    Device::vibrate(0.1f);  // a log line on the desktop
 
     setenv("PATH", saved.c_str(), 1);
     Device::setBackend(nullptr);

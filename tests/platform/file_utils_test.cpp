@@ -100,8 +100,8 @@ TEST_F(FileUtilsTest, PlistFilesAndTheirFailures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         testing::internal::CaptureStderr();
-        const bool empty = c.asMap ? files_.getValueMapFromFile(c.name).empty()
-                                   : files_.getValueVectorFromFile(c.name).empty();
+        const bool empty =
+            c.asMap ? files_.getValueMapFromFile(c.name).empty() : files_.getValueVectorFromFile(c.name).empty();
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(empty);
         EXPECT_EQ(countLines(log), 1) << log;

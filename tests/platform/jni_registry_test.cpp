@@ -69,9 +69,9 @@ TEST_F(JniRegistryTest, MissingMethodsAreSkippedLoggedAndFalse) {
         const char* name;
         const char* sig;
     } cases[] = {
-        {"exitGame", "()V"},           // not registered
-        {"TargetVersion", "()V"},      // other signature
-        {"targetversion", "()Z"},      // names are case-sensitive
+        {"exitGame", "()V"},       // not registered
+        {"TargetVersion", "()V"},  // other signature
+        {"targetversion", "()Z"},  // names are case-sensitive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

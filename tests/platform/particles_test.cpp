@@ -3,10 +3,10 @@
 // quads handed to the renderer.
 #include <gtest/gtest.h>
 
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/io/FileUtils.h"
-#include "engine/core/ParticleSystem.h"
 #include "engine/testing/Stage.h"
 #include "support/TempDir.h"
 
@@ -25,8 +25,8 @@ public:
     };
     std::vector<Batch> batches;
 
-    void submitQuads(float, const std::string& tex, const eng::ProgramRef&, eng::BlendFunc blend,
-                     const eng::Vertex* v, uint32_t n, const eng::UniformValues*) override {
+    void submitQuads(float, const std::string& tex, const eng::ProgramRef&, eng::BlendFunc blend, const eng::Vertex* v,
+                     uint32_t n, const eng::UniformValues*) override {
         batches.push_back({tex, blend, std::vector<eng::Vertex>(v, v + n * 4)});
     }
     void submitTriangleStrip(float, const std::string&, eng::BlendFunc, const eng::Vertex*, uint32_t) override {}
@@ -126,7 +126,7 @@ TEST_F(ParticlesTest, MissingOrBrokenFileGivesAnEmptySystem) {
         EXPECT_NE(log.find(name), std::string::npos);
         EXPECT_EQ(ps->getParticleCount(), 0);
         EXPECT_TRUE(drawOnce(ps).vertices.empty());
-        ps->resetSystem();   // still safe
+        ps->resetSystem();  // still safe
         stage_.step(5);
         EXPECT_EQ(ps->getParticleCount(), 0);
     }
@@ -156,7 +156,7 @@ TEST_F(ParticlesTest, BurstEmitsForItsDurationThenFinishesAndStaysInTheTree) {
     EXPECT_EQ(ps->getParent(), scene_) << "a finished burst is not removed";
     EXPECT_TRUE(drawOnce(ps).vertices.empty());
 
-    ps->resetSystem();   // the game restarts bursts
+    ps->resetSystem();  // the game restarts bursts
     EXPECT_TRUE(ps->isActive());
     stage_.step(1);
     EXPECT_EQ(ps->getParticleCount(), 16);

@@ -135,7 +135,7 @@ TEST(PlistReader, DeepNestingIsRejectedWithoutRecursingForever) {
     for (int i = 0; i < 100000; ++i) xml += "<array>";
     testing::internal::CaptureStderr();
     PlistStatus st;
-    parse(xml, &st);   // unclosed: the parser itself reports it
+    parse(xml, &st);  // unclosed: the parser itself reports it
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(st.ok);
 
@@ -190,8 +190,7 @@ bool sameTree(const Value& a, const Value& b) {
                 if (i->first != j->first || !sameTree(i->second, j->second)) return false;
             return true;
         }
-        default:
-            return a == b;
+        default: return a == b;
     }
 }
 
@@ -226,8 +225,9 @@ TEST(PlistReader, OnePassReadGivesTheGeneralParsersTree) {
         {"numbers by their leading digits",
          "<plist><array><integer> +12 </integer><integer>99999999999</integer><integer>x1</integer>"
          "<real> -0.5x</real><real>nan</real><real>  </real></array></plist>"},
-        {"dates, data and other text", "<plist><array><date>2020-01-01T00:00:00Z</date><data>AAEC</data>"
-                                       "<string>a > b \xC3\xA9</string></array></plist>"},
+        {"dates, data and other text",
+         "<plist><array><date>2020-01-01T00:00:00Z</date><data>AAEC</data>"
+         "<string>a > b \xC3\xA9</string></array></plist>"},
         {"keys out of order and a later duplicate",
          "<plist><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
          "<key>b</key><integer>3</integer><key>Shape_10</key><true/><key>Shape_9</key><false/></dict></plist>"},

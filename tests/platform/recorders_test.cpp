@@ -43,7 +43,7 @@ TEST(PlatformRecorders, RestartKeepsOnlyWhatWasFlushed) {
     SettingsStore& store = SettingsStore::getInstance();
     store.setBoolForKey("Is_Hint_Open_1", true);
     store.flush();
-    store.setIntegerForKey("HexaSort_Level_3_Rand", 2);   // written without a flush
+    store.setIntegerForKey("HexaSort_Level_3_Rand", 2);  // written without a flush
     PlatformRecorders::restartSettings();
     EXPECT_TRUE(store.getBoolForKey("Is_Hint_Open_1"));
     EXPECT_EQ(store.getIntegerForKey("HexaSort_Level_3_Rand"), 0);
@@ -52,9 +52,8 @@ TEST(PlatformRecorders, RestartKeepsOnlyWhatWasFlushed) {
 TEST(PlatformRecorders, HostMethodsRegisteredByATestAreCalled) {
     eng::Stage stage;
     const std::string cls = eng::jni::hostClassPath("AppActivity");
-    eng::jni::registerHostMethod(cls, "showRewardAd", "()Z", [](const std::vector<eng::Value>&) {
-        return eng::Value(true);
-    });
+    eng::jni::registerHostMethod(cls, "showRewardAd", "()Z",
+                                 [](const std::vector<eng::Value>&) { return eng::Value(true); });
     EXPECT_TRUE(eng::jni::callStaticBooleanMethod(cls, "showRewardAd", "()Z"));
     ASSERT_EQ(PlatformRecorders::hostCalls().size(), 1u);
     EXPECT_TRUE(PlatformRecorders::hostCalls()[0].found);

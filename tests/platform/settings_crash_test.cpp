@@ -43,7 +43,7 @@ TEST(SettingsStoreCrash, KilledWriterNeverLosesACompletedFlush) {
     TempDir dir;
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 4000);
-    int onDisk = 0;   // value of every key after the last verified kill (0: no file yet)
+    int onDisk = 0;  // value of every key after the last verified kill (0: no file yet)
     int killsAfterAFlush = 0;
 
     for (int round = 1; round <= kRounds; ++round) {

@@ -33,12 +33,12 @@ std::string journalText(const PowerCutFiles& disk) {
 
 struct Tally {
     int cuts = 0;
-    int fresh = 0;        // no flush had completed yet
-    int last = 0;         // the last completed flush
-    int inProgress = 0;   // the flush the power cut into
+    int fresh = 0;       // no flush had completed yet
+    int last = 0;        // the last completed flush
+    int inProgress = 0;  // the flush the power cut into
     int flushes = 0;
-    int failedSyncs = 0;   // flushes refused by an fsync that failed with the power on
-    int duringStart = 0;   // the power went while the start was reading
+    int failedSyncs = 0;  // flushes refused by an fsync that failed with the power on
+    int duringStart = 0;  // the power went while the start was reading
 };
 
 // Runs kCutsPerLoss start-play-cut cycles on one disk. Every flush marks its
@@ -47,17 +47,17 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
     PowerCutFiles disk(seed);
     std::mt19937_64 random(seed);
     std::map<int, ValueMap> states;
-    int lastDone = 0;   // serial of the last flush that reported success (0: none)
-    int cutInto = 0;    // the serial whose flush the power cut into
+    int lastDone = 0;  // serial of the last flush that reported success (0: none)
+    int cutInto = 0;   // the serial whose flush the power cut into
     int serial = 0;
-    std::string lastJournal;   // the operations of the cycle before, for a failure's message
+    std::string lastJournal;  // the operations of the cycle before, for a failure's message
     Tally tally;
 
     for (int cycle = 0; cycle < kCutsPerLoss; ++cycle) {
         // A cut within the next few flushes (each takes about seven operations),
         // now and then during the start itself.
         disk.armCut(std::uniform_int_distribution<long>(0, 30)(random));
-        testing::internal::CaptureStderr();   // the store logs the failures after the cut
+        testing::internal::CaptureStderr();  // the store logs the failures after the cut
         {
             SettingsStore store(kDir, disk);
             if (disk.powerIsCut()) {
@@ -77,9 +77,10 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
             if (!allowed || !whole) {
                 const std::string log = testing::internal::GetCapturedStderr();
                 ADD_FAILURE() << "cut " << tally.cuts << ": the start loaded flush " << got
-                              << (whole ? "" : " (not as written)") << "; the last completed flush was "
-                              << lastDone << ", the power cut into " << cutInto << "\nstore log:\n"
-                              << log << "operations before the cut:\n" << lastJournal;
+                              << (whole ? "" : " (not as written)") << "; the last completed flush was " << lastDone
+                              << ", the power cut into " << cutInto << "\nstore log:\n"
+                              << log << "operations before the cut:\n"
+                              << lastJournal;
                 return tally;
             }
             if (lastDone == 0 && got == 0) ++tally.fresh;
@@ -118,7 +119,8 @@ Tally runCuts(PowerCutFiles::Loss loss, uint64_t seed) {
                         ADD_FAILURE() << "flush " << serial
                                       << (syncFails ? " changed the store file though its fsync failed"
                                                     : " failed with the power on")
-                                      << "\n" << journalText(disk);
+                                      << "\n"
+                                      << journalText(disk);
                         return tally;
                     }
                     disk.failSyncs(0);
@@ -150,10 +152,11 @@ TEST(SettingsPowerCut, EveryStartLoadsACompletedFlushOrTheOneUnderWay) {
         SCOPED_TRACE(l.name);
         const Tally t = runCuts(l.loss, l.seed);
         cuts += t.cuts;
-        std::printf("power cuts (%s): %d over %d completed flushes; the next start loaded the last completed "
-                    "flush %d times, the flush under way %d, a fresh store %d (before any flush); %d cuts came "
-                    "during a start; %d flushes refused by a failing fsync\n",
-                    l.name, t.cuts, t.flushes, t.last, t.inProgress, t.fresh, t.duringStart, t.failedSyncs);
+        std::printf(
+            "power cuts (%s): %d over %d completed flushes; the next start loaded the last completed "
+            "flush %d times, the flush under way %d, a fresh store %d (before any flush); %d cuts came "
+            "during a start; %d flushes refused by a failing fsync\n",
+            l.name, t.cuts, t.flushes, t.last, t.inProgress, t.fresh, t.duringStart, t.failedSyncs);
         EXPECT_GT(t.failedSyncs, 0);
         EXPECT_EQ(t.cuts, kCutsPerLoss);
     }

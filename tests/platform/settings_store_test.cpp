@@ -61,9 +61,9 @@ private:
 /// A key read by the game, and the one line the store may log for it.
 struct KindRead {
     const char* key;
-    std::function<std::string()> read;   // what the game gets, as text
+    std::function<std::string()> read;  // what the game gets, as text
     const char* value;
-    const char* logged;   // nullptr: no line
+    const char* logged;  // nullptr: no line
 };
 
 /// Reads each key twice, then through another getter: the value each time, and
@@ -114,7 +114,7 @@ TEST_F(SettingsStoreTest, FlushedValuesSurviveARestartUnflushedOnesDoNot) {
         store.setFloatForKey("AdScale", 0.1f);
         store.setStringForKey("RewardAd_0", "ADMOB <&> \"x\"");
         ASSERT_TRUE(store.flush());
-        store.setIntegerForKey("HexaSort_Level_1_Rand", 3);   // never flushed
+        store.setIntegerForKey("HexaSort_Level_1_Rand", 3);  // never flushed
     }
     SettingsStore again(dir_.path());
     EXPECT_TRUE(again.getBoolForKey("isSFX"));
@@ -151,7 +151,7 @@ TEST_F(SettingsStoreTest, GettersConvertValuesOfAnotherType) {
     store.setStringForKey("text", "12abc");
     store.setStringForKey("zero", "0");
     ASSERT_TRUE(store.flush());
-    SettingsStore s(dir_.path());   // conversions hold after a reload as well
+    SettingsStore s(dir_.path());  // conversions hold after a reload as well
     struct Case {
         const char* key;
         bool b;
@@ -159,11 +159,8 @@ TEST_F(SettingsStoreTest, GettersConvertValuesOfAnotherType) {
         float f;
         const char* str;
     } cases[] = {
-        {"int", true, 5, 5.0f, "5"},
-        {"float", true, 2, 2.75f, "2.75"},
-        {"bool", true, 1, 1.0f, "true"},
-        {"text", true, 12, 12.0f, "12abc"},
-        {"zero", false, 0, 0.0f, "0"},
+        {"int", true, 5, 5.0f, "5"},        {"float", true, 2, 2.75f, "2.75"}, {"bool", true, 1, 1.0f, "true"},
+        {"text", true, 12, 12.0f, "12abc"}, {"zero", false, 0, 0.0f, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -202,7 +199,7 @@ TEST_F(SettingsStoreTest, DamagedFilesFallBackAndAreSetAside) {
 
     struct Case {
         const char* label;
-        std::string mainText;   // "" with mainPresent false: no store file
+        std::string mainText;  // "" with mainPresent false: no store file
         bool mainPresent;
         bool backupPresent;
         int expectCoin;
@@ -294,7 +291,7 @@ TEST_F(SettingsStoreTest, DataFolderFollowsXdgDataHome) {
     setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
     EXPECT_EQ(SettingsStore::defaultDataDirectory(), dir_.path() + "/xdg/ombrel");
     {
-        SettingsStore lazy;   // opens the default folder on first use, creating it
+        SettingsStore lazy;  // opens the default folder on first use, creating it
         lazy.setIntegerForKey("gCoin", 9);
         ASSERT_TRUE(lazy.flush());
         EXPECT_EQ(lazy.getFilePath(), dir_.path() + "/xdg/ombrel/settings.plist");
@@ -306,7 +303,8 @@ TEST_F(SettingsStoreTest, DataFolderFollowsXdgDataHome) {
     EXPECT_EQ(SettingsStore::defaultDataDirectory(), "/home/player/.local/share/ombrel");
 
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
@@ -326,10 +324,10 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
 
     struct Case {
         const char* label;
-        std::string make;   // shell command run in the folder
+        std::string make;  // shell command run in the folder
         bool backup;
         int expectCoin;
-        const char* logged;   // nullptr: read without a word
+        const char* logged;  // nullptr: read without a word
     } cases[] = {
         {"link to /dev/zero", "ln -s /dev/zero settings.plist", true, 1, "not a regular file"},
         {"link to /dev/zero, no backup", "ln -s /dev/zero settings.plist", false, 0, "not a regular file"},
@@ -430,7 +428,9 @@ TEST_F(SettingsStoreTest, ANumberOfAnotherKindWhereAnIntegerIsKeptIsLoggedOncePe
               "</dict></plist>");
     SettingsStore store(dir_.path());
     auto asInt = [&](const char* key) { return [&store, key] { return std::to_string(store.getIntegerForKey(key)); }; };
-    auto asReal = [&](const char* key) { return [&store, key] { return eng::Value(store.getFloatForKey(key)).asString(); }; };
+    auto asReal = [&](const char* key) {
+        return [&store, key] { return eng::Value(store.getFloatForKey(key)).asString(); };
+    };
     const std::vector<KindRead> cases = {
         {"gCoin", asInt("gCoin"), "2", "\"gCoin\" holds a real, read as an int: 2"},
         {"gBTHint", asInt("gBTHint"), "3", "\"gBTHint\" holds a real, read as an int: 3"},
@@ -491,7 +491,7 @@ TEST_F(SettingsStoreTest, AfterFallingBackTheNextFlushWritesTheStoreFileAgain) {
         {
             SettingsStore store(dir_.path(), c.files);
             ASSERT_EQ(store.getIntegerForKey("gCoin"), 1);
-            store.setIntegerForKey("gCoin", 1);   // the same value: nothing changes in memory
+            store.setIntegerForKey("gCoin", 1);  // the same value: nothing changes in memory
             ASSERT_TRUE(store.flush());
         }
         testing::internal::GetCapturedStderr();
@@ -529,7 +529,7 @@ TEST_F(SettingsStoreTest, AFlushWhoseFolderSyncFailsFailsAndTheNextDoesItAgain) 
 }
 
 TEST_F(SettingsStoreTest, AFlushBatchMakesOneSaveOfItsFlushesAtItsEnd) {
-    FaultyFiles files;   // counts the folder syncs: one per save
+    FaultyFiles files;  // counts the folder syncs: one per save
     SettingsStore store(dir_.path(), files);
     {
         const SettingsStore::FlushBatch outer(store);

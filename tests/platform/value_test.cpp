@@ -79,7 +79,7 @@ TEST(ValueConversion, NaNAndInfinityDoNotOverflowIntegers) {
 TEST(ValueContainers, AccessOfAnotherKindIsEmptyAndStoresNothing) {
     Value number(3);
     EXPECT_TRUE(number.asValueMap().empty());
-    number.asValueMap()["x"] = Value(1);   // goes to scratch, not into the number
+    number.asValueMap()["x"] = Value(1);  // goes to scratch, not into the number
     EXPECT_TRUE(number.asValueMap().empty());
     EXPECT_EQ(number.asInt(), 3);
     const Value& cnum = number;
@@ -91,7 +91,7 @@ TEST(ValueContainers, AccessOfAnotherKindIsEmptyAndStoresNothing) {
     copy.asValueMap()["a"] = Value(6);
     EXPECT_EQ(map.asValueMap().at("a").asInt(), 5) << "copies are deep";
     Value moved = std::move(copy);
-    EXPECT_TRUE(copy.isNull());   // NOLINT: moved-from is null by contract
+    EXPECT_TRUE(copy.isNull());  // NOLINT: moved-from is null by contract
     EXPECT_EQ(moved.asValueMap().at("a").asInt(), 6);
 }
 
@@ -123,8 +123,8 @@ TEST(PointFromString, WellFormedAndMalformed) {
 }
 
 TEST(ValueMapTest, BehavesLikeAMapInAFixedOrder) {
-    ValueMap m = ValueMap::fromUnsorted({{"Shape_10", Value(10)}, {"Shape_2", Value(2)}, {"Shape_1", Value(1)},
-                                         {"Shape_2", Value(22)}});
+    ValueMap m = ValueMap::fromUnsorted(
+        {{"Shape_10", Value(10)}, {"Shape_2", Value(2)}, {"Shape_1", Value(1)}, {"Shape_2", Value(22)}});
     ASSERT_EQ(m.size(), 3u);
     std::vector<std::string> keys;
     for (const auto& [k, v] : m) keys.push_back(k);
@@ -134,7 +134,7 @@ TEST(ValueMapTest, BehavesLikeAMapInAFixedOrder) {
     EXPECT_EQ(m.count("Shape_3"), 0u);
     EXPECT_TRUE(m.find("Shape_3") == m.end());
 
-    EXPECT_TRUE(m["Shape_3"].isNull());   // operator[] inserts null
+    EXPECT_TRUE(m["Shape_3"].isNull());  // operator[] inserts null
     EXPECT_EQ(m.size(), 4u);
     EXPECT_FALSE(m.emplace("Shape_1", Value(5)).second);
     EXPECT_EQ(m.at("Shape_1").asInt(), 1);

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <dirent.h>
+#include <cstdlib>
 #include <fstream>
 
 #include "PopItFixture.h"
@@ -33,9 +33,7 @@ protected:
         eng::FileUtils::getInstance().setSearchPaths({OMBREL_ASSET_DIR});
         PopItTest::TearDown();
     }
-    void writePositions(const std::string& text) {
-        std::ofstream(dir_ + "/" + kPopItPositionsFile) << text;
-    }
+    void writePositions(const std::string& text) { std::ofstream(dir_ + "/" + kPopItPositionsFile) << text; }
     TempDir assets_{"ombrel-popit"};
     const std::string dir_ = assets_.path();
 };
@@ -55,8 +53,9 @@ TEST_F(PopItBrokenAssetTest, BadLinesAreLoggedAndTheValidBubblesLoad) {
     EXPECT_NEAR(s->bubbles[1]->getPositionY(), 430, 0.01f);
     EXPECT_TRUE(stage->hasLogContaining("popit_positions.txt:2"));
     EXPECT_TRUE(stage->hasLogContaining("popit_positions.txt:4"));
-    EXPECT_TRUE(stage->hasLog("popit_positions.txt: no position for level 2 bubbles 1 4 5 6 7 8 9 10 11 12 13 14 15 16 17 "
-                              "18 19 20 21 22 23 24 25 26 27; they are left out"));
+    EXPECT_TRUE(
+        stage->hasLog("popit_positions.txt: no position for level 2 bubbles 1 4 5 6 7 8 9 10 11 12 13 14 15 16 17 "
+                      "18 19 20 21 22 23 24 25 26 27; they are left out"));
     // The round is the bubbles shown, twice over.
     popFirstSide(s);
     popMany(s, 3);

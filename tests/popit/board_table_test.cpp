@@ -87,14 +87,14 @@ TEST(PopItBoardTable, CoinPricesAtItems0And1And8And9And12And13And16And17OfEachTa
 }
 
 TEST(PopItBoardTable, GivenBoardsAndGridRule) {
-    struct Case { int level, bubble; float x, y; const char* key; };
+    struct Case {
+        int level, bubble;
+        float x, y;
+        const char* key;
+    };
     const Case cases[] = {
-        {0, 0, 150.75f, 784.05f, "1_1"},
-        {0, 35, 617.25f, 317.55f, "6_1"},
-        {1, 0, 288.43f, 784.05f, "1_1"},
-        {1, 27, 476.16f, 314.45f, "6_1"},
-        {4, 0, 384.0f, 513.13f, "1_1"},
-        {4, 21, 208.78f, 621.5f, "1_5"},
+        {0, 0, 150.75f, 784.05f, "1_1"},   {0, 35, 617.25f, 317.55f, "6_1"}, {1, 0, 288.43f, 784.05f, "1_1"},
+        {1, 27, 476.16f, 314.45f, "6_1"},  {4, 0, 384.0f, 513.13f, "1_1"},   {4, 21, 208.78f, 621.5f, "1_5"},
         {12, 14, 428.37f, 343.8f, "5_35"},
     };
     const auto all = allPositions(parsePopItPositions(readPositionsAsset()));
@@ -196,10 +196,10 @@ TEST(PopItPositionsParser, SkipsBadLinesAndKeepsTheRest) {
     const std::string text =
         "# comment\n"
         "2 0 100.00 200.00\n"
-        "2 1 not-a-number 5\n"     // malformed
-        "2 0 300.00 300.00\n"      // repeated bubble
-        "50 0 1.00 1.00\n"         // level out of range
-        "2 28 1.00 1.00\n"         // bubble out of range (board 3 has 28)
+        "2 1 not-a-number 5\n"  // malformed
+        "2 0 300.00 300.00\n"   // repeated bubble
+        "50 0 1.00 1.00\n"      // level out of range
+        "2 28 1.00 1.00\n"      // bubble out of range (board 3 has 28)
         "2 2 110.50 220.25\n";
     const PopItPositionSet set = parsePopItPositions(text);
     EXPECT_EQ(set.problems.size(), 4u);

@@ -76,16 +76,13 @@ TEST_F(PopItTest, LoadsTheBoardWhichSubLevelNames) {
     struct Case {
         int level, board, bubbles;
         int probe;
-        Vec2 placed;        // bubble `probe` in the scene layer
-        const char* key;    // its key
+        Vec2 placed;      // bubble `probe` in the scene layer
+        const char* key;  // its key
     };
     const Case cases[] = {
-        {0, 1, 36, 0, {150.75f, 914.05f}, "1_1"},
-        {0, 1, 36, 35, {617.25f, 447.55f}, "6_1"},
-        {1, 2, 28, 0, {288.43f, 914.05f}, "1_1"},
-        {12, 35, 15, 14, {428.37f, 473.8f}, "5_35"},
-        {43, 158, 30, 0, {148.48f, 840.68f}, "1_158"},
-        {49, 170, 50, 24, {0, 0}, "2_170"},
+        {0, 1, 36, 0, {150.75f, 914.05f}, "1_1"},      {0, 1, 36, 35, {617.25f, 447.55f}, "6_1"},
+        {1, 2, 28, 0, {288.43f, 914.05f}, "1_1"},      {12, 35, 15, 14, {428.37f, 473.8f}, "5_35"},
+        {43, 158, 30, 0, {148.48f, 840.68f}, "1_158"}, {49, 170, 50, 24, {0, 0}, "2_170"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -106,7 +103,8 @@ TEST_F(PopItTest, LoadsTheBoardWhichSubLevelNames) {
         }
         // The board is drawn below its bubbles: it was added first.
         const auto& kids = s->getChildren();
-        EXPECT_LT(std::find(kids.begin(), kids.end(), s->boardSprite), std::find(kids.begin(), kids.end(), s->bubbles[0]));
+        EXPECT_LT(std::find(kids.begin(), kids.end(), s->boardSprite),
+                  std::find(kids.begin(), kids.end(), s->bubbles[0]));
         expectNear(s->demoHand->getPosition(), s->bubbles[0]->getPosition(), "hand");
         // The shop opens on the board's tab.
         EXPECT_EQ(s->shownTab, c.level / 25);
@@ -158,10 +156,9 @@ TEST_F(PopItTest, APopChangesTheBubbleAndPlaysItsEffects) {
     };
     ASSERT_NE(effect("hand_tap_round.png"), nullptr);
     EXPECT_NE(stage->find([&](eng::Node* n) {
-                  auto* sp = dynamic_cast<eng::Sprite*>(n);
-                  return sp && sp->getLocalZOrder() == 2 &&
-                         sp->getTextureFile().rfind("partical_blast_", 0) == 0;
-              }),
+        auto* sp = dynamic_cast<eng::Sprite*>(n);
+        return sp && sp->getLocalZOrder() == 2 && sp->getTextureFile().rfind("partical_blast_", 0) == 0;
+    }),
               nullptr);
     // A popped bubble takes no second pop; both effects are gone after 0.3 s.
     tapNode(s->bubbles[7]);
@@ -295,10 +292,9 @@ TEST_F(PopItTest, ARoundPaysTwentyFiveCoinsPerBonusUnit) {
         EXPECT_EQ(store().getIntegerForKey("gCoinWon"), 25 * c.k1);
         EXPECT_EQ(store().getIntegerForKey("gCoin"), 500 + 25 * c.k1);
         EXPECT_NE(stage->find([&](eng::Node* n) {
-                      auto* sp = dynamic_cast<eng::Sprite*>(n);
-                      return sp && sp->getLocalZOrder() == 3 &&
-                             sp->getTextureFile() == eng::format("coin_bonus_%d.png", c.k1);
-                  }),
+            auto* sp = dynamic_cast<eng::Sprite*>(n);
+            return sp && sp->getLocalZOrder() == 3 && sp->getTextureFile() == eng::format("coin_bonus_%d.png", c.k1);
+        }),
                   nullptr);
         // The counter shows the new balance once the coins have landed.
         EXPECT_EQ(s->coinLabel->getString(), "500");
@@ -429,8 +425,8 @@ TEST_F(PopItTest, BackKeyOpensTheSettingsOverlay) {
     EXPECT_EQ(stage->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }), nullptr);
     stage->advance(1.05);
     stage->pressBack();
-    auto* settings = dynamic_cast<Setting*>(
-        stage->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
+    auto* settings =
+        dynamic_cast<Setting*>(stage->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->getParent(), s);
     EXPECT_EQ(settings->getLocalZOrder(), 100);

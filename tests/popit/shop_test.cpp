@@ -38,7 +38,8 @@ protected:
                 const Vec2 world = strip->convertToWorldSpace(Vec2(x - strip->getPositionX(), y));
                 const Vec2 inStrip = strip->convertToNodeSpace(world);
                 const Vec2 inLayer = s->convertToNodeSpace(world);
-                if (inLayer.y <= s->panelSprite->getPositionY() - 88 || inLayer.y >= s->panelSprite->getPositionY() + 88)
+                if (inLayer.y <= s->panelSprite->getPositionY() - 88 ||
+                    inLayer.y >= s->panelSprite->getPositionY() + 88)
                     continue;
                 bool hit = false;
                 for (int i = 0; i < 25 && !hit; ++i)

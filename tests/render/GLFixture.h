@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/image/Image.h"
 #include "engine/render/EglHeadlessContext.h"
@@ -26,9 +26,9 @@ protected:
         context_ = eng::EglHeadlessContext::create(kW, kH);
         ASSERT_TRUE(context_) << "no headless GL context";
         renderer_ = std::make_unique<eng::GLRenderer>(eng::Size(kW, kH));
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ombrel_gl_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("ombrel_gl_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
@@ -70,9 +70,7 @@ protected:
     std::filesystem::path dir_;
 };
 
-inline bool operator==(const Rgba& a, const Rgba& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+inline bool operator==(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
 }

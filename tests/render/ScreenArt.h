@@ -103,5 +103,3 @@ protected:
 
     std::unique_ptr<eng::Stage> stage_;
 };
-
-

@@ -30,8 +30,7 @@ protected:
     /// A file of one colour, w x h.
     std::string square(const char* name, int w, int h, Rgba c) {
         std::vector<uint8_t> px;
-        for (int i = 0; i < w * h; ++i)
-            px.insert(px.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a)});
+        for (int i = 0; i < w * h; ++i) px.insert(px.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a)});
         const std::string path = file(name);
         EXPECT_TRUE(eng::writePng(path, w, h, px.data()));
         return path;
@@ -70,11 +69,11 @@ TEST_F(DrawOrder, ChildrenAtZeroAndAboveCoverTheirParentBelowZeroItCoversThem) {
         const char* file;
         Rgba colour;
         int z;
-        eng::Vec2 at;   // centre in the parent's space; each is 100 x 100
+        eng::Vec2 at;  // centre in the parent's space; each is 100 x 100
     } children[] = {
-        {"above.png", kWhite, 1, {170, 170}},   // (420..520, 520..620), over a corner of the z 0 one
-        {"level.png", kBlue, 0, {100, 100}},    // (350..450, 450..550): a button's price label, say
-        {"below.png", kRed, -1, {0, 100}},      // (250..350, 450..550), half left of the parent
+        {"above.png", kWhite, 1, {170, 170}},  // (420..520, 520..620), over a corner of the z 0 one
+        {"level.png", kBlue, 0, {100, 100}},   // (350..450, 450..550): a button's price label, say
+        {"below.png", kRed, -1, {0, 100}},     // (250..350, 450..550), half left of the parent
     };
     for (const Child& c : children) {
         eng::Sprite* s = eng::Sprite::create(square(c.file, 100, 100, c.colour));
@@ -87,12 +86,9 @@ TEST_F(DrawOrder, ChildrenAtZeroAndAboveCoverTheirParentBelowZeroItCoversThem) {
         int x, y;
         Rgba want;
     } probes[] = {
-        {"the parent alone", 320, 420, kGreen},
-        {"z -1 under the parent", 320, 500, kGreen},
-        {"z -1 outside the parent", 270, 500, kRed},
-        {"z 0 over the parent", 380, 480, kBlue},
-        {"z 1 over z 0", 435, 535, kWhite},
-        {"z 1 over the parent", 480, 580, kWhite},
+        {"the parent alone", 320, 420, kGreen},       {"z -1 under the parent", 320, 500, kGreen},
+        {"z -1 outside the parent", 270, 500, kRed},  {"z 0 over the parent", 380, 480, kBlue},
+        {"z 1 over z 0", 435, 535, kWhite},           {"z 1 over the parent", 480, 580, kWhite},
         {"z 1 outside the parent", 510, 610, kWhite},
     };
     for (const Probe& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.want) << p.where;

@@ -2,8 +2,8 @@
 // the GLES 2.0 renderer on Mesa for a few hundred frames once it has settled,
 // allocates nothing (a count, not a time): neither the game nor the C and C++
 // libraries under it (FreeType measuring text, libstdc++), counted at malloc
-// as well as at operator new; the GL driver's own allocations are told apart. The screens come from tests/support/GameScreens.h; a new screen
-// there is checked here too.
+// as well as at operator new; the GL driver's own allocations are told apart. The screens come from
+// tests/support/GameScreens.h; a new screen there is checked here too.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -56,9 +56,8 @@ TEST_P(FrameAllocations, SteadyDrawnFramesAllocateNothing) {
         // What Mesa allocates for itself (llvmpipe bins each frame into
         // blocks it frees when the frame is drawn) is shown, not held:
         // bench_render_frame follows it.
-        std::printf("%s: %ld allocations in %d drawn frames, and %ld by the GL driver (malloc %s)\n",
-                    GetParam().name, counted, kCountedFrames, counts.byDriver,
-                    heap_counter::seesMalloc() ? "counted" : "not counted");
+        std::printf("%s: %ld allocations in %d drawn frames, and %ld by the GL driver (malloc %s)\n", GetParam().name,
+                    counted, kCountedFrames, counts.byDriver, heap_counter::seesMalloc() ? "counted" : "not counted");
         batches = renderer->drawnBatches();
         stage.director().setRenderer(nullptr);
     }

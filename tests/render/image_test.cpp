@@ -13,9 +13,8 @@ namespace {
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ombrel_image_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("ombrel_image_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -66,7 +65,7 @@ TEST_F(ImageTest, DecodePremultipliesColourByAlpha) {
     const PremultiplyCase cases[] = {
         {{255, 255, 255, 255}, {255, 255, 255, 255}},
         {{255, 0, 0, 128}, {128, 0, 0, 128}},
-        {{200, 100, 50, 0}, {0, 0, 0, 0}},   // colour hidden in a transparent texel is dropped
+        {{200, 100, 50, 0}, {0, 0, 0, 0}},  // colour hidden in a transparent texel is dropped
         {{10, 20, 255, 51}, {2, 4, 51, 51}},
     };
     const int n = int(std::size(cases));
@@ -95,6 +94,6 @@ TEST_F(ImageTest, BottomUpWriteFlipsRows) {
     const eng::Image td = eng::loadImage(path("td.png"));
     const eng::Image bu = eng::loadImage(path("bu.png"));
     EXPECT_EQ(td.at(0, 0)[0], 255);
-    EXPECT_EQ(bu.at(0, 0)[2], 255);   // memory's last row is the picture's top
+    EXPECT_EQ(bu.at(0, 0)[2], 255);  // memory's last row is the picture's top
     EXPECT_FALSE(eng::writePng(path("none.png"), 0, 0, px));
 }

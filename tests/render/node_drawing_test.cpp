@@ -64,7 +64,10 @@ const Rgba kRedPx{255, 0, 0, 255}, kBluePx{0, 0, 255, 255}, kBlackPx{0, 0, 0, 25
 }  // namespace
 
 TEST_F(NodeDrawing, SpritePixelsLandWhereItsTransformSays) {
-    struct Probe { int x, y; Rgba want; };
+    struct Probe {
+        int x, y;
+        Rgba want;
+    };
     struct Case {
         const char* name;
         eng::Vec2 position;
@@ -73,13 +76,28 @@ TEST_F(NodeDrawing, SpritePixelsLandWhereItsTransformSays) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"plain, centred anchor", {200, 300}, 1, 1, 0, false,
+        {"plain, centred anchor",
+         {200, 300},
+         1,
+         1,
+         0,
+         false,
          {{190, 300, kRedPx}, {210, 300, kBluePx}, {178, 300, kBlackPx}, {222, 300, kBlackPx}, {200, 312, kBlackPx}}},
-        {"scaled x by 2", {200, 300}, 2, 1, 0, false,
+        {"scaled x by 2",
+         {200, 300},
+         2,
+         1,
+         0,
+         false,
          {{170, 300, kRedPx}, {230, 300, kBluePx}, {238, 300, kBluePx}, {243, 300, kBlackPx}}},
         {"negative x scale mirrors", {200, 300}, -1, 1, 0, false, {{190, 300, kBluePx}, {210, 300, kRedPx}}},
         {"flipped x", {200, 300}, 1, 1, 0, true, {{190, 300, kBluePx}, {210, 300, kRedPx}}},
-        {"rotated 90 clockwise", {200, 300}, 1, 1, 90, false,
+        {"rotated 90 clockwise",
+         {200, 300},
+         1,
+         1,
+         90,
+         false,
          {{200, 310, kRedPx}, {200, 290, kBluePx}, {212, 300, kBlackPx}}},
     };
     for (const Case& c : cases) {
@@ -118,14 +136,14 @@ TEST_F(NodeDrawing, ChildHiddenWhileItsParentMovedShowsWhereTheParentIsNow) {
         eng::Node* parent = eng::Node::create();
         parent->setPosition(100, 300);
         eng::Sprite* sprite = eng::Sprite::create(halves_);
-        sprite->setPosition(100, 0);   // world (200, 300)
+        sprite->setPosition(100, 0);  // world (200, 300)
         parent->addChild(sprite);
         s->addChild(parent);
         frame();
         EXPECT_NEAR(pixel(190, 300).r, 255, 2);
         c.hide(sprite);
         frame();
-        parent->setPosition(400, 300);   // the sprite would be at (500, 300)
+        parent->setPosition(400, 300);  // the sprite would be at (500, 300)
         frame();
         frame();
         c.show(sprite);
@@ -142,7 +160,7 @@ TEST_F(NodeDrawing, ChildSpriteFollowsItsParentsNonUniformScale) {
     parent->setPosition(100, 100);
     parent->setScale(2, 0.5f);
     eng::Sprite* sprite = eng::Sprite::create(halves_);
-    sprite->setPosition(50, 200);   // world (200, 200), 80 x 10
+    sprite->setPosition(50, 200);  // world (200, 200), 80 x 10
     parent->addChild(sprite);
     s->addChild(parent);
     frame();
@@ -159,7 +177,11 @@ TEST_F(NodeDrawing, SpritesBatchUntilTheTextureChanges) {
     std::vector<uint8_t> big(600 * 4 * 4, 200);
     ASSERT_TRUE(eng::writePng(file("big1.png"), 600, 4, big.data()));
     ASSERT_TRUE(eng::writePng(file("big2.png"), 600, 4, big.data()));
-    struct Case { const char* name; std::string a, b; uint32_t batches; };
+    struct Case {
+        const char* name;
+        std::string a, b;
+        uint32_t batches;
+    };
     const Case cases[] = {{"one small image", halves_, halves_, 1},
                           {"alternating small images", halves_, greenFile_, 1},
                           {"one large image", file("big1.png"), file("big1.png"), 2},
@@ -182,8 +204,9 @@ TEST_F(NodeDrawing, SpritesBatchUntilTheTextureChanges) {
 
 TEST_F(NodeDrawing, LabelInkLiesInItsBoundingBox) {
     eng::Scene* s = scene();
-    eng::Label* label = eng::Label::createWithTTF("Level 12\nComplete", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                  40, eng::Size(), eng::TextHAlignment::Center);
+    eng::Label* label =
+        eng::Label::createWithTTF("Level 12\nComplete", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 40,
+                                  eng::Size(), eng::TextHAlignment::Center);
     label->enableOutline(eng::Color4B(0, 0, 255, 255), 2);
     label->setTextColor(eng::Color4B(255, 255, 255, 255));
     label->setPosition(384, 512);
@@ -196,8 +219,10 @@ TEST_F(NodeDrawing, LabelInkLiesInItsBoundingBox) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             if (px[(size_t(y) * kW + x) * 4 + 2] > 60) {
-                minX = std::min(minX, x); maxX = std::max(maxX, x);
-                minY = std::min(minY, y); maxY = std::max(maxY, y);
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
             }
     EXPECT_GE(minX, int(box.getMinX()) - 2);
     EXPECT_LE(maxX, int(box.getMaxX()) + 2);
@@ -216,7 +241,10 @@ TEST_F(NodeDrawing, FadeTransitionDrawsTheOldSceneThenTheNewOne) {
     eng::Scene* b = eng::Scene::create();
     b->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 255, 255)));
     stage_->director().replaceScene(eng::TransitionFade::create(1.0f, b));
-    struct Sample { double at; bool red, blue; };
+    struct Sample {
+        double at;
+        bool red, blue;
+    };
     // Old scene darkening, black in the middle, new scene brightening.
     const Sample samples[] = {{0.2, true, false}, {0.8, false, true}};
     double t = 0;
@@ -264,8 +292,8 @@ TEST_F(NodeDrawing, RenderTextureReadsBackOneSpriteDrawnOnItsOwn) {
         return Rgba{buf[0], buf[1], buf[2], buf[3]};
     };
     EXPECT_EQ(probe(290, 400), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(probe(310, 400), (Rgba{0, 0, 0, 255}));   // blue masked off
-    EXPECT_EQ(probe(330, 400), (Rgba{0, 0, 0, 0}));     // outside: cleared to transparent
+    EXPECT_EQ(probe(310, 400), (Rgba{0, 0, 0, 255}));  // blue masked off
+    EXPECT_EQ(probe(330, 400), (Rgba{0, 0, 0, 0}));    // outside: cleared to transparent
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, GLint(context_->screenFramebuffer()));
@@ -292,7 +320,7 @@ TEST_F(NodeDrawing, TurnAboutXIsDrawnInPerspective) {
         return n;
     };
     const int h = columnHeight(384);
-    EXPECT_NEAR(h, 100, 12);   // about cos 60 of its 200
+    EXPECT_NEAR(h, 100, 12);  // about cos 60 of its 200
     // One edge leans towards the viewer and is drawn wider than the other.
     const int top = rowWidth(512 + h / 2 - 3), bottom = rowWidth(512 - h / 2 + 3);
     EXPECT_GT(std::abs(top - bottom), 8) << top << " vs " << bottom;
@@ -312,29 +340,48 @@ TEST_F(NodeDrawing, ScrollViewClipsItsContentToItsFrame) {
         frame();
         EXPECT_EQ(pixel(200, 200), kRedPx);
         EXPECT_EQ(pixel(350, 200), clipping ? kBlackPx : kRedPx);
-        EXPECT_EQ(pixel(200, 50), clipping ? kBlackPx : kRedPx);   // content below the frame
+        EXPECT_EQ(pixel(200, 50), clipping ? kBlackPx : kRedPx);  // content below the frame
     }
 }
 
 TEST_F(NodeDrawing, ProgressBarAndRadialShowTheirPercentage) {
     std::vector<uint8_t> white(200 * 200 * 4, 255);
     ASSERT_TRUE(eng::writePng(file("square.png"), 200, 200, white.data()));
-    struct Probe { int dx, dy; bool lit; };
+    struct Probe {
+        int dx, dy;
+        bool lit;
+    };
     struct Case {
         const char* name;
         eng::ProgressTimer::Type type;
         eng::Vec2 midpoint, rate;
         float percent;
-        std::vector<Probe> probes;   // offsets from the centre
+        std::vector<Probe> probes;  // offsets from the centre
     };
     const Case cases[] = {
-        {"bar from the left, half", eng::ProgressTimer::Type::Bar, {0, 0}, {1, 0}, 50,
+        {"bar from the left, half",
+         eng::ProgressTimer::Type::Bar,
+         {0, 0},
+         {1, 0},
+         50,
          {{-50, 0, true}, {-95, 80, true}, {50, 0, false}, {95, -80, false}}},
-        {"bar from the bottom, a quarter", eng::ProgressTimer::Type::Bar, {0, 0}, {0, 1}, 25,
+        {"bar from the bottom, a quarter",
+         eng::ProgressTimer::Type::Bar,
+         {0, 0},
+         {0, 1},
+         25,
          {{0, -80, true}, {0, -20, false}, {0, 50, false}}},
-        {"radial, a quarter clockwise from the top", eng::ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 25,
+        {"radial, a quarter clockwise from the top",
+         eng::ProgressTimer::Type::Radial,
+         {0.5f, 0.5f},
+         {1, 1},
+         25,
          {{50, 50, true}, {-50, 50, false}, {50, -50, false}, {-50, -50, false}}},
-        {"radial, three quarters", eng::ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 75,
+        {"radial, three quarters",
+         eng::ProgressTimer::Type::Radial,
+         {0.5f, 0.5f},
+         {1, 1},
+         75,
          {{50, 50, true}, {50, -50, true}, {-50, -50, true}, {-50, 50, false}}},
     };
     for (const Case& c : cases) {
@@ -365,8 +412,8 @@ TEST_F(NodeDrawing, MotionStreakLeavesATrail) {
         frame();
     }
     EXPECT_GT(streak->getPointCount(), 2u);
-    EXPECT_GT(pixel(350, 500).r, 0);     // along the path
-    EXPECT_EQ(pixel(350, 560).r, 0);     // off the path
+    EXPECT_GT(pixel(350, 500).r, 0);  // along the path
+    EXPECT_EQ(pixel(350, 560).r, 0);  // off the path
 }
 
 // A frame that draws nothing only notes the images and glyphs its tree meets
@@ -390,8 +437,8 @@ TEST_F(NodeDrawing, UndrawnFramesVisitTheTreeOnlyAfterWhatItMeetsMayHaveChanged)
         renderer_->setDiscarding(false);
         return renderer_->visitedFrames() > before;
     };
-    EXPECT_TRUE(undrawn());    // its first visit
-    EXPECT_FALSE(undrawn());   // nothing changed
+    EXPECT_TRUE(undrawn());   // its first visit
+    EXPECT_FALSE(undrawn());  // nothing changed
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -399,7 +446,12 @@ TEST_F(NodeDrawing, UndrawnFramesVisitTheTreeOnlyAfterWhatItMeetsMayHaveChanged)
     };
     const Case cases[] = {
         {"moved", [&] { sprite->setPosition(300, 200); }, false},
-        {"turned and tinted", [&] { sprite->setRotation(30); sprite->setColor(eng::Color3B(9, 9, 9)); }, false},
+        {"turned and tinted",
+         [&] {
+             sprite->setRotation(30);
+             sprite->setColor(eng::Color3B(9, 9, 9));
+         },
+         false},
         {"faded but not to nothing", [&] { sprite->setOpacity(100); }, false},
         {"faded to nothing", [&] { sprite->setOpacity(0); }, true},
         {"shown again", [&] { sprite->setOpacity(255); }, true},

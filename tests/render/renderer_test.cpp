@@ -37,10 +37,12 @@ TEST_F(Renderer, QuadPixelsLandWhereTheVerticesSay) {
     quad(v, 100, 300, 200, 400, kRed);
     renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
     renderer_->flush();
-    struct Case { int x, y; Rgba expected; };
-    const Case cases[] = {{150, 350, {255, 0, 0, 255}}, {101, 301, {255, 0, 0, 255}},
-                          {198, 398, {255, 0, 0, 255}}, {98, 350, {0, 0, 0, 255}},
-                          {150, 402, {0, 0, 0, 255}},  {201, 350, {0, 0, 0, 255}}};
+    struct Case {
+        int x, y;
+        Rgba expected;
+    };
+    const Case cases[] = {{150, 350, {255, 0, 0, 255}}, {101, 301, {255, 0, 0, 255}}, {198, 398, {255, 0, 0, 255}},
+                          {98, 350, {0, 0, 0, 255}},    {150, 402, {0, 0, 0, 255}},   {201, 350, {0, 0, 0, 255}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(pixel(c.x, c.y), c.expected);
@@ -70,7 +72,7 @@ TEST_F(Renderer, PremultipliedTexturesBlendWithoutFringes) {
     quad(v, 0, 0, 300, 100);
     renderer_->submitQuads(0, file("edge.png"), kSprite, eng::BlendFunc::premultiplied(), v, 1);
     renderer_->flush();
-    expectNear(pixel(50, 50), {0, 255, 0, 255});   // the background shows through untouched
+    expectNear(pixel(50, 50), {0, 255, 0, 255});  // the background shows through untouched
     expectNear(pixel(150, 50), {128, 127, 0, 255});
     expectNear(pixel(250, 50), {0, 0, 255, 255});
 }
@@ -78,7 +80,7 @@ TEST_F(Renderer, PremultipliedTexturesBlendWithoutFringes) {
 TEST_F(Renderer, HalfOpacityVertexColourFadesTheSprite) {
     beginFrame(eng::Color4F(1, 1, 1, 1));
     eng::Vertex v[4];
-    quad(v, 0, 0, 100, 100, eng::Color4B(0, 0, 0, 128));   // black at opacity 128, premultiplied
+    quad(v, 0, 0, 100, 100, eng::Color4B(0, 0, 0, 128));  // black at opacity 128, premultiplied
     renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
     renderer_->flush();
     EXPECT_NEAR(pixel(50, 50).r, 127, 1);
@@ -128,13 +130,11 @@ TEST_F(Renderer, BatchingMergesConsecutiveQuadsWithTheSameState) {
         beginFrame();
         renderer_->resetStats();
         for (size_t i = 0; i < c.textures.size(); ++i) {
-            if (c.customInMiddle && i == c.textures.size() / 2)
-                renderer_->submitCustom(0, [](const eng::Mat4&) {});
+            if (c.customInMiddle && i == c.textures.size() / 2) renderer_->submitCustom(0, [](const eng::Mat4&) {});
             eng::Vertex v[4];
             quad(v, float(i * 10), 0, float(i * 10 + 10), 10);
             renderer_->submitQuads(0, c.textures[i], kSprite,
-                                   c.additive[i] ? eng::BlendFunc::additive() : eng::BlendFunc::premultiplied(),
-                                   v, 1);
+                                   c.additive[i] ? eng::BlendFunc::additive() : eng::BlendFunc::premultiplied(), v, 1);
         }
         renderer_->flush();
         EXPECT_EQ(renderer_->drawnBatches(), c.batches);
@@ -164,7 +164,7 @@ TEST_F(Renderer, RenderTargetReadBackInsideAQueuedCommand) {
     renderer_->flush();
 
     EXPECT_EQ((Rgba{inside[0], inside[1], inside[2], inside[3]}), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ((Rgba{outside[0], outside[1], outside[2], outside[3]}), (Rgba{0, 0, 0, 0}));   // cleared to transparent
+    EXPECT_EQ((Rgba{outside[0], outside[1], outside[2], outside[3]}), (Rgba{0, 0, 0, 0}));  // cleared to transparent
     EXPECT_NE(boundDuringRead, GLint(context_->screenFramebuffer()));
     // The screen framebuffer and viewport are back, and the screen was not drawn on.
     GLint bound = -1, viewport[4];
@@ -178,13 +178,13 @@ TEST_F(Renderer, RenderTargetReadBackInsideAQueuedCommand) {
     eng::Vertex s[4];
     quad(s, 0, 0, kW, kH);
     for (auto& vert : s) vert.v = 1 - vert.v;
-    renderer_->submitQuads(0, eng::Renderer::renderTargetTextureName(target), kSprite,
-                           eng::BlendFunc::premultiplied(), s, 1);
+    renderer_->submitQuads(0, eng::Renderer::renderTargetTextureName(target), kSprite, eng::BlendFunc::premultiplied(),
+                           s, 1);
     renderer_->flush();
     EXPECT_EQ(pixel(230, 230), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(pixel(100, 100), (Rgba{0, 255, 0, 255}));
     renderer_->destroyRenderTarget(target);
-    renderer_->destroyRenderTarget(target);   // twice is harmless
+    renderer_->destroyRenderTarget(target);  // twice is harmless
 }
 
 TEST_F(Renderer, ColourMaskIssuedBeforeTheQueuedClearAppliesToIt) {
@@ -227,8 +227,10 @@ TEST_F(Renderer, LabelInkFitsItsMeasuredBox) {
         for (int x = 0; x < kW; ++x) {
             const uint8_t* p = &px[(size_t(y) * kW + x) * 4];
             if (p[0] < 40) continue;
-            minX = std::min(minX, x); maxX = std::max(maxX, x);
-            minY = std::min(minY, y); maxY = std::max(maxY, y);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
             if (p[0] > 200 && p[1] < 30) sawOutline = true;
             if (p[0] > 200 && p[1] > 200) sawFill = true;
         }
@@ -293,10 +295,9 @@ TEST_F(Renderer, BrokenAssetsDrawSafely) {
     eng::Vertex v[4];
     quad(v, 0, 0, 50, 50, kRed);
     // A broken program falls back to the sprite program; a broken image draws nothing.
-    renderer_->submitQuads(0, "", eng::ProgramRef{file("bad.vsh"), file("bad.fsh")},
-                           eng::BlendFunc::premultiplied(), v, 1);
-    renderer_->submitQuads(0, "", eng::ProgramRef{"missing.vsh", "missing.fsh"},
-                           eng::BlendFunc::premultiplied(), v, 1);
+    renderer_->submitQuads(0, "", eng::ProgramRef{file("bad.vsh"), file("bad.fsh")}, eng::BlendFunc::premultiplied(), v,
+                           1);
+    renderer_->submitQuads(0, "", eng::ProgramRef{"missing.vsh", "missing.fsh"}, eng::BlendFunc::premultiplied(), v, 1);
     quad(v, 100, 0, 150, 50, kRed);
     renderer_->submitQuads(0, file("bad.png"), kSprite, eng::BlendFunc::premultiplied(), v, 1);
     renderer_->submitQuads(0, "no_such_image.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
@@ -308,7 +309,7 @@ TEST_F(Renderer, BrokenAssetsDrawSafely) {
 
 TEST_F(Renderer, UniformColourProgramDrawsClientArraysAndPoints) {
     beginFrame();
-    eng::Mat4 mv;   // a model-view pushed by a custom draw step: scale 32
+    eng::Mat4 mv;  // a model-view pushed by a custom draw step: scale 32
     mv.m[0] = 32;
     mv.m[5] = 32;
     renderer_->pushMatrix(mv);
@@ -318,11 +319,11 @@ TEST_F(Renderer, UniformColourProgramDrawsClientArraysAndPoints) {
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     EXPECT_EQ(arrayBuffer, 0);
     glUniform4f(glGetUniformLocation(prog, "u_color"), 1, 0, 1, 1);
-    const float square[] = {1, 1, 2, 1, 2, 2, 1, 2};   // metres: 32..64 design units
+    const float square[] = {1, 1, 2, 1, 2, 2, 1, 2};  // metres: 32..64 design units
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, square);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    const float point[] = {10, 10};   // 4-pixel point at (320, 320)
+    const float point[] = {10, 10};  // 4-pixel point at (320, 320)
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, point);
     glDrawArrays(GL_POINTS, 0, 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -367,16 +368,19 @@ TEST_F(Renderer, ClipsNestAndEndWithTheirPop) {
     eng::Vertex v[4];
     quad(v, 0, 0, kW, kH, kRed);
     renderer_->pushClip(0, eng::Rect(100, 100, 200, 200));
-    renderer_->pushClip(0, eng::Rect(150, 150, 300, 300));   // overlap: 150..300
+    renderer_->pushClip(0, eng::Rect(150, 150, 300, 300));  // overlap: 150..300
     renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);
     renderer_->popClip(0);
     quad(v, 0, 0, 120, 120, kBlue);
-    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);   // clipped to 100..300
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);  // clipped to 100..300
     renderer_->popClip(0);
     quad(v, 700, 900, 760, 960, kGreen);
-    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);   // no clip
+    renderer_->submitQuads(0, "", kSprite, eng::BlendFunc::premultiplied(), v, 1);  // no clip
     renderer_->flush();
-    struct Case { int x, y; Rgba want; };
+    struct Case {
+        int x, y;
+        Rgba want;
+    };
     const Case cases[] = {{200, 200, {255, 0, 0, 255}}, {140, 200, {0, 0, 0, 255}}, {310, 200, {0, 0, 0, 255}},
                           {110, 110, {0, 0, 255, 255}}, {90, 90, {0, 0, 0, 255}},   {730, 930, {0, 255, 0, 255}}};
     for (const Case& c : cases) {
@@ -387,11 +391,21 @@ TEST_F(Renderer, ClipsNestAndEndWithTheirPop) {
 }
 
 TEST_F(Renderer, InvisibleQuadsAreNotDrawn) {
-    struct Case { const char* name; eng::Color4B colour; eng::BlendFunc blend; bool custom; bool drawn; };
+    struct Case {
+        const char* name;
+        eng::Color4B colour;
+        eng::BlendFunc blend;
+        bool custom;
+        bool drawn;
+    };
     const Case cases[] = {
         {"opacity 0, premultiplied", {0, 0, 0, 0}, eng::BlendFunc::premultiplied(), false, false},
         {"opacity 0, additive", {255, 255, 0, 0}, eng::BlendFunc::additive(), false, false},
-        {"colour without alpha adds light when premultiplied", {255, 0, 0, 0}, eng::BlendFunc::premultiplied(), false, true},
+        {"colour without alpha adds light when premultiplied",
+         {255, 0, 0, 0},
+         eng::BlendFunc::premultiplied(),
+         false,
+         true},
         {"a custom program may ignore the colour", {0, 0, 0, 0}, eng::BlendFunc::premultiplied(), true, true},
         {"faint but visible", {0, 0, 0, 1}, eng::BlendFunc::premultiplied(), false, true},
     };
@@ -430,11 +444,11 @@ TEST_F(Renderer, AtlasPagesFillUpAndImagesStayDistinct) {
         eng::Vertex v[4];
         const float x = float(i % 5) * 150, y = float(i / 5) * 150;
         quad(v, x, y, x + 140, y + 140);
-        renderer_->submitQuads(0, file("img" + std::to_string(i) + ".png"), kSprite,
-                               eng::BlendFunc::premultiplied(), v, 1);
+        renderer_->submitQuads(0, file("img" + std::to_string(i) + ".png"), kSprite, eng::BlendFunc::premultiplied(), v,
+                               1);
     }
     renderer_->flush();
-    EXPECT_GE(renderer_->drawnBatches(), 2u);   // at least two pages
+    EXPECT_GE(renderer_->drawnBatches(), 2u);  // at least two pages
     EXPECT_LE(renderer_->drawnBatches(), 3u);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
@@ -460,62 +474,62 @@ TEST_F(Renderer, LargeTextSpillsOverGlyphPages) {
     beginFrame();
     renderer_->resetStats();
     eng::Mat4 at;
-    at.m[12] = -2000;   // mostly off screen: only the pages matter here
+    at.m[12] = -2000;  // mostly off screen: only the pages matter here
     renderer_->submitText(0, run, at, 255);
     renderer_->flush();
-    EXPECT_GE(renderer_->drawnBatches(), 2u);   // more than one 2048 x 2048 atlas page
-    EXPECT_EQ(renderer_->drawnVertices(), 2u * 4u * 62u);   // outline and fill of every glyph
+    EXPECT_GE(renderer_->drawnBatches(), 2u);              // more than one 2048 x 2048 atlas page
+    EXPECT_EQ(renderer_->drawnVertices(), 2u * 4u * 62u);  // outline and fill of every glyph
 }
 
 class DiscardedFrames : public GLFixture {
 protected:
-/// Three frames of two images, a broken image, a label whose text changes
-/// and text without a cache; with drawAll false the first two are discarded
-/// (a headless run draws only the frames it takes pictures of).
-std::vector<uint8_t> playThreeFrames(eng::GLRenderer& r, bool drawAll, bool& loggedBeforeTheDrawnFrame) {
-    const std::string dir = dir_.string();
-    eng::EglHeadlessContext& context = *context_;
-    eng::TextRun label;
-    label.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    label.fontSize = 40;
-    label.color = eng::Color4B(255, 255, 255, 255);
-    label.outlineColor = eng::Color4B(255, 0, 0, 255);
-    label.outlineWidth = 2;
-    eng::TextRun overlay = label;
-    overlay.text = "Xy 7";
-    overlay.outlineWidth = 0;
-    eng::TextCache cache;
-    eng::Mat4 labelAt, overlayAt;
-    labelAt.m[12] = 300;
-    labelAt.m[13] = 100;
-    overlayAt.m[12] = 300;
-    overlayAt.m[13] = 600;
-    auto frame = [&](int n, bool draw) {
-        r.setDiscarding(!draw);
-        if (draw) r.beginFrame(context.screenFramebuffer(), kW, kH, eng::Color4F(0, 0, 0, 1));
-        eng::Vertex v[4];
-        quad(v, 0, 0, 200, 200);
-        r.submitQuads(0, dir + "/a.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
-        label.text = n == 0 ? "Ab" : "Cd 12";
-        r.submitLabelText(1, label, label.color, labelAt, 255, n == 0 ? 1 : 2, cache);
-        if (n > 0) {
-            quad(v, 0, 300, 200, 500);
-            r.submitQuads(0, dir + "/b.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
-            r.submitQuads(0, dir + "/bad.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
-            r.submitText(1, overlay, overlayAt, 255);
-        }
-        if (draw) r.flush();
-        r.setDiscarding(false);
-    };
-    eng::clearLogLines();
-    frame(0, drawAll);
-    frame(1, drawAll);
-    loggedBeforeTheDrawnFrame = false;
-    for (const eng::LogLine& l : eng::logLines())
-        if (l.text.find("no texture for") != std::string::npos) loggedBeforeTheDrawnFrame = true;
-    frame(2, true);
-    return r.readFramebuffer(context.screenFramebuffer(), kW, kH);
-}
+    /// Three frames of two images, a broken image, a label whose text changes
+    /// and text without a cache; with drawAll false the first two are discarded
+    /// (a headless run draws only the frames it takes pictures of).
+    std::vector<uint8_t> playThreeFrames(eng::GLRenderer& r, bool drawAll, bool& loggedBeforeTheDrawnFrame) {
+        const std::string dir = dir_.string();
+        eng::EglHeadlessContext& context = *context_;
+        eng::TextRun label;
+        label.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        label.fontSize = 40;
+        label.color = eng::Color4B(255, 255, 255, 255);
+        label.outlineColor = eng::Color4B(255, 0, 0, 255);
+        label.outlineWidth = 2;
+        eng::TextRun overlay = label;
+        overlay.text = "Xy 7";
+        overlay.outlineWidth = 0;
+        eng::TextCache cache;
+        eng::Mat4 labelAt, overlayAt;
+        labelAt.m[12] = 300;
+        labelAt.m[13] = 100;
+        overlayAt.m[12] = 300;
+        overlayAt.m[13] = 600;
+        auto frame = [&](int n, bool draw) {
+            r.setDiscarding(!draw);
+            if (draw) r.beginFrame(context.screenFramebuffer(), kW, kH, eng::Color4F(0, 0, 0, 1));
+            eng::Vertex v[4];
+            quad(v, 0, 0, 200, 200);
+            r.submitQuads(0, dir + "/a.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+            label.text = n == 0 ? "Ab" : "Cd 12";
+            r.submitLabelText(1, label, label.color, labelAt, 255, n == 0 ? 1 : 2, cache);
+            if (n > 0) {
+                quad(v, 0, 300, 200, 500);
+                r.submitQuads(0, dir + "/b.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+                r.submitQuads(0, dir + "/bad.png", kSprite, eng::BlendFunc::premultiplied(), v, 1);
+                r.submitText(1, overlay, overlayAt, 255);
+            }
+            if (draw) r.flush();
+            r.setDiscarding(false);
+        };
+        eng::clearLogLines();
+        frame(0, drawAll);
+        frame(1, drawAll);
+        loggedBeforeTheDrawnFrame = false;
+        for (const eng::LogLine& l : eng::logLines())
+            if (l.text.find("no texture for") != std::string::npos) loggedBeforeTheDrawnFrame = true;
+        frame(2, true);
+        return r.readFramebuffer(context.screenFramebuffer(), kW, kH);
+    }
 };
 
 TEST_F(DiscardedFrames, LoadNothingAndTheNextDrawnFrameIsAsIfAllWereDrawn) {

@@ -44,7 +44,8 @@ TEST_F(ScreenArt, TheHubsTilesAndPopItEntryLeaveTheToyRowAndTheBoardFree) {
         int both = 0;
         for (int y = std::max(0, between.y0); y < std::min(kH, between.y1); ++y)
             for (int x = std::max(0, between.x0); x < std::min(kW, between.x1); ++x)
-                both += changed(entryOnly, without, {x, y, x + 1, y + 1}) && changed(woodOnly, without, {x, y, x + 1, y + 1});
+                both += changed(entryOnly, without, {x, y, x + 1, y + 1}) &&
+                        changed(woodOnly, without, {x, y, x + 1, y + 1});
         EXPECT_EQ(both, 0);
     }
 }
@@ -86,7 +87,8 @@ TEST_F(ScreenArt, TheTradingTableKeepsItsCaptionBandItsEdgeAndTheScreenEdgeClear
         const eng::Vec2 hi = t->convertToWorldSpace(eng::Vec2(620 + 52, 930 + 52));
         const eng::Vec2 plo = t->convertToWorldSpace(eng::Vec2(175 - 52, 555 - 52));
         const eng::Vec2 phi = t->convertToWorldSpace(eng::Vec2(595 + 52, 660 + 52));
-        for (Box toys : {Box{int(lo.x), int(lo.y), int(hi.x), int(hi.y)}, Box{int(plo.x), int(plo.y), int(phi.x), int(phi.y)}}) {
+        for (Box toys :
+             {Box{int(lo.x), int(lo.y), int(hi.x), int(hi.y)}, Box{int(plo.x), int(plo.y), int(phi.x), int(phi.y)}}) {
             int letters = 0;
             for (int y = std::max(0, toys.y0); y < std::min(kH, toys.y1); ++y)
                 for (int x = std::max(0, toys.x0); x < std::min(kW, toys.x1); ++x) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/text/TextLayout.h"
 #include "engine/core/io/FileUtils.h"
+#include "engine/core/text/TextLayout.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,13 +58,15 @@ TEST(TextLayout, OutlineWidensEverySide) {
 }
 
 TEST(TextLayout, FixedDimensionsAndAlignment) {
-    struct Case { int hAlign; float expectedX; };
+    struct Case {
+        int hAlign;
+        float expectedX;
+    };
     eng::TextRun r = run("ab\nabcdef");
     r.dimensions = eng::Size(400, 120);
-    const float shortLine = eng::layoutText(run("ab")).glyphs[1].penX +
-                            eng::layoutText(run("ab")).glyphs[1].advance;
-    const Case cases[] = {{0, 0.0f}, {1, std::floor((400 - shortLine) / 2 + 0.5f)},
-                          {2, std::floor(400 - shortLine + 0.5f)}};
+    const float shortLine = eng::layoutText(run("ab")).glyphs[1].penX + eng::layoutText(run("ab")).glyphs[1].advance;
+    const Case cases[] = {
+        {0, 0.0f}, {1, std::floor((400 - shortLine) / 2 + 0.5f)}, {2, std::floor(400 - shortLine + 0.5f)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hAlign);
         r.hAlign = c.hAlign;
@@ -80,7 +82,10 @@ TEST(TextLayout, VerticalAlignmentInAFixedBox) {
     eng::TextRun r = run("Hub");
     r.dimensions = eng::Size(300, 200);
     const float textH = std::ceil(eng::layoutText(run("Hub")).lineHeight);
-    struct Case { int vAlign; float drop; };
+    struct Case {
+        int vAlign;
+        float drop;
+    };
     const Case cases[] = {{0, 0}, {1, std::floor((200 - textH) / 2)}, {2, 200 - textH}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vAlign);
@@ -114,8 +119,8 @@ TEST(TextLayout, ALayoutReusedForAnotherTextKeepsNothingOfTheLastOne) {
     centred.vAlign = 1;
     eng::TextRun missing = run("Hello");
     missing.fontFile = "no-such-font.ttf";
-    const eng::TextRun texts[] = {run("Not\nNot Enough Coins!!!"), run("ab"), centred, run(""), missing,
-                                  run("1:59", 48)};
+    const eng::TextRun texts[] = {
+        run("Not\nNot Enough Coins!!!"), run("ab"), centred, run(""), missing, run("1:59", 48)};
     eng::TextLayout reused;
     for (const eng::TextRun& previous : texts) {
         for (const eng::TextRun& next : texts) {
@@ -204,13 +209,18 @@ TEST(TextLayout, OutlineBitmapIsTheFillGrownByTheWidth) {
 }
 
 TEST(TextLayout, Utf8Decoding) {
-    struct Case { std::string in; std::vector<uint32_t> out; };
+    struct Case {
+        std::string in;
+        std::vector<uint32_t> out;
+    };
     const Case cases[] = {
         {"A", {0x41}},
         {"\xC3\xA9", {0xE9}},
         {"\xE2\x82\xAC!", {0x20AC, '!'}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
-        {"\xFF" "a", {0xFFFD, 'a'}},
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}},
         {"\xE2\x82", {0xFFFD, 0xFFFD}},
     };
     auto decode = [](const std::string& text) {

@@ -72,12 +72,19 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
         bool unityPresent;
         int status;
         bool flag;
-        bool silent;   // volumes down for a video (they stay down when no network showed one: the
-                       // host's soundOn, a completed video, a toggle or the foreground turn them up)
+        bool silent;  // volumes down for a video (they stay down when no network showed one: the
+                      // host's soundOn, a completed video, a toggle or the foreground turn them up)
         std::vector<std::string> reached;  // host methods that were there and called
     } cases[] = {
         {"first starts", 2, {"ADMOB", "UNITY"}, kStarts, true, 0, true, true, {"showRewardAd"}},
-        {"first does not start", 2, {"ADMOB", "UNITY"}, kDoesNotStart, true, 0, true, true,
+        {"first does not start",
+         2,
+         {"ADMOB", "UNITY"},
+         kDoesNotStart,
+         true,
+         0,
+         true,
+         true,
          {"showRewardAd", "ShowrewardUnityAds"}},
         {"first missing", 2, {"ADMOB", "UNITY"}, kMissing, true, 0, true, true, {"ShowrewardUnityAds"}},
         {"only first, not started", 1, {"ADMOB"}, kDoesNotStart, true, 2, true, true, {"showRewardAd"}},
@@ -88,8 +95,7 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
         {"lower-case name", 1, {"admob"}, kStarts, true, 2, false, false, {}},
         {"unknown, then second", 2, {"FOO", "UNITY"}, kStarts, true, 0, true, true, {"ShowrewardUnityAds"}},
         {"empty, then first", 2, {"", "ADMOB"}, kStarts, true, 0, true, true, {"showRewardAd"}},
-        {"missing third entry", 3, {"ADMOB", "UNITY", nullptr}, kDoesNotStart, false, 2, true, true,
-         {"showRewardAd"}},
+        {"missing third entry", 3, {"ADMOB", "UNITY", nullptr}, kDoesNotStart, false, 2, true, true, {"showRewardAd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -118,8 +124,8 @@ TEST_F(AdNetworkTest, RewardWalkOverOrdersAndHostAnswers) {
             EXPECT_FLOAT_EQ(effectsVolume(), 0.5f);
         }
         EXPECT_EQ(stage->hasLog("RewardAdNotComplate"), c.status == 2);
-        EXPECT_EQ(stage->hasLog("Admob Reward Ad Start"), c.admob == kStarts && c.reached.size() == 1 &&
-                                                               c.reached[0] == "showRewardAd");
+        EXPECT_EQ(stage->hasLog("Admob Reward Ad Start"),
+                  c.admob == kStarts && c.reached.size() == 1 && c.reached[0] == "showRewardAd");
         EXPECT_EQ(stage->hasLog("Admob Reward Ad Not Start"), c.admob == kDoesNotStart);
     }
 }
@@ -261,8 +267,8 @@ TEST_F(AdNetworkTest, OtherHostCalls) {
     EXPECT_TRUE(stage->hasLog("startReviewFlow "));
     NativeAdNetwork::addAnalyticsData1(eng::format("Dovrin_Wood_Block_LC_%d", 7));
     EXPECT_TRUE(stage->hasLog("str_Test==PS_Dovrin_Wood_Block_LC_7"));
-    EXPECT_EQ(hostAsked(), (std::vector<std::string>{"initReward", "showAdIfAvailable", "startReviewFlow",
-                                                      "addAnalyticsData1"}));
+    EXPECT_EQ(hostAsked(),
+              (std::vector<std::string>{"initReward", "showAdIfAvailable", "startReviewFlow", "addAnalyticsData1"}));
     ASSERT_EQ(calls().back().args.size(), 1u);
     EXPECT_EQ(calls().back().args[0].asString(), "PS_Dovrin_Wood_Block_LC_7");
     EXPECT_EQ(calls().back().signature, "(Ljava/lang/String;)V");

@@ -3,9 +3,9 @@
 
 #include "engine/core/GLView.h"
 #include "shell/AppDelegate.h"
-#include "shell/ShellFixture.h"
 #include "shell/MainScreen.h"
 #include "shell/Setting.h"
+#include "shell/ShellFixture.h"
 #include "shell/SplaceScreen.h"
 #include "trade/Trade.h"
 
@@ -20,8 +20,7 @@ TEST_F(AppDelegateTest, DeviceClassComesFromTheFrameHeightAlone) {
     } cases[] = {
         {Size(1080, 2000), true},   // exactly 2000: the tall class
         {Size(1080, 1999), false},  // one pixel less
-        {Size(1440, 3200), true},
-        {Size(768, 1024), false},
+        {Size(1440, 3200), true},  {Size(768, 1024), false},
         {Size(2400, 1080), false},  // landscape: only the height counts
         {Size(3000, 2000), true},
     };

@@ -26,13 +26,10 @@ TEST_F(BalanceTest, AddSaturatesAtBothEnds) {
         long long delta;
         int expected;
     } cases[] = {
-        {500, 25, 525},
-        {2147483600, 100, INT_MAX},   // the pop-it bonus that used to wrap
-        {INT_MAX, 1, INT_MAX},
-        {10, -25, 0},                 // never below 0
-        {0, LLONG_MIN, 0},
-        {0, LLONG_MAX, INT_MAX},
-        {-50, 20, 20},                // a stored negative reads as 0 first
+        {500, 25, 525},        {2147483600, 100, INT_MAX},  // the pop-it bonus that used to wrap
+        {INT_MAX, 1, INT_MAX}, {10, -25, 0},                // never below 0
+        {0, LLONG_MIN, 0},     {0, LLONG_MAX, INT_MAX},
+        {-50, 20, 20},  // a stored negative reads as 0 first
     };
     for (const auto& c : cases) {
         store().setIntegerForKey("gCoin", c.stored);

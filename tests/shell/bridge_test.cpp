@@ -32,8 +32,11 @@ TEST_F(BridgeTest, CompareString) {
         const char* a;
         const char* b;
         bool same;
-    } cases[] = {{"ADMOB", "ADMOB", true}, {"ADMOB", "ADMOBS", false}, {"", "", true},
-                 {"ADMOB", "admob", false}, {"a", "", false}};
+    } cases[] = {{"ADMOB", "ADMOB", true},
+                 {"ADMOB", "ADMOBS", false},
+                 {"", "", true},
+                 {"ADMOB", "admob", false},
+                 {"a", "", false}};
     for (const Case& c : cases) EXPECT_EQ(NativeBridge::GetCompareString(c.a, c.b), c.same) << c.a << "|" << c.b;
 }
 

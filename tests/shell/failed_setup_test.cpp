@@ -30,9 +30,9 @@ namespace {
 
 /// What a factory hands back when its layer's set-up fails.
 enum class Outcome {
-    Null,          // nothing: the caller adds nothing
-    EmptyScene,    // a scene without the screen's layer
-    HubInstead,    // a new hub scene, so the player is not left on a blank screen
+    Null,        // nothing: the caller adds nothing
+    EmptyScene,  // a scene without the screen's layer
+    HubInstead,  // a new hub scene, so the player is not left on a blank screen
 };
 
 struct Factory {
@@ -71,8 +71,8 @@ struct SharedState {
     bool pushScene, rateUsPopup, input;
     int level, subLevel;
     bool operator==(const SharedState& o) const {
-        return pushScene == o.pushScene && rateUsPopup == o.rateUsPopup && input == o.input &&
-               level == o.level && subLevel == o.subLevel;
+        return pushScene == o.pushScene && rateUsPopup == o.rateUsPopup && input == o.input && level == o.level &&
+               subLevel == o.subLevel;
     }
 };
 
@@ -107,9 +107,7 @@ TEST_F(FailedSetupTest, EveryFactoryReportsTheFailureAndBuildsNothing) {
             EXPECT_EQ(fail.left(), 0) << "the factory never set up a layer";
         }
         switch (f.outcome) {
-            case Outcome::Null:
-                EXPECT_EQ(made, nullptr);
-                break;
+            case Outcome::Null: EXPECT_EQ(made, nullptr); break;
             case Outcome::EmptyScene:
                 ASSERT_NE(dynamic_cast<eng::Scene*>(made), nullptr);
                 EXPECT_TRUE(made->getChildren().empty()) << "the unbuilt screen was handed on";

@@ -73,9 +73,9 @@ TEST_F(FrameTimingTest, SettingsOverlay) {
     struct Case {
         const char* label;
         Press press;
-        int fadeFrom;    // -1: no scene change
-        int pushCleared; // -1: stays set
-        int gone;        // -1: stays until its scene goes
+        int fadeFrom;     // -1: no scene change
+        int pushCleared;  // -1: stays set
+        int gone;         // -1: stays until its scene goes
     } cases[] = {
         {"home: the hub 1.4 s after the press", kHome, 85, -1, -1},
         {"shortcut: the game 0.4 s after the press", kIcon, 25, -1, -1},

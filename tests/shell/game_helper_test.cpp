@@ -1,9 +1,9 @@
 // Shared effects: tap sound, pulses, the colour table and the delayed bursts.
 #include <gtest/gtest.h>
 
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "engine/core/ParticleSystem.h"
 #include "shell/GameHelper.h"
 #include "shell/ShellFixture.h"
 

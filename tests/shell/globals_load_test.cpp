@@ -15,12 +15,18 @@ TEST(GlobalsAtLoad, EveryGlobalHoldsItsLoadValue) {
         const char* name;
         bool value;
     } flags[] = {
-        {"isAndroid", isAndroid},         {"isIphone", isIphone},
-        {"isiPhoneX", isiPhoneX},         {"Is_Target_Above", Is_Target_Above},
-        {"MUSIC", MUSIC},                 {"SFX", SFX},
-        {"VIBRATE", VIBRATE},             {"isPushScene", isPushScene},
-        {"isRateUsPopup", isRateUsPopup}, {"isAppOpenAdsTrue", isAppOpenAdsTrue},
-        {"Rewards_Ads_Valable", Rewards_Ads_Valable}, {"Check_Shop_Open", Check_Shop_Open},
+        {"isAndroid", isAndroid},
+        {"isIphone", isIphone},
+        {"isiPhoneX", isiPhoneX},
+        {"Is_Target_Above", Is_Target_Above},
+        {"MUSIC", MUSIC},
+        {"SFX", SFX},
+        {"VIBRATE", VIBRATE},
+        {"isPushScene", isPushScene},
+        {"isRateUsPopup", isRateUsPopup},
+        {"isAppOpenAdsTrue", isAppOpenAdsTrue},
+        {"Rewards_Ads_Valable", Rewards_Ads_Valable},
+        {"Check_Shop_Open", Check_Shop_Open},
     };
     for (const Flag& f : flags) EXPECT_FALSE(f.value) << f.name;
 

@@ -92,9 +92,9 @@ TEST_F(HubTest, OnlyTheBoardMovesWithTheDeviceClass) {
             eng::Sprite* sprite;
             Vec2 position;
         } rows[] = {
-            {hub->hubBackground, {384, 512}}, {hub->soundBtn, {576, -350}}, {hub->musicBtn, {704, -350}},
+            {hub->hubBackground, {384, 512}}, {hub->soundBtn, {576, -350}},     {hub->musicBtn, {704, -350}},
             {hub->hubTitle, {384, 1500}},     {hub->moreGamesBtn, {320, -350}}, {hub->popItEntry, {768, 550}},
-            {hub->tradeEntry, {384, 370}},    {hub->rateBtn, {448, -350}},   {hub->tangramTile, {100, 540}},
+            {hub->tradeEntry, {384, 370}},    {hub->rateBtn, {448, -350}},      {hub->tangramTile, {100, 540}},
             {hub->hexaTile, {300, 540}},      {hub->woodTile, {500, 540}},
         };
         for (const Row& r : rows) EXPECT_EQ(r.sprite->getPosition(), r.position) << r.sprite->getTextureFile();
@@ -177,7 +177,9 @@ TEST_F(HubTest, SoundToggleOnPlaysTheTapFirstAndStores) {
     ASSERT_EQ(effectCount("tap wood level.mp3"), 1);
     // The tap was played while the effects were still off.
     for (const auto& e : audio().events())
-        if (e.type == eng::AudioEvent::Type::PlayEffect) { EXPECT_FLOAT_EQ(e.effectsVolume, 0.0001f); }
+        if (e.type == eng::AudioEvent::Type::PlayEffect) {
+            EXPECT_FLOAT_EQ(e.effectsVolume, 0.0001f);
+        }
     EXPECT_TRUE(SFX);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
     EXPECT_EQ(hub->soundBtn->getTextureFile(), "ms_sound_on_button.png");
@@ -290,9 +292,15 @@ TEST_F(HubTest, TilesOpenTheMiniGamesThroughBlack) {
         ASSERT_NE(fade(), nullptr);
         EXPECT_NEAR(fade()->getDuration(), 0.25, 1e-6);
         EXPECT_EQ(fade()->getFadeColor(), eng::Color3B::black());
-        if (c.game == kTangram) { EXPECT_NE(findLayer<LvlBblTangram>(), nullptr); }
-        if (c.game == kHexa) { EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr); }
-        if (c.game == kWood) { EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr); }
+        if (c.game == kTangram) {
+            EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
+        }
+        if (c.game == kHexa) {
+            EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr);
+        }
+        if (c.game == kWood) {
+            EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr);
+        }
     }
 }
 
@@ -361,7 +369,9 @@ TEST_F(HubTest, RateUsStartsTheReviewOrOpensTheStorePage) {
         stage->advance(0.45);
         EXPECT_EQ(hostCalls("startReviewFlow"), reviewed ? 0 : 1);
         EXPECT_EQ(device().urlsOpened().size(), reviewed ? 1u : 0u);
-        if (reviewed) { EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL); }
+        if (reviewed) {
+            EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL);
+        }
         EXPECT_TRUE(isAppOpenAdsTrue);
     }
 }

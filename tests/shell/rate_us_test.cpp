@@ -143,7 +143,9 @@ TEST_F(RateUsTest, RateAndStarsLeadToTheReviewOrTheStorePage) {
         EXPECT_EQ(hostCalls("startReviewFlow"), c.reviewed ? 0 : 1);
         EXPECT_EQ(isAppOpenAdsTrue, !c.reviewed);
         EXPECT_EQ(device().urlsOpened().size(), c.reviewed ? 1u : 0u);
-        if (c.reviewed) { EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL); }
+        if (c.reviewed) {
+            EXPECT_EQ(device().urlsOpened()[0], AppStorePageURL);
+        }
         stage->advance(c.goneAt - c.decideAt - 0.1);
         EXPECT_FALSE(popupGone());
         stage->advance(0.1);

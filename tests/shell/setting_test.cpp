@@ -49,10 +49,14 @@ TEST_F(SettingTest, LayoutAndOpening) {
         const char* image;
         Vec2 position;
     } rows[] = {
-        {s->backdrop, "bg_blank.png", {384, 512}},          {s->panel, "s_setting_pop.png", {384, 650}},
-        {s->closeBtn, "s_close_btn.png", {680, 1020}},      {s->soundBtn, "s_on_btn.png", {259, 810}},
-        {s->musicBtn, "s_off_btn.png", {509, 810}},         {s->vibrateBtn, "s_vibrate_on_btn.png", {384, 645}},
-        {s->rateBtn, "s_rateus_btn.png", {384, 500}},       {s->homeBtn, "s_home_btn.png", {384, 355}},
+        {s->backdrop, "bg_blank.png", {384, 512}},
+        {s->panel, "s_setting_pop.png", {384, 650}},
+        {s->closeBtn, "s_close_btn.png", {680, 1020}},
+        {s->soundBtn, "s_on_btn.png", {259, 810}},
+        {s->musicBtn, "s_off_btn.png", {509, 810}},
+        {s->vibrateBtn, "s_vibrate_on_btn.png", {384, 645}},
+        {s->rateBtn, "s_rateus_btn.png", {384, 500}},
+        {s->homeBtn, "s_home_btn.png", {384, 355}},
         {s->miniGamePanel, "PA_Setting_MiniGame.png", {384, 245}},
     };
     ASSERT_EQ(s->getChildrenCount(), 9u);
@@ -142,9 +146,15 @@ TEST_F(SettingTest, Toggles) {
         EXPECT_EQ(button->getTextureFile(), c.imageAfter);
         EXPECT_EQ(effectCount("tap wood level.mp3"), c.taps);
         EXPECT_EQ(device().vibrations().size(), size_t(c.vibrations));
-        if (c.vibrations) { EXPECT_FLOAT_EQ(device().vibrations()[0], 0.1f); }
-        if (c.which == 1) { EXPECT_FLOAT_EQ(effectsVolume(), c.volumeAfter); }
-        if (c.which == 2) { EXPECT_FLOAT_EQ(musicVolume(), c.volumeAfter); }
+        if (c.vibrations) {
+            EXPECT_FLOAT_EQ(device().vibrations()[0], 0.1f);
+        }
+        if (c.which == 1) {
+            EXPECT_FLOAT_EQ(effectsVolume(), c.volumeAfter);
+        }
+        if (c.which == 2) {
+            EXPECT_FLOAT_EQ(musicVolume(), c.volumeAfter);
+        }
         EXPECT_EQ(storeOnDisk().getBoolForKey(keys[c.which], c.on), !c.on);
         EXPECT_EQ(button->getOpacity(), 254);
         tapOn(button);  // ignored during the 0.4 s pulse
@@ -178,7 +188,9 @@ TEST_F(SettingTest, RateStartsTheReviewOrOpensTheStorePage) {
         stage->advance(0.45);
         EXPECT_EQ(hostCalls("startReviewFlow"), reviewed ? 0 : 1);
         EXPECT_EQ(isAppOpenAdsTrue, !reviewed);
-        if (reviewed) { EXPECT_EQ(device().urlsOpened(), std::vector<std::string>{AppStorePageURL}); }
+        if (reviewed) {
+            EXPECT_EQ(device().urlsOpened(), std::vector<std::string>{AppStorePageURL});
+        }
         EXPECT_NE(findLayer<Setting>(), nullptr) << "the overlay stays open";
         EXPECT_TRUE(isPushScene);
     }
@@ -216,9 +228,15 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
         ASSERT_NE(fade(), nullptr);
         EXPECT_NEAR(fade()->getDuration(), 0.25, 1e-6);
         EXPECT_EQ(fade()->getFadeColor(), eng::Color3B::black());
-        if (icon == 0) { EXPECT_NE(findLayer<LvlBblTangram>(), nullptr); }
-        if (icon == 1) { EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr); }
-        if (icon == 2) { EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr); }
+        if (icon == 0) {
+            EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
+        }
+        if (icon == 1) {
+            EXPECT_NE(findLayer<HexaSort_PlayArea>(), nullptr);
+        }
+        if (icon == 2) {
+            EXPECT_NE(findLayer<QEV_Play_Area_New>(), nullptr);
+        }
         // The pack list keeps input off for its opening second.
         EXPECT_EQ(inputOn(), icon != 0);
     }
@@ -334,8 +352,8 @@ TEST_F(SettingTest, IconsTakeNoPressBeforeTheirPanelHasGrown) {
 TEST_F(SettingTest, TwoFingersInOneEventPressOnce) {
     struct Case {
         const char* label;
-        int first;    // 0 sound, 1 close
-        int second;   // 0 sound, 2 home
+        int first;   // 0 sound, 1 close
+        int second;  // 0 sound, 2 home
     } cases[] = {
         {"two fingers on sound", 0, 0},
         {"close and home together", 1, 2},

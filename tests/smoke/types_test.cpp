@@ -6,13 +6,15 @@ using eng::Rect;
 using eng::Vec2;
 
 TEST(Rect, TouchingEdgesIntersect) {
-    struct Case { Rect a, b; bool meets; };
+    struct Case {
+        Rect a, b;
+        bool meets;
+    };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {5, 5, 10, 10}, true},    // overlap
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, true},   // shared edge
-        {{0, 0, 10, 10}, {10, 10, 5, 5}, true},    // shared corner
-        {{0, 0, 10, 10}, {10.5f, 0, 10, 10}, false},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, true},        // two points at one place
+        {{0, 0, 10, 10}, {5, 5, 10, 10}, true},                                           // overlap
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, true},                                          // shared edge
+        {{0, 0, 10, 10}, {10, 10, 5, 5}, true},                                           // shared corner
+        {{0, 0, 10, 10}, {10.5f, 0, 10, 10}, false}, {{0, 0, 0, 0}, {0, 0, 0, 0}, true},  // two points at one place
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.a.intersectsRect(c.b), c.meets);

@@ -19,30 +19,30 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/io/PropertyList.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/core/io/Value.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
 #include "hexasort/HexaSort_PlayArea.h"
 #include "popit/PAPopIt.h"
 #include "shell/AppDelegate.h"
-#include "shell/MainScreen.h"
-#include "shell/RateUsPopup.h"
-#include "shell/Setting.h"
-#include "tangram/BubbleJigsaw.h"
-#include "woodblock/QEV_Play_Area_New.h"
-#include "support/TempDir.h"
 #include "shell/Globals.h"
+#include "shell/MainScreen.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
+#include "shell/RateUsPopup.h"
+#include "shell/Setting.h"
 #include "shell/ShellState.h"
 #include "soak/WoodBoard.h"
+#include "support/TempDir.h"
+#include "tangram/BubbleJigsaw.h"
 #include "trade/LCTrade.h"
 #include "trade/ToyCatalogue.h"
 #include "trade/Trade.h"
 #include "trade/TradeMoves.h"
 #include "trade/TradeRejct.h"
 #include "woodblock/BoardPoints.h"
+#include "woodblock/QEV_Play_Area_New.h"
 
 namespace soak {
 
@@ -51,9 +51,9 @@ namespace {
 // Every screen and overlay class of the game, by the name a player would
 // give the place they are at.
 const char* const kScreens[] = {
-    "SplaceScreen", "MainScreen",     "Setting",      "RateUsPopup",   "Trade",
-    "LCTrade",      "TradeRejct",     "PAPopIt",      "LCPopIt",       "LvlBblTangram",
-    "BubbleJigsaw", "LCBblTangram",   "HexaSort_PlayArea", "QEV_Play_Area_New",
+    "SplaceScreen", "MainScreen",   "Setting",           "RateUsPopup",       "Trade",
+    "LCTrade",      "TradeRejct",   "PAPopIt",           "LCPopIt",           "LvlBblTangram",
+    "BubbleJigsaw", "LCBblTangram", "HexaSort_PlayArea", "QEV_Play_Area_New",
 };
 
 // Balances and counters that may never go below 0.
@@ -116,9 +116,9 @@ void collectPopups(const eng::Node* node, std::set<std::string>& out) {
         if (popupShown(jig->skipPopup.panel)) out.insert("BubbleJigsaw: skip popup");
     } else if (auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(node)) {
         const std::pair<const eng::Node*, const char*> popups[] = {
-            {hexa->winBack, "level-complete popup"}, {hexa->failedPopup, "failed popup"},
-            {hexa->settingsPopup, "settings popup"},  {hexa->boostPopup, "boost popup"},
-            {hexa->unlockPopup, "unlock popup"},      {hexa->toolInfoPopup, "tool-info popup"},
+            {hexa->winBack, "level-complete popup"},    {hexa->failedPopup, "failed popup"},
+            {hexa->settingsPopup, "settings popup"},    {hexa->boostPopup, "boost popup"},
+            {hexa->unlockPopup, "unlock popup"},        {hexa->toolInfoPopup, "tool-info popup"},
             {hexa->noNetworkPopup, "no-network popup"},
         };
         for (const auto& [popup, name] : popups)
@@ -126,9 +126,12 @@ void collectPopups(const eng::Node* node, std::set<std::string>& out) {
     } else if (dynamic_cast<const QEV_Play_Area_New*>(node)) {
         using W = QEV_Play_Area_New;
         const std::pair<int, const char*> popups[] = {
-            {W::Tag_Level_Complete, "level-complete popup"}, {W::Tag_Level_Failed, "level-failed popup"},
-            {W::Tag_Video_Error, "video-error popup"},       {W::Tag_Free_Coin, "free-coins popup"},
-            {W::Tag_Setting, "settings panel"},              {W::Tag_Out_Of_Time, "out-of-time popup"},
+            {W::Tag_Level_Complete, "level-complete popup"},
+            {W::Tag_Level_Failed, "level-failed popup"},
+            {W::Tag_Video_Error, "video-error popup"},
+            {W::Tag_Free_Coin, "free-coins popup"},
+            {W::Tag_Setting, "settings panel"},
+            {W::Tag_Out_Of_Time, "out-of-time popup"},
         };
         for (const auto& [tag, name] : popups)
             if (node->getChildByTag(tag)) out.insert(std::string("QEV_Play_Area_New: ") + name);
@@ -166,7 +169,8 @@ void storeIntoCopy(const std::string& copy) {
         switch (value.getKind()) {
             case eng::Value::Kind::Bool: store.setBoolForKey(key, value.asBool()); break;
             case eng::Value::Kind::Int: store.setIntegerForKey(key, value.asInt()); break;
-            case eng::Value::Kind::Float: case eng::Value::Kind::Double: store.setFloatForKey(key, value.asFloat()); break;
+            case eng::Value::Kind::Float:
+            case eng::Value::Kind::Double: store.setFloatForKey(key, value.asFloat()); break;
             case eng::Value::Kind::String: store.setStringForKey(key, value.asString()); break;
             default: break;
         }
@@ -219,7 +223,7 @@ void Monkey::launch() {
     tradeWasAccepted_ = false;
     visitPlace_ = -1;
     stage_.reset();
-    resetShellGlobals();   // as a fresh process has them; the store is kept
+    resetShellGlobals();  // as a fresh process has them; the store is kept
     stage_ = std::make_unique<eng::Stage>(options_.seed * 1000003ULL + result_.launches, options_.assetDir);
     // The stage starts an empty store elsewhere; the player's own comes back.
     eng::SettingsStore::getInstance().setDataDirectory(dataDir_);
@@ -298,13 +302,13 @@ void Monkey::installHost() {
         } else if (roll < 16) {
             owe(ends, rng_() % 4 ? 0 : 1 + static_cast<int>(rng_() % 4), true);
         } else {
-            static const int kWaitGoesOn[] = {1, 2, 4};   // failure types 0, 1 and 3
+            static const int kWaitGoesOn[] = {1, 2, 4};  // failure types 0, 1 and 3
             owe(ends, kWaitGoesOn[rng_() % 3]);
             owe(ends + 0.2 + (rng_() % 800) / 100.0, 0);
         }
     };
     reg("showRewardAd", "()Z", [this, startVideo](const std::vector<Value>&) {
-        if (rng_() % 4 == 0) return Value(false);   // this network has nothing to show
+        if (rng_() % 4 == 0) return Value(false);  // this network has nothing to show
         startVideo();
         return Value(true);
     });
@@ -464,7 +468,7 @@ bool Monkey::strayAnswer(std::string& why, bool& played) {
     const std::string report = readToEnd(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;   // no check this time
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;  // no check this time
     std::map<std::string, int> without;
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);) {
@@ -506,11 +510,11 @@ std::vector<eng::Node*> Monkey::touchTargets() const {
     const eng::Rect screen(0, 0, 768, 1024);
     return stage_->findAll([&](eng::Node* n) {
         if (n->getChildrenCount() > 0 && n->getContentSize().width >= 760 && n->getContentSize().height >= 1000)
-            return false;   // full-screen layers and backdrops
+            return false;  // full-screen layers and backdrops
         if (n->getOpacity() == 0 || n->getContentSize().width < 4 || n->getContentSize().height < 4) return false;
         if (!shownOnScreen(n)) return false;
-        const eng::Vec2 c = n->convertToWorldSpace(
-            eng::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+        const eng::Vec2 c =
+            n->convertToWorldSpace(eng::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
         return screen.containsPoint(c);
     });
 }
@@ -562,7 +566,8 @@ bool Monkey::playIntent() {
                dynamic_cast<QEV_Play_Area_New*>(n) || dynamic_cast<Trade*>(n);
     });
     if (!game)
-        return hubIntent(dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); })));
+        return hubIntent(
+            dynamic_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n); })));
     // The move spans frames: the scene may be replaced meanwhile, so what it
     // touches is held until it is done.
     struct Hold {
@@ -587,7 +592,7 @@ bool Monkey::playIntent() {
             eng::Node* bubble = s->pieceBubble[i][0];
             hold.add(bubble);
             const eng::Vec2 at = rng_() % 6 == 0 ? s->boardCellPos[rng_() % 48] : s->targetSprite[i][0]->getPosition();
-            const eng::Vec2 finger = at - eng::Vec2(0, 80);   // the piece rides above the finger
+            const eng::Vec2 finger = at - eng::Vec2(0, 80);  // the piece rides above the finger
             lastEvent_ = "intent: tangram piece " + std::to_string(i);
             const eng::Vec2 fingerInWorld = bubble->getParent()->convertToWorldSpace(finger);
             stage_->touchDown(anchorInWorld(bubble));
@@ -704,7 +709,8 @@ bool Monkey::homeward() {
     if (visitPlace_ < 0 || stage_->elapsed() - visitStart_ < visitBudget_) return false;
     if (eng::Director::getInstance()->isInTransition() || videoShowing_) return false;
     if (stayingForBomb()) return false;
-    auto* settings = static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
+    auto* settings =
+        static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
     if (settings && shownOnScreen(settings)) return press(settings->homeBtn, "home from the settings");
     auto* hexa = static_cast<HexaSort_PlayArea*>(
         stage_->find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
@@ -830,10 +836,13 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         // time runs out (unless that has been seen already).
         woodIdles_ = !w->IS_Bomb && !result_.screens.count("QEV_Play_Area_New: out-of-time popup");
     }
-    auto press = [this](eng::Node* button, const char* what) { return this->press(button, std::string("wood-block ") + what); };
+    auto press = [this](eng::Node* button, const char* what) {
+        return this->press(button, std::string("wood-block ") + what);
+    };
     if (w->getChildByTag(W::Tag_Video_Error)) return press(w->Video_Error_Ok, "video-error ok");
     if (w->getChildByTag(W::Tag_Free_Coin))
-        return rng_() % 3 == 0 ? press(w->Free_Coin_Video, "free-coins video") : press(w->Free_Coin_Close, "free-coins close");
+        return rng_() % 3 == 0 ? press(w->Free_Coin_Video, "free-coins video")
+                               : press(w->Free_Coin_Close, "free-coins close");
     if (w->getChildByTag(W::Tag_Setting)) return press(w->Setting_Close, "settings close");
     // Out of time: more time for a video or for coins, or let the time
     // run out for good, which leads on to the next try.
@@ -846,7 +855,8 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         }
     }
     if (w->getChildByTag(W::Tag_Level_Failed))
-        return rng_() % 2 ? press(w->Level_Failed_Retry, "level-failed retry") : press(w->Level_Failed_Home, "level-failed home");
+        return rng_() % 2 ? press(w->Level_Failed_Retry, "level-failed retry")
+                          : press(w->Level_Failed_Home, "level-failed home");
     if (w->getChildByTag(W::Tag_Level_Complete))
         return w->Level_Complete_Video && w->Level_Complete_Video->isVisible() && rng_() % 4 == 0
                    ? press(w->Level_Complete_Video, "level-complete video")
@@ -864,7 +874,8 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
         const woodblock::GridCell a = board.geometry.cells[static_cast<size_t>(board.geometry.blocks[k] - 1)];
         const woodblock::GridCell d = wood_test::shapeDrawnCell(w->Box_Shape[static_cast<size_t>(n - 1)]);
         lastEvent_ = "intent: wood-block hint on block " + std::to_string(n);
-        stage_->tap(w->convertToWorldSpace(wood_test::boardGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
+        stage_->tap(
+            w->convertToWorldSpace(wood_test::boardGridPoint(board.geometry, a.column + d.column, a.row + d.row)));
         return true;
     }
     // A hint now and then: bought while the coins last, the free-coins
@@ -924,7 +935,8 @@ void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodbl
         }
         last = to;
         // As a finger would, wait on each cell until the block is there.
-        const eng::Vec2 there = wood_test::boardGridPoint(g, m.path[k].column, m.path[k].row) - Point_Diff[static_cast<size_t>(shape - 1)];
+        const eng::Vec2 there =
+            wood_test::boardGridPoint(g, m.path[k].column, m.path[k].row) - Point_Diff[static_cast<size_t>(shape - 1)];
         for (int f = 0; f < 60 && inPlay() && w->getChildByTag(100 + n)->getPosition().distance(there) >= 1.0f; ++f)
             advance(eng::Stage::kFrame);
     }
@@ -932,8 +944,8 @@ void Monkey::woodDrag(QEV_Play_Area_New* w, const WoodBoard& board, const woodbl
         // Into the gate, as a player pushes a block out: half a cell on.
         static const eng::Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
         const int dir = w->Machine_Direction[static_cast<size_t>(m.gate - 1)];
-        const eng::Vec2 beyond =
-            w->convertToWorldSpace(w->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
+        const eng::Vec2 beyond = w->convertToWorldSpace(w->convertToNodeSpace(last) +
+                                                        side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
         for (int f = 1; f <= framesPerCell && inPlay(); ++f) {
             stage_->touchMove(last + (beyond - last) * (static_cast<float>(f) / framesPerCell));
             advance(eng::Stage::kFrame);
@@ -951,14 +963,16 @@ void Monkey::randomEvent() {
     }
     // A settings overlay the back key opened mostly closes again: the
     // player goes on with the game.
-    auto* settings = static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
+    auto* settings =
+        static_cast<Setting*>(stage_->find([](eng::Node* n) { return dynamic_cast<Setting*>(n) != nullptr; }));
     if (settings && shownOnScreen(settings) && rng_() % 4 != 0 && press(settings->closeBtn, "settings close")) {
         advance(0.5 + (rng_() % 40) / 60.0);
         return;
     }
     // On the hub the player mostly heads for a game.
-    if (rng_() % 4 != 0 && onHub() &&
-        hubIntent(static_cast<MainScreen*>(stage_->find([](eng::Node* n) { return dynamic_cast<MainScreen*>(n) != nullptr; })))) {
+    if (rng_() % 4 != 0 && onHub() && hubIntent(static_cast<MainScreen*>(stage_->find([](eng::Node* n) {
+            return dynamic_cast<MainScreen*>(n) != nullptr;
+        })))) {
         advance((rng_() % 40) / 60.0);
         return;
     }
@@ -979,7 +993,7 @@ void Monkey::randomEvent() {
     if (burst_ > 0) {
         --burst_;
         roll = static_cast<int>(rng_() % 62);
-        if (burst_ % 8 == 0) roll = 95;   // a pause for the screen's own timeline
+        if (burst_ % 8 == 0) roll = 95;  // a pause for the screen's own timeline
     }
     std::ostringstream what;
     if (roll < 45) {
@@ -991,10 +1005,10 @@ void Monkey::randomEvent() {
         const eng::Vec2 a = pickPoint();
         // Toys and pieces go to the middle of the screen more often than not.
         const int to = static_cast<int>(rng_() % 3);
-        const eng::Vec2 b = to == 0 ? pickPoint()
-                          : to == 1 ? randomPoint()
-                                    : eng::Vec2(234.0f + static_cast<float>(rng_() % 300),
-                                                420.0f + static_cast<float>(rng_() % 300));
+        const eng::Vec2 b =
+            to == 0   ? pickPoint()
+            : to == 1 ? randomPoint()
+                      : eng::Vec2(234.0f + static_cast<float>(rng_() % 300), 420.0f + static_cast<float>(rng_() % 300));
         const int steps = 2 + static_cast<int>(rng_() % 30);
         what << "drag " << a.x << ' ' << a.y << " -> " << b.x << ' ' << b.y << " in " << steps;
         lastEvent_ = what.str();
@@ -1025,7 +1039,7 @@ void Monkey::randomEvent() {
         stage_->touchesDown({{1, b}});
         advance(eng::Stage::kFrame * (1 + rng_() % 10));
         const eng::Vec2 a2 = a + eng::Vec2(static_cast<float>(static_cast<int>(rng_() % 81) - 40),
-                                             static_cast<float>(static_cast<int>(rng_() % 81) - 40));
+                                           static_cast<float>(static_cast<int>(rng_() % 81) - 40));
         stage_->touchesMove({{0, a2}, {1, b}});
         advance(eng::Stage::kFrame);
         // Either finger may lift first.
@@ -1051,17 +1065,32 @@ void Monkey::randomEvent() {
     } else if (roll < 90) {
         // A host callback out of turn.
         switch (rng_() % 6) {
-            case 0: lastEvent_ = "host: video done"; TavloActivity::rewardAdShowDone(); break;
+            case 0:
+                lastEvent_ = "host: video done";
+                TavloActivity::rewardAdShowDone();
+                break;
             case 1: {
                 const int type = static_cast<int>(rng_() % 4);
                 lastEvent_ = "host: video failed " + std::to_string(type);
                 TavloActivity::rewardAdShowFailed(type);
                 break;
             }
-            case 2: lastEvent_ = "host: video available"; TavloActivity::ISRewardAdsAvalable(true); break;
-            case 3: lastEvent_ = "host: no video"; TavloActivity::ISRewardAdsAvalable(false); break;
-            case 4: lastEvent_ = "host: review done"; AppActivity::IsReviewDone(rng_() % 2 == 0); break;
-            default: lastEvent_ = "host: app-open ad closed"; TavloActivity::openadCloseAnroid(); break;
+            case 2:
+                lastEvent_ = "host: video available";
+                TavloActivity::ISRewardAdsAvalable(true);
+                break;
+            case 3:
+                lastEvent_ = "host: no video";
+                TavloActivity::ISRewardAdsAvalable(false);
+                break;
+            case 4:
+                lastEvent_ = "host: review done";
+                AppActivity::IsReviewDone(rng_() % 2 == 0);
+                break;
+            default:
+                lastEvent_ = "host: app-open ad closed";
+                TavloActivity::openadCloseAnroid();
+                break;
         }
     } else {
         const double t = (rng_() % 300) / 100.0;
@@ -1156,8 +1185,8 @@ bool Monkey::checkToys(std::string& why) {
             // after its button's pulse, which may fall after the accept.
             const int expected = before.held + (fromTrader.count(toy) ? fromTrader.at(toy) : 0);
             if (is != expected && !bought(is - expected)) {
-                why = "toy " + toy + " after an accepted trade: " + counts + " (expected " +
-                      std::to_string(expected) + " in all)";
+                why = "toy " + toy + " after an accepted trade: " + counts + " (expected " + std::to_string(expected) +
+                      " in all)";
                 return false;
             }
             continue;
@@ -1198,9 +1227,10 @@ bool Monkey::checkInvariants(std::string& why) {
         return false;
     }
     if (inputOffFor_ > 12.0) {
-        why = eng::format("input dispatching off for more than 12 s outside a transition or a video "
-                          "(isPushScene %d, isRateUsPopup %d, reward status %d)",
-                          isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus);
+        why = eng::format(
+            "input dispatching off for more than 12 s outside a transition or a video "
+            "(isPushScene %d, isRateUsPopup %d, reward status %d)",
+            isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus);
         return false;
     }
     const std::string path = eng::SettingsStore::getInstance().getFilePath();
@@ -1235,15 +1265,21 @@ bool Monkey::escapeToHub(std::string& why) {
     copyFolder(dataDir_, copy);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) return true;   // no check this time
+    if (pid < 0) return true;  // no check this time
     if (pid == 0) {
         storeIntoCopy(copy);
         bool reached = false;
         for (int step = 0; step < 1500 && !reached; ++step) {
-            if (exitRequested_) { reached = true; break; }   // only the hub leaves the app
-            if (onHub()) { reached = true; break; }
-            auto* hexa = static_cast<HexaSort_PlayArea*>(stage_->find(
-                [](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
+            if (exitRequested_) {
+                reached = true;
+                break;
+            }  // only the hub leaves the app
+            if (onHub()) {
+                reached = true;
+                break;
+            }
+            auto* hexa = static_cast<HexaSort_PlayArea*>(
+                stage_->find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
             if (hexa && step % 10 == 9 && hexa->settingsButton && hexa->settingsHome) {
                 // The hexa-sort game has no back key: its way home is the
                 // settings popup's home button.
@@ -1254,8 +1290,8 @@ bool Monkey::escapeToHub(std::string& why) {
                 stage_->tap(centreOf(hexa->settingsButton));
                 advance(1.0);
                 // The board may have gone meanwhile (a fade that was under way).
-                hexa = static_cast<HexaSort_PlayArea*>(stage_->find(
-                    [](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
+                hexa = static_cast<HexaSort_PlayArea*>(
+                    stage_->find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }));
                 if (hexa && hexa->settingsHome) stage_->tap(centreOf(hexa->settingsHome));
             } else if (step % 3 != 0) {
                 stage_->tap(pickPoint());
@@ -1267,12 +1303,12 @@ bool Monkey::escapeToHub(std::string& why) {
         }
         std::system(("rm -rf '" + copy + "'").c_str());
         if (!reached)
-            std::printf("soak: escape ended on %s: input %s, isPushScene %d, isRateUsPopup %d, "
-                        "video pending %d, in transition %d\n",
-                        describe().c_str(),
-                        eng::Director::getInstance()->getEventDispatcher()->isEnabled() ? "on" : "off",
-                        isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus == 0,
-                        eng::Director::getInstance()->isInTransition());
+            std::printf(
+                "soak: escape ended on %s: input %s, isPushScene %d, isRateUsPopup %d, "
+                "video pending %d, in transition %d\n",
+                describe().c_str(), eng::Director::getInstance()->getEventDispatcher()->isEnabled() ? "on" : "off",
+                isPushScene, isRateUsPopup, NativeAdNetwork::getInstance()->rewardStatus == 0,
+                eng::Director::getInstance()->isInTransition());
         std::fflush(stdout);
         _exit(reached ? 0 : 3);
     }
@@ -1282,8 +1318,7 @@ bool Monkey::escapeToHub(std::string& why) {
     std::ostringstream s;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
         s << "stuck: the hub cannot be reached by presses and back keys from " << describe();
-    else
-        s << "the escape check crashed (status " << status << ") from " << describe();
+    else s << "the escape check crashed (status " << status << ") from " << describe();
     why = s.str();
     return false;
 }
@@ -1334,7 +1369,7 @@ MonkeyResult Monkey::run() {
             break;
         }
         simulated += stage_->elapsed() - before;
-        if (exitRequested_) launch();   // the player starts the app again
+        if (exitRequested_) launch();  // the player starts the app again
         if (result_.events % 256 == 0) {
             eng::PlatformRecorders::audio().clear();
             eng::PlatformRecorders::clearHostCalls();
@@ -1342,8 +1377,7 @@ MonkeyResult Monkey::run() {
         ++result_.events;
     }
     result_.simulatedSeconds = simulated;
-    result_.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (woodLevel_) woodLevel_->release();
     woodLevel_ = nullptr;
     if (tradeLayer_) tradeLayer_->release();

@@ -36,10 +36,10 @@ struct WoodBoard;
 
 struct MonkeyOptions {
     uint64_t seed = 1;
-    double minutes = 1.0;            // simulated minutes
-    eng::Size frame{1080, 1920};     // device frame; 0 x 0 picks one of the two classes by seed
-    int escapeEvery = 400;           // events between two "can it reach the hub" checks (0: never)
-    long verboseFrom = -1;           // print every event from this index on
+    double minutes = 1.0;         // simulated minutes
+    eng::Size frame{1080, 1920};  // device frame; 0 x 0 picks one of the two classes by seed
+    int escapeEvery = 400;        // events between two "can it reach the hub" checks (0: never)
+    long verboseFrom = -1;        // print every event from this index on
     std::string assetDir;
 };
 
@@ -49,13 +49,13 @@ std::string readToEnd(int fd);
 struct MonkeyResult {
     bool ok = true;
     long events = 0;
-    long failedAt = -1;              // event index of the first failure
+    long failedAt = -1;  // event index of the first failure
     std::string failure;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     int launches = 0;
     int escapeChecks = 0;
-    std::map<std::string, long> screens;   // screen name -> events seen on it
+    std::map<std::string, long> screens;  // screen name -> events seen on it
 };
 
 class Monkey {
@@ -107,18 +107,18 @@ private:
 
     // Host state
     bool exitRequested_ = false;
-    bool videoShowing_ = false;       // the host is playing a rewarded video
+    bool videoShowing_ = false;  // the host is playing a rewarded video
     double videoEndsIn_ = 0;
     // The answers the host still owes for the last video: on time, twice,
     // late (once what asked for it is gone), or a "done" after a failure.
     struct HostAnswer {
-        double in = 0;                // seconds from now
-        int kind = 0;                 // 0 done, 1..4 failure type 0..3
-        bool whenAskerGone = false;   // held until the screen or popup that asked is gone
-        bool stray = false;           // nobody may be waiting for it any more
+        double in = 0;               // seconds from now
+        int kind = 0;                // 0 done, 1..4 failure type 0..3
+        bool whenAskerGone = false;  // held until the screen or popup that asked is gone
+        bool stray = false;          // nobody may be waiting for it any more
     };
     std::vector<HostAnswer> answers_;
-    std::set<std::string> videoAsker_;   // the screens and popups shown as the video ended
+    std::set<std::string> videoAsker_;  // the screens and popups shown as the video ended
     bool askerGone() const;
     void deliver(const HostAnswer& a);
     bool strayAnswer(std::string& why, bool& played);
@@ -131,21 +131,21 @@ private:
     // bomb go off instead of playing it.
     eng::Node* woodLevel_ = nullptr;
     bool woodWaits_ = false;
-    bool woodStays_ = false;          // and stays on it until then
-    bool woodVisited_ = false;        // the monkey has been on a wood-block level
-    bool woodIdles_ = false;          // the player leaves this level alone until its time is out
+    bool woodStays_ = false;    // and stays on it until then
+    bool woodVisited_ = false;  // the monkey has been on a wood-block level
+    bool woodIdles_ = false;    // the player leaves this level alone until its time is out
 
     // The tour: the games the hub leads to, the seconds spent in each, and
     // how long the player means to stay in the one on screen.
     enum Place { kTradePlace, kPopItPlace, kTangramPlace, kHexaPlace, kWoodPlace, kPlaces };
     double visits_[kPlaces] = {};
-    double visitBefore_ = 0;          // seconds in the place on screen before this stay
+    double visitBefore_ = 0;  // seconds in the place on screen before this stay
     int visitPlace_ = -1;
     double visitStart_ = 0;
     double visitBudget_ = 0;
-    bool decided_ = false;            // a trade has been accepted or rejected
+    bool decided_ = false;  // a trade has been accepted or rejected
 
-    int burst_ = 0;                   // events left of a run of plain play (no back, no host noise)
+    int burst_ = 0;  // events left of a run of plain play (no back, no host noise)
 
     // Novelty: how often each node of the running scene was touched
     // (keyed by the node's place in the tree: an address can be reused by a
@@ -155,12 +155,12 @@ private:
 
     // Invariant state
     double inputOffFor_ = 0;
-    double woodTouchOffFor_ = 0;      // the wood-block board's own touch listener off
+    double woodTouchOffFor_ = 0;  // the wood-block board's own touch listener off
     struct ToyCount {
-        int held = 0;    // copies in the stock
-        int table = 0;   // copies on the table of an undecided trade
+        int held = 0;   // copies in the stock
+        int table = 0;  // copies on the table of an undecided trade
     };
-    std::map<std::string, ToyCount> toys_;   // "F_O" -> its copies
+    std::map<std::string, ToyCount> toys_;  // "F_O" -> its copies
     // The trading layer seen at the last check (held), and whether its trade
     // was accepted then.
     Trade* tradeLayer_ = nullptr;

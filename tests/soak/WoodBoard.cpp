@@ -44,18 +44,20 @@ bool readWoodBoard(const QEV_Play_Area_New& play, WoodBoard& out) {
     r.colors.clear();
     r.coverAcross.clear();
     r.coverAlong.clear();
-    std::vector<int> index(static_cast<size_t>(n) + 1, 0);   // scene block -> solver block
+    std::vector<int> index(static_cast<size_t>(n) + 1, 0);  // scene block -> solver block
     for (int b = 1; b <= n; ++b) {
         const eng::Node* block = play.getChildByTag(100 + b);
-        if (!block || !play.Body[100 + b]) continue;   // gone, or struck and on its way out
+        if (!block || !play.Body[100 + b]) continue;  // gone, or struck and on its way out
         if (block->getNumberOfRunningActions() > 0) return false;
         const int shape = play.Box_Shape[static_cast<size_t>(b - 1)];
-        if (shape < 1 || shape > woodblock::Block_Shape_Count || shape > static_cast<int>(Point_Diff.size())) return false;
+        if (shape < 1 || shape > woodblock::Block_Shape_Count || shape > static_cast<int>(Point_Diff.size()))
+            return false;
         int anchor = 0;
         for (int c = 1; c <= g->cellCount() && !anchor; ++c)
-            if ((wood_test::boardCellPoint(c) - Point_Diff[static_cast<size_t>(shape - 1)]).distance(block->getPosition()) < 3.0f)
+            if ((wood_test::boardCellPoint(c) - Point_Diff[static_cast<size_t>(shape - 1)])
+                    .distance(block->getPosition()) < 3.0f)
                 anchor = c;
-        if (!anchor) return false;   // still sliding, or pushed off the grid
+        if (!anchor) return false;  // still sliding, or pushed off the grid
         out.geometry.blocks.push_back(anchor);
         r.shapes.push_back(full.shapes[static_cast<size_t>(b - 1)]);
         r.colors.push_back(full.colors[static_cast<size_t>(b - 1)]);

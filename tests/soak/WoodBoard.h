@@ -13,9 +13,9 @@ class QEV_Play_Area_New;
 namespace soak {
 
 struct WoodBoard {
-    woodblock::LevelGeometry geometry;   ///< the level's, with the anchors of the blocks in play
-    woodblock::LevelRecord record;       ///< the level's, with only the blocks in play
-    std::vector<int> gameBlock;          ///< solver block b at b - 1: the scene's block number
+    woodblock::LevelGeometry geometry;  ///< the level's, with the anchors of the blocks in play
+    woodblock::LevelRecord record;      ///< the level's, with only the blocks in play
+    std::vector<int> gameBlock;         ///< solver block b at b - 1: the scene's block number
 };
 
 /// Reads the board; false while a block is moving, held, on its way out, or

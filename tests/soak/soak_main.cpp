@@ -8,15 +8,15 @@
 // reached) and, on a failure, the seed and the event index that replay it.
 // Exits 1 on any failure.
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "soak/Monkey.h"
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
 #ifdef OMBREL_ASSET_DIR
     base.assetDir = OMBREL_ASSET_DIR;
 #endif
-    base.frame = eng::Size(0, 0);   // by seed
+    base.frame = eng::Size(0, 0);  // by seed
     unsigned long firstSeed = 1, lastSeed = 1;
     bool requireAll = false;
-    eng::setLogToStderr(false);   // the game's own log stays in memory unless --log
+    eng::setLogToStderr(false);  // the game's own log stays in memory unless --log
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -105,23 +105,24 @@ int main(int argc, char** argv) {
                 runOk = r.ok;
                 std::string screens;
                 for (const auto& [name, count] : r.screens) screens += (screens.empty() ? "" : " ") + name;
-                std::printf("soak: seed %lu: %ld events, %.0f s simulated in %.1f s (%.0fx), %d launches, "
-                            "%d escape checks; screens: %s\n",
-                            seed, r.events, r.simulatedSeconds, r.wallSeconds,
-                            r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, r.launches,
-                            r.escapeChecks, screens.c_str());
+                std::printf(
+                    "soak: seed %lu: %ld events, %.0f s simulated in %.1f s (%.0fx), %d launches, "
+                    "%d escape checks; screens: %s\n",
+                    seed, r.events, r.simulatedSeconds, r.wallSeconds,
+                    r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, r.launches, r.escapeChecks,
+                    screens.c_str());
                 if (!r.ok)
-                    std::printf("soak: FAILED seed %lu at event %ld: %s\n"
-                                "soak: replay with: ombrel_soak --seed %lu --minutes %g --verbose-from %ld\n",
-                                seed, r.failedAt, r.failure.c_str(), seed, base.minutes,
-                                r.failedAt > 20 ? r.failedAt - 20 : 0);
+                    std::printf(
+                        "soak: FAILED seed %lu at event %ld: %s\n"
+                        "soak: replay with: ombrel_soak --seed %lu --minutes %g --verbose-from %ld\n",
+                        seed, r.failedAt, r.failure.c_str(), seed, base.minutes, r.failedAt > 20 ? r.failedAt - 20 : 0);
                 std::fflush(stdout);
                 std::string report = std::to_string(r.simulatedSeconds) + "\n" + std::to_string(r.wallSeconds) + "\n";
                 for (const auto& kv : r.screens) report += kv.first + "\n";
                 if (::write(fds[1], report.data(), report.size()) < 0) runOk = false;
                 ::close(fds[1]);
             }
-            std::exit(runOk ? 0 : 1);   // exit, not _exit: the leak check runs on the way out
+            std::exit(runOk ? 0 : 1);  // exit, not _exit: the leak check runs on the way out
         }
         ::close(fds[1]);
         const std::string report = soak::readToEnd(fds[0]);
@@ -130,8 +131,10 @@ int main(int argc, char** argv) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ok = false;
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
-                std::printf("soak: FAILED seed %lu: the run ended with status %d (crash, sanitizer or leak report "
-                            "above)\n", seed, status);
+                std::printf(
+                    "soak: FAILED seed %lu: the run ended with status %d (crash, sanitizer or leak report "
+                    "above)\n",
+                    seed, status);
         }
         std::istringstream lines(report);
         std::string line;
@@ -143,11 +146,21 @@ int main(int argc, char** argv) {
     std::printf("soak: total %.1f simulated minutes in %.1f s wall (%.0fx real time), %zu screens reached\n",
                 simulated / 60.0, wall, wall > 0 ? simulated / wall : 0.0, reached.size());
     if (requireAll) {
-        static const char* const kAll[] = {"MainScreen", "Setting", "RateUsPopup", "Trade", "LCTrade", "TradeRejct",
-                                           "PAPopIt", "LCPopIt", "LvlBblTangram", "HexaSort_PlayArea",
-                                           "QEV_Play_Area_New", "QEV_Play_Area_New: level-failed popup",
+        static const char* const kAll[] = {"MainScreen",
+                                           "Setting",
+                                           "RateUsPopup",
+                                           "Trade",
+                                           "LCTrade",
+                                           "TradeRejct",
+                                           "PAPopIt",
+                                           "LCPopIt",
+                                           "LvlBblTangram",
+                                           "HexaSort_PlayArea",
+                                           "QEV_Play_Area_New",
+                                           "QEV_Play_Area_New: level-failed popup",
                                            "QEV_Play_Area_New: free-coins popup",
-                                           "QEV_Play_Area_New: out-of-time popup", "HexaSort_PlayArea: tool-info popup"};
+                                           "QEV_Play_Area_New: out-of-time popup",
+                                           "HexaSort_PlayArea: tool-info popup"};
         for (const char* s : kAll)
             if (!reached.count(s)) {
                 std::printf("soak: screen never reached: %s\n", s);

@@ -14,7 +14,7 @@ namespace game_screens {
 
 struct Screen {
     const char* name;
-    std::vector<eng::Vec2> taps;   // design units, from the hub
+    std::vector<eng::Vec2> taps;  // design units, from the hub
 };
 
 inline const std::vector<Screen>& all() {

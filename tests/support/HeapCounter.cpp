@@ -24,8 +24,8 @@ Range gDriver[kMaxRanges];
 int gDriverRanges = 0;
 
 bool isDriver(const char* path) {
-    static const char* const kNames[] = {"_dri.so", "libgallium", "libGLES", "libEGL", "libGLX", "libglapi",
-                                         "libGLdispatch", "libLLVM", "libgbm", "libdrm"};
+    static const char* const kNames[] = {"_dri.so",  "libgallium",    "libGLES", "libEGL", "libGLX",
+                                         "libglapi", "libGLdispatch", "libLLVM", "libgbm", "libdrm"};
     for (const char* n : kNames)
         if (path && std::strstr(path, n)) return true;
     return false;
@@ -141,10 +141,18 @@ inline void* allocateAligned(std::size_t n, std::align_val_t a, const void* call
 void* operator new(std::size_t n) { return allocate(n, CALLER); }
 void* operator new[](std::size_t n) { return allocate(n, CALLER); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try { return allocate(n, CALLER); } catch (...) { return nullptr; }
+    try {
+        return allocate(n, CALLER);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try { return allocate(n, CALLER); } catch (...) { return nullptr; }
+    try {
+        return allocate(n, CALLER);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a, CALLER); }
 void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a, CALLER); }

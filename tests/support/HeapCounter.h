@@ -7,10 +7,10 @@
 namespace heap_counter {
 
 struct Counts {
-    long thisThread = 0;   // made by the thread that called start()
-    long byDriver = 0;     // of those, called for by the GL driver's own code (Mesa)
-    long allThreads = 0;   // by every thread meanwhile (the driver's workers too)
-    long own() const { return thisThread - byDriver; }   // the program's and its other libraries'
+    long thisThread = 0;                                // made by the thread that called start()
+    long byDriver = 0;                                  // of those, called for by the GL driver's own code (Mesa)
+    long allThreads = 0;                                // by every thread meanwhile (the driver's workers too)
+    long own() const { return thisThread - byDriver; }  // the program's and its other libraries'
 };
 
 /// Starts a count (the calling thread's and every thread's).

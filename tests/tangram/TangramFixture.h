@@ -28,8 +28,7 @@
 
 namespace tangram_test {
 
-inline void resetGlobals(bool tallPhone = false)
-{
+inline void resetGlobals(bool tallPhone = false) {
     resetGlobalsToLoadValues();
     isAndroid = true;
     isIphone = !tallPhone;
@@ -44,8 +43,7 @@ inline void resetGlobals(bool tallPhone = false)
 
 class TangramTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         stage = std::make_unique<eng::Stage>(11);
         resetGlobals();
         store().setIntegerForKey("gCoin", 500);
@@ -54,8 +52,7 @@ protected:
         store().flush();
         stage->clearLog();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         stage.reset();
         resetGlobals();
     }
@@ -66,8 +63,7 @@ protected:
     eng::Director* director() const { return eng::Director::getInstance(); }
     bool inputOn() const { return director()->getEventDispatcher()->isEnabled(); }
     eng::TransitionFade* fade() const { return dynamic_cast<eng::TransitionFade*>(director()->getTransition()); }
-    int logCount(const std::string& text) const
-    {
+    int logCount(const std::string& text) const {
         int n = 0;
         for (const auto& line : stage->logLines()) n += line.text == text;
         return n;
@@ -75,14 +71,12 @@ protected:
 
     /// The first layer of type T in the running scene (during a fade, the incoming one).
     template <class T>
-    T* findLayer() const
-    {
+    T* findLayer() const {
         return static_cast<T*>(stage->find([](eng::Node* x) { return dynamic_cast<T*>(x) != nullptr; }));
     }
 
     /// Runs a new play scene on pack and level and lets a frame pass.
-    BubbleJigsaw* open(int pack, int level)
-    {
+    BubbleJigsaw* open(int pack, int level) {
         whichBblLevel = pack;
         whichSubLevel = level;
         stage->runScene(BubbleJigsaw::createScene());
@@ -90,31 +84,27 @@ protected:
         return findLayer<BubbleJigsaw>();
     }
     /// Opens the level and waits out the opening second.
-    BubbleJigsaw* openReady(int pack, int level)
-    {
+    BubbleJigsaw* openReady(int pack, int level) {
         BubbleJigsaw* s = open(pack, level);
         stage->advance(1.05);
         return s;
     }
 
     /// World position of a point of a node's parent space.
-    static eng::Vec2 world(const eng::Node* node, const eng::Vec2& p)
-    {
+    static eng::Vec2 world(const eng::Node* node, const eng::Vec2& p) {
         return node->getParent() ? node->getParent()->convertToWorldSpace(p) : p;
     }
     static eng::Vec2 worldOf(const eng::Node* node) { return world(node, node->getPosition()); }
     void tapOn(const eng::Node* node) { stage->tap(worldOf(node)); }
     /// Taps a menu item's centre.
-    void tapItem(const eng::Node* item)
-    {
+    void tapItem(const eng::Node* item) {
         const eng::Rect box = item->getBoundingBox();
         stage->tap(world(item, eng::Vec2(box.getMidX(), box.getMidY())));
     }
 
     /// Picks piece i up by bubble 0, moves the finger so that bubble 0 lands
     /// on `at` (a point of the layer) and lifts it there.
-    void dragPieceTo(BubbleJigsaw* s, int i, eng::Vec2 at)
-    {
+    void dragPieceTo(BubbleJigsaw* s, int i, eng::Vec2 at) {
         const eng::Vec2 finger = at - eng::Vec2(0, 80);
         stage->touchDown(worldOf(s->pieceBubble[i][0]));
         stage->step();
@@ -125,40 +115,34 @@ protected:
     }
     /// Drops piece i on its solved place.
     void solvePiece(BubbleJigsaw* s, int i) { dragPieceTo(s, i, s->targetSprite[i][0]->getPosition()); }
-    void solveAll(BubbleJigsaw* s)
-    {
+    void solveAll(BubbleJigsaw* s) {
         for (int i = 0; i < s->pieceCount; ++i) solvePiece(s, i);
     }
     /// Taps every bubble once, in order.
-    void popAll(BubbleJigsaw* s)
-    {
+    void popAll(BubbleJigsaw* s) {
         for (int i = 0; i < s->pieceCount; ++i)
             for (int j = 0; j < s->bubbleCount[i]; ++j) tapOn(s->pieceBubble[i][j]);
     }
-    bool onItsTarget(BubbleJigsaw* s, int i) const
-    {
+    bool onItsTarget(BubbleJigsaw* s, int i) const {
         for (int j = 0; j < s->bubbleCount[i]; ++j)
             if (s->pieceBubble[i][j]->getPosition() != s->targetSprite[i][j]->getPosition()) return false;
         return true;
     }
-    bool inTray(BubbleJigsaw* s, int i) const
-    {
+    bool inTray(BubbleJigsaw* s, int i) const {
         for (int j = 0; j < s->bubbleCount[i]; ++j)
             if (s->pieceBubble[i][j]->getPosition() != s->traySlotSprite[i][j]->getPosition() ||
                 s->pieceBubble[i][j]->getScale() != 0.4f)
                 return false;
         return true;
     }
-    LCBblTangram* overlay(BubbleJigsaw* s) const
-    {
+    LCBblTangram* overlay(BubbleJigsaw* s) const {
         for (eng::Node* c : s->getChildren())
             if (auto* lc = dynamic_cast<LCBblTangram*>(c)) return lc;
         return nullptr;
     }
 
     /// A host whose first network starts a video; the answer comes from the test.
-    void videoHost()
-    {
+    void videoHost() {
         eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
         Rewards_Ads_Valable = true;
     }

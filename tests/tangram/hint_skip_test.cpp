@@ -9,15 +9,13 @@ using eng::Vec2;
 
 namespace {
 
-bool blinking(BubbleJigsaw* s, int piece)
-{
+bool blinking(BubbleJigsaw* s, int piece) {
     for (int j = 0; j < s->bubbleCount[piece]; ++j)
         if (s->targetSprite[piece][j]->getNumberOfRunningActions() != 1) return false;
     return true;
 }
 
-int blinkingPieces(BubbleJigsaw* s)
-{
+int blinkingPieces(BubbleJigsaw* s) {
     int n = 0;
     for (int i = 0; i < s->pieceCount; ++i) n += blinking(s, i);
     return n;
@@ -25,8 +23,7 @@ int blinkingPieces(BubbleJigsaw* s)
 
 }  // namespace
 
-TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece)
-{
+TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     store().setIntegerForKey("gBTHint", 1);
     BubbleJigsaw* s = openReady(0, 3);
     tapOn(s->hintButton);
@@ -52,8 +49,7 @@ TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
-TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft)
-{
+TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft) {
     BubbleJigsaw* s = openReady(0, 3);  // three pieces
     for (int press = 1; press <= 3; ++press) {
         tapOn(s->hintButton);
@@ -69,8 +65,7 @@ TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 2) << "nothing to hint costs nothing";
 }
 
-TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks)
-{
+TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     BubbleJigsaw* s = openReady(0, 3);
     tapOn(s->hintButton);
     stage->advance(1.5);
@@ -96,8 +91,7 @@ TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks)
 
 // A tray piece whose bubble 0 shares only x or only y with its target is
 // still off its target and must be hintable.
-TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted)
-{
+TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
     int sharing = 0;
     for (bool tall : {false, true}) {
         for (int pack = 0; pack < kBubblePackCount; ++pack) {
@@ -108,7 +102,8 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted)
                     const Vec2 b = s->pieceBubble[i][0]->getPosition(), t = s->targetSprite[i][0]->getPosition();
                     if (b.x != t.x && b.y != t.y) continue;
                     ++sharing;
-                    SCOPED_TRACE(eng::format("%s pack %d level %d piece %d", tall ? "tall" : "standard", pack, level, i));
+                    SCOPED_TRACE(
+                        eng::format("%s pack %d level %d piece %d", tall ? "tall" : "standard", pack, level, i));
                     store().setIntegerForKey("gBTHint", 5);
                     stage->advance(1.05);
                     for (int k = 0; k < i; ++k) solvePiece(s, k);
@@ -123,8 +118,7 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted)
     EXPECT_GE(sharing, 3);
 }
 
-TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt)
-{
+TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
     tapOn(s->hintButton);
@@ -149,8 +143,7 @@ TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt)
 
 class FreeHintTest : public TangramTest {
 protected:
-    BubbleJigsaw* openPopup()
-    {
+    BubbleJigsaw* openPopup() {
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
         tapOn(s->hintButton);
@@ -161,8 +154,7 @@ protected:
     }
 };
 
-TEST_F(FreeHintTest, PopupLayout)
-{
+TEST_F(FreeHintTest, PopupLayout) {
     BubbleJigsaw* s = openPopup();
     const BubbleJigsaw::Popup& p = s->hintPopup;
     EXPECT_EQ(p.panel->getTextureFile(), "free_hint_pop.png");
@@ -184,8 +176,7 @@ TEST_F(FreeHintTest, PopupLayout)
     stage->touchUp(worldOf(s->pieceBubble[0][0]));
 }
 
-TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint)
-{
+TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
     BubbleJigsaw* s = openPopup();
     tapItem(s->hintPopup.closeButton);
     stage->advance(0.75);
@@ -200,8 +191,7 @@ TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
-TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses)
-{
+TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses) {
     BubbleJigsaw* s = openPopup();
     Rewards_Ads_Valable = false;
     tapItem(s->hintPopup.watchButton);
@@ -210,8 +200,7 @@ TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses)
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 0);
 }
 
-TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives)
-{
+TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     videoHost();
     BubbleJigsaw* s = openPopup();
     tapItem(s->hintPopup.watchButton);
@@ -236,8 +225,7 @@ TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives)
     EXPECT_TRUE(s->isKeypadEnabled());
 }
 
-TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint)
-{
+TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
     videoHost();
     BubbleJigsaw* s = openPopup();
     tapItem(s->hintPopup.watchButton);
@@ -256,8 +244,7 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint)
 // While the video is pending the watch button takes no second press; a video
 // that never answers does not hold the player: closing gives the request up,
 // and an answer that comes after that grants nothing.
-TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp)
-{
+TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp) {
     videoHost();
     BubbleJigsaw* s = openPopup();
     tapItem(s->hintPopup.watchButton);
@@ -275,8 +262,7 @@ TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp)
 
 // A failure callback of a type that leaves the status alone still ends the
 // wait: the popup closes as after an unfinished video, with no hint.
-TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint)
-{
+TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint) {
     for (int type : {0, 1, 3}) {
         SCOPED_TRACE(type);
         videoHost();
@@ -296,8 +282,7 @@ TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint)
 
 class SkipTest : public TangramTest {
 protected:
-    BubbleJigsaw* openSkip(int pack, int level, int progress)
-    {
+    BubbleJigsaw* openSkip(int pack, int level, int progress) {
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress);
         BubbleJigsaw* s = openReady(pack, level);
         tapOn(s->skipButton);
@@ -306,16 +291,14 @@ protected:
         return s;
     }
     /// Watches the skip video to its end.
-    void watch(BubbleJigsaw* s)
-    {
+    void watch(BubbleJigsaw* s) {
         tapItem(s->skipPopup.watchButton);
         TavloActivity::rewardAdShowDone();
         stage->step();
     }
 };
 
-TEST_F(SkipTest, PopupLayout)
-{
+TEST_F(SkipTest, PopupLayout) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
     EXPECT_EQ(s->skipPopup.panel->getTextureFile(), "skip_lvl_pop.png");
     EXPECT_EQ(s->skipPopup.panel->getPosition(), Vec2(384, 570));
@@ -324,8 +307,7 @@ TEST_F(SkipTest, PopupLayout)
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
 }
 
-TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext)
-{
+TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext) {
     struct Case {
         int pack, level, progress;
         int wantProgress, nextPack, nextLevel;
@@ -363,8 +345,7 @@ TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext)
     }
 }
 
-TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable)
-{
+TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
     tapItem(s->skipPopup.watchButton);
@@ -382,12 +363,11 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable)
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 4);
 }
 
-TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing)
-{
+TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
     tapItem(s->skipPopup.watchButton);
-    stage->advance(0.6);   // the watch button's press pulse is over
+    stage->advance(0.6);  // the watch button's press pulse is over
     tapItem(s->skipPopup.closeButton);
     stage->advance(2.0);
     EXPECT_EQ(s->skipPopup.panel, nullptr);
@@ -398,8 +378,7 @@ TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing)
     EXPECT_EQ(s->skipButton->getOpacity(), 255);
 }
 
-TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses)
-{
+TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
     tapItem(s->skipPopup.watchButton);
     stage->advance(1.5);
@@ -408,8 +387,7 @@ TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses)
     EXPECT_TRUE(s->isKeypadEnabled());
 }
 
-TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase)
-{
+TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     tapOn(s->pieceBubble[0][0]);
@@ -421,8 +399,7 @@ TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase)
 
 class SecondFingerTest : public TangramTest {};
 
-TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger)
-{
+TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
     enum class Which { Hint, Skip };
     enum class Target { SkipButton, HintButton, SettingsButton, TrayPiece };
     struct Case {
@@ -442,14 +419,14 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger)
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
         tapOn(c.popup == Which::Skip ? s->skipButton : s->hintButton);
-        stage->advance(2.2);   // opened, grown in, the opener's own wait over
+        stage->advance(2.2);  // opened, grown in, the opener's own wait over
         BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->skipPopup : s->hintPopup;
         ASSERT_NE(popup.panel, nullptr);
 
         // The first finger rests on the backdrop, the second lands on the target.
         const Vec2 rest = worldOf(s->trayPanel) + Vec2(0, 40);
-        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->skipButton)
-                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->hintButton)
+        const eng::Node* target = c.second == Target::SkipButton       ? static_cast<eng::Node*>(s->skipButton)
+                                  : c.second == Target::HintButton     ? static_cast<eng::Node*>(s->hintButton)
                                   : c.second == Target::SettingsButton ? static_cast<eng::Node*>(s->settingsButton)
                                                                        : static_cast<eng::Node*>(s->pieceBubble[0][0]);
         stage->touchDown(rest, 0);

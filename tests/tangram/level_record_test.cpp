@@ -17,16 +17,14 @@ namespace {
 
 class LevelRecord : public testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         whichBblLevel = 0;
         whichSubLevel = 0;
         isiPhoneX = false;
         setBubbleWinSizeSource({});
     }
 
-    BubbleLevelRecord load(int pack, int level, bool tall = false)
-    {
+    BubbleLevelRecord load(int pack, int level, bool tall = false) {
         whichBblLevel = pack;
         whichSubLevel = level;
         isiPhoneX = tall;
@@ -35,8 +33,7 @@ protected:
         return record;
     }
 
-    static void window(float w, float h)
-    {
+    static void window(float w, float h) {
         setBubbleWinSizeSource([w, h] { return eng::Size(w, h); });
     }
 
@@ -45,13 +42,9 @@ protected:
 
 }  // namespace
 
-TEST_F(LevelRecord, DefaultWindowIsTheDesignSize)
-{
-    EXPECT_EQ(bubbleWinSize(), eng::Size(768, 1024));
-}
+TEST_F(LevelRecord, DefaultWindowIsTheDesignSize) { EXPECT_EQ(bubbleWinSize(), eng::Size(768, 1024)); }
 
-TEST_F(LevelRecord, TutorialRecordExactly)
-{
+TEST_F(LevelRecord, TutorialRecordExactly) {
     const BubbleLevelRecord r = load(0, 0);
     EXPECT_EQ(r.pieceCount, 2);
     EXPECT_EQ(r.bubbleCount[0], 5);
@@ -82,8 +75,7 @@ TEST_F(LevelRecord, TutorialRecordExactly)
     EXPECT_EQ(r.pieceImage[2], "");
 }
 
-TEST_F(LevelRecord, TallPhoneLowersTheTrayOnly)
-{
+TEST_F(LevelRecord, TallPhoneLowersTheTrayOnly) {
     const BubbleLevelRecord r = load(0, 0, true);
     EXPECT_EQ(r.trayAnchor[0], Vec2(250, 63));
     EXPECT_EQ(r.trayAnchor[1], Vec2(521, 76));
@@ -92,8 +84,7 @@ TEST_F(LevelRecord, TallPhoneLowersTheTrayOnly)
     EXPECT_EQ(r.bubbleOffset[0][1], Vec2(90, -52));
 }
 
-TEST_F(LevelRecord, WindowFactorsScaleAnchorsNotShapes)
-{
+TEST_F(LevelRecord, WindowFactorsScaleAnchorsNotShapes) {
     struct Case {
         float w, h;
         bool tall;
@@ -121,8 +112,7 @@ TEST_F(LevelRecord, WindowFactorsScaleAnchorsNotShapes)
     }
 }
 
-TEST_F(LevelRecord, MasterFirstLevelOnALargerWindow)
-{
+TEST_F(LevelRecord, MasterFirstLevelOnALargerWindow) {
     window(960, 1280);
     const Vec2 plain[] = {{436.25f, 157.5f}, {176.25f, 180}, {685, 145}, {857.5f, 176.25f}};
     const float tallY[] = {95, 117.5f, 82.5f, 113.75f};
@@ -136,10 +126,9 @@ TEST_F(LevelRecord, MasterFirstLevelOnALargerWindow)
     EXPECT_EQ(t.bubblePos[0][1] - t.bubblePos[0][0], Vec2(0, 104));
 }
 
-TEST_F(LevelRecord, OutsideTheTableTheLevelIsEmptyAndTheRestUntouched)
-{
-    const int cases[][2] = {{0, 41}, {1, 41}, {2, 60}, {3, 67}, {4, 52}, {5, 59}, {0, -1}, {3, -1},
-                            {5, INT_MIN}, {-1, 0}, {6, 0}, {6, 3}, {INT_MAX, 0}, {0, 1000}};
+TEST_F(LevelRecord, OutsideTheTableTheLevelIsEmptyAndTheRestUntouched) {
+    const int cases[][2] = {{0, 41}, {1, 41},      {2, 60}, {3, 67}, {4, 52}, {5, 59},      {0, -1},
+                            {3, -1}, {5, INT_MIN}, {-1, 0}, {6, 0},  {6, 3},  {INT_MAX, 0}, {0, 1000}};
     for (bool tall : {false, true})
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "pack " << c[0] << " level " << c[1] << (tall ? " tall" : ""));
@@ -175,8 +164,7 @@ TEST_F(LevelRecord, OutsideTheTableTheLevelIsEmptyAndTheRestUntouched)
         }
 }
 
-TEST_F(LevelRecord, LastEntriesOfEachPack)
-{
+TEST_F(LevelRecord, LastEntriesOfEachPack) {
     struct Case {
         int pack, level, pieces, total;
     };
@@ -191,8 +179,7 @@ TEST_F(LevelRecord, LastEntriesOfEachPack)
     }
 }
 
-TEST_F(LevelRecord, BubblesBelowBubbleZeroHavePositiveOffsets)
-{
+TEST_F(LevelRecord, BubblesBelowBubbleZeroHavePositiveOffsets) {
     const BubbleLevelRecord r = load(0, 40);
     EXPECT_EQ(r.trayAnchor[0], Vec2(632, 176));
     EXPECT_EQ(r.bubbleOffset[0][3], Vec2(-90, 52));
@@ -203,8 +190,7 @@ TEST_F(LevelRecord, BubblesBelowBubbleZeroHavePositiveOffsets)
     EXPECT_EQ(one.bubblePos[2][0], Vec2(268, 157));
 }
 
-TEST_F(LevelRecord, EveryEntryLaysOutTheSameWay)
-{
+TEST_F(LevelRecord, EveryEntryLaysOutTheSameWay) {
     for (bool tall : {false, true})
         for (int p = 0; p < kBubblePackCount; ++p)
             for (int l = 0; l < kBubblePackEntries[p]; ++l) {
@@ -247,8 +233,7 @@ TEST_F(LevelRecord, EveryEntryLaysOutTheSameWay)
             }
 }
 
-TEST_F(LevelRecord, BeginnerLevel24ReachesPastTheLeftEdgeAtFullSize)
-{
+TEST_F(LevelRecord, BeginnerLevel24ReachesPastTheLeftEdgeAtFullSize) {
     const BubbleLevelRecord r = load(0, 24);
     EXPECT_EQ(r.bubblePos[2][r.bubbleCount[2] - 1].x, -65.0f);
 }

@@ -10,8 +10,7 @@ using namespace tangram;
 
 namespace {
 
-Level fromGame(int pack, int level)
-{
+Level fromGame(int pack, int level) {
     Level l;
     l.pack = pack;
     l.level = level;
@@ -22,7 +21,8 @@ Level fromGame(int pack, int level)
     l.pieces = shape->pieceCount;
     for (int i = 0; i < l.pieces; ++i) {
         l.piece[i].bubbles = shape->piece[i].bubbleCount;
-        for (int j = 0; j < l.piece[i].bubbles; ++j) l.piece[i].offsets[j] = {shape->piece[i].offset[j][0], shape->piece[i].offset[j][1]};
+        for (int j = 0; j < l.piece[i].bubbles; ++j)
+            l.piece[i].offsets[j] = {shape->piece[i].offset[j][0], shape->piece[i].offset[j][1]};
         l.piece[i].anchorX = anchors->anchor[i][0];
         l.piece[i].anchorY = anchors->anchor[i][1];
         l.solution[i] = sol->cell[i];
@@ -30,16 +30,14 @@ Level fromGame(int pack, int level)
     return l;
 }
 
-std::vector<Level> wholeTable()
-{
+std::vector<Level> wholeTable() {
     std::vector<Level> all;
     for (int p = 0; p < kBubblePackCount; ++p)
         for (int l = 0; l < kBubblePackEntries[p]; ++l) all.push_back(fromGame(p, l));
     return all;
 }
 
-std::string joined(const std::vector<std::string>& faults)
-{
+std::string joined(const std::vector<std::string>& faults) {
     std::string text;
     for (const std::string& f : faults) text += f + "\n";
     return text;
@@ -47,8 +45,7 @@ std::string joined(const std::vector<std::string>& faults)
 
 }  // namespace
 
-TEST(LevelTable, EveryEntryAgreesWithItsShapeAnchorAndSolutionCounts)
-{
+TEST(LevelTable, EveryEntryAgreesWithItsShapeAnchorAndSolutionCounts) {
     int pieces = 0, bubbles = 0;
     for (int p = 0; p < kBubblePackCount; ++p)
         for (int l = 0; l < kBubblePackEntries[p]; ++l) {
@@ -65,8 +62,7 @@ TEST(LevelTable, EveryEntryAgreesWithItsShapeAnchorAndSolutionCounts)
     EXPECT_EQ(bubbles, 6893);
 }
 
-TEST(LevelTable, EveryLevelKeepsEveryRule)
-{
+TEST(LevelTable, EveryLevelKeepsEveryRule) {
     const std::vector<Level> all = wholeTable();
     ASSERT_EQ(all.size(), 320u);
     std::vector<std::string> faults;
@@ -74,15 +70,13 @@ TEST(LevelTable, EveryLevelKeepsEveryRule)
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
-TEST(LevelTable, NoLevelRepeatsAnother)
-{
+TEST(LevelTable, NoLevelRepeatsAnother) {
     std::vector<std::string> faults;
     checkAcross(wholeTable(), faults);
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
-TEST(LevelTable, GivenLevelsStandExactlyAsWritten)
-{
+TEST(LevelTable, GivenLevelsStandExactlyAsWritten) {
     for (const GivenLevel& g : kGivenLevels) {
         SCOPED_TRACE(testing::Message() << "pack " << g.pack << " level " << g.level);
         const BubbleShapeEntry* shape = bubbleShapeEntry(g.pack, g.level);
@@ -101,8 +95,7 @@ TEST(LevelTable, GivenLevelsStandExactlyAsWritten)
     }
 }
 
-TEST(LevelTable, WrittenOutSolutionCellsMatchTheShapes)
-{
+TEST(LevelTable, WrittenOutSolutionCellsMatchTheShapes) {
     // Where every bubble's solved cell is written out, the shapes place them there.
     int checked = 0;
     for (const GivenLevel& g : kGivenLevels) {
@@ -111,7 +104,8 @@ TEST(LevelTable, WrittenOutSolutionCellsMatchTheShapes)
         for (int i = 0; i < l.pieces; ++i) {
             const LatticeOffset base = boardCellLattice(l.solution[i]);
             for (int j = 0; j < l.piece[i].bubbles; ++j) {
-                EXPECT_EQ(boardCellAt(base.a + l.piece[i].offsets[j].a, base.b + l.piece[i].offsets[j].b), g.cells[i][j])
+                EXPECT_EQ(boardCellAt(base.a + l.piece[i].offsets[j].a, base.b + l.piece[i].offsets[j].b),
+                          g.cells[i][j])
                     << g.pack << "/" << g.level << " piece " << i << " bubble " << j;
                 ++checked;
             }
@@ -120,14 +114,12 @@ TEST(LevelTable, WrittenOutSolutionCellsMatchTheShapes)
     EXPECT_EQ(checked, 21 + 26 + 30 + 25);
 }
 
-TEST(LevelTable, TutorialCoversItsStatedCells)
-{
+TEST(LevelTable, TutorialCoversItsStatedCells) {
     const std::vector<int> cells = silhouette(fromGame(0, 0));
     EXPECT_EQ(cells, (std::vector<int>{11, 13, 19, 20, 21, 27, 29, 34, 36}));
 }
 
-TEST(LevelTable, FixedFeaturesOfAuthoredLevels)
-{
+TEST(LevelTable, FixedFeaturesOfAuthoredLevels) {
     // Beginner level 24: the last bubble of piece 2 stands at full-size x = -65.
     const Level b24 = fromGame(0, 24);
     const Piece& p = b24.piece[2];
@@ -147,18 +139,29 @@ TEST(LevelTable, FixedFeaturesOfAuthoredLevels)
 }
 
 // The rules catch what they are for: each row breaks one rule of a good level.
-TEST(LevelRules, BrokenLevelsAreCaught)
-{
+TEST(LevelRules, BrokenLevelsAreCaught) {
     struct Case {
         const char* what;
         void (*breakIt)(Level&);
     };
     const Case cases[] = {
         {"overlap on the board", [](Level& l) { l.solution[1] = l.solution[0]; }},
-        {"bubble off the board", [](Level& l) { l.piece[0].offsets[1] = {-1, 9}; }},
-        {"not connected", [](Level& l) { l.piece[1].offsets[3] = {-3, 3}; }},
-        {"not a lattice point", [](Level& l) { l.piece[1].offsets[3] = {-1, 2}; }},
-        {"bubble 0 moved", [](Level& l) { l.piece[1].offsets[0] = {0, 2}; }},
+        {"bubble off the board",
+         [](Level& l) {
+             l.piece[0].offsets[1] = {-1, 9};
+         }},
+        {"not connected",
+         [](Level& l) {
+             l.piece[1].offsets[3] = {-3, 3};
+         }},
+        {"not a lattice point",
+         [](Level& l) {
+             l.piece[1].offsets[3] = {-1, 2};
+         }},
+        {"bubble 0 moved",
+         [](Level& l) {
+             l.piece[1].offsets[0] = {0, 2};
+         }},
         {"anchors too close", [](Level& l) { l.piece[1].anchorX = l.piece[0].anchorX + 30; }},
         {"tray order", [](Level& l) { std::swap(l.piece[0].anchorX, l.piece[1].anchorX); }},
         {"anchor out of band", [](Level& l) { l.piece[0].anchorY = 60; }},
@@ -177,14 +180,14 @@ TEST(LevelRules, BrokenLevelsAreCaught)
     }
 }
 
-TEST(LevelRules, RepeatsAreCaughtAcrossPacks)
-{
+TEST(LevelRules, RepeatsAreCaughtAcrossPacks) {
     // A mirrored copy counts as a repeat where a mirror-aware pack is involved.
     Level original = fromGame(1, 0);
     Level mirrored = original;
     mirrored.level = 1;
     for (int i = 0; i < mirrored.pieces; ++i)
-        for (int j = 0; j < mirrored.piece[i].bubbles; ++j) mirrored.piece[i].offsets[j].a = -mirrored.piece[i].offsets[j].a;
+        for (int j = 0; j < mirrored.piece[i].bubbles; ++j)
+            mirrored.piece[i].offsets[j].a = -mirrored.piece[i].offsets[j].a;
     EXPECT_TRUE(sameShapes(original, mirrored));
     std::vector<std::string> faults;
     checkAcross({original, mirrored}, faults);
@@ -194,7 +197,8 @@ TEST(LevelRules, RepeatsAreCaughtAcrossPacks)
     Level expert = fromGame(3, 0), flipped = expert;
     flipped.level = 1;
     for (int i = 0; i < flipped.pieces; ++i)
-        for (int j = 0; j < flipped.piece[i].bubbles; ++j) flipped.piece[i].offsets[j].b = -flipped.piece[i].offsets[j].b;
+        for (int j = 0; j < flipped.piece[i].bubbles; ++j)
+            flipped.piece[i].offsets[j].b = -flipped.piece[i].offsets[j].b;
     EXPECT_FALSE(sameShapes(expert, flipped));
     std::swap(flipped.piece[0], flipped.piece[1]);
     Level reordered = expert;
@@ -204,8 +208,7 @@ TEST(LevelRules, RepeatsAreCaughtAcrossPacks)
 
 namespace {
 
-bool mentions(const std::vector<std::string>& faults, const std::string& text)
-{
+bool mentions(const std::vector<std::string>& faults, const std::string& text) {
     for (const std::string& f : faults)
         if (f.find(text) != std::string::npos) return true;
     return false;
@@ -214,28 +217,42 @@ bool mentions(const std::vector<std::string>& faults, const std::string& text)
 }  // namespace
 
 // Each pack's own rules, broken one at a time on a level that keeps them.
-TEST(LevelRules, PackRulesAreCaught)
-{
+TEST(LevelRules, PackRulesAreCaught) {
     struct Case {
         int pack, level;
         const char* fault;
         void (*breakIt)(Level&);
     };
     const Case cases[] = {
-        {0, 7, "bubble 0's column from the bottom up", [](Level& l) { std::swap(l.piece[1].offsets[1], l.piece[1].offsets[2]); }},
+        {0, 7, "bubble 0's column from the bottom up",
+         [](Level& l) { std::swap(l.piece[1].offsets[1], l.piece[1].offsets[2]); }},
         {0, 7, "closer than 101", [](Level& l) { l.piece[4].anchorX = l.piece[0].anchorX + 100; }},
-        {0, 7, "share a shape", [](Level& l) { std::copy(l.piece[1].offsets, l.piece[1].offsets + 4, l.piece[0].offsets); }},
+        {0, 7, "share a shape",
+         [](Level& l) { std::copy(l.piece[1].offsets, l.piece[1].offsets + 4, l.piece[0].offsets); }},
         {0, 37, "above y 160", [](Level& l) { l.piece[1].anchorY = 161; }},
-        {1, 0, "bubble below bubble 0", [](Level& l) { l.piece[0].offsets[4] = {0, -2}; }},
-        {1, 40, "missing the bubble below", [](Level& l) { l.piece[0].offsets[4] = {0, 8}; }},
-        {2, 0, "more than one step above", [](Level& l) { l.piece[2].offsets[4] = {0, -2}; l.piece[2].offsets[5] = {0, -4}; }},
+        {1, 0, "bubble below bubble 0",
+         [](Level& l) {
+             l.piece[0].offsets[4] = {0, -2};
+         }},
+        {1, 40, "missing the bubble below",
+         [](Level& l) {
+             l.piece[0].offsets[4] = {0, 8};
+         }},
+        {2, 0, "more than one step above",
+         [](Level& l) {
+             l.piece[2].offsets[4] = {0, -2};
+             l.piece[2].offsets[5] = {0, -4};
+         }},
         {2, 0, "tray column", [](Level& l) { l.piece[0].anchorX += 30; }},
         {2, 10, "must stand above", [](Level& l) { std::swap(l.piece[3].anchorY, l.piece[4].anchorY); }},
         {3, 0, "off the tray row", [](Level& l) { l.piece[1].anchorY = 205; }},
         {3, 0, "leftmost anchor", [](Level& l) { l.piece[0].anchorX = 170; }},
         {3, 44, "must be identical", [](Level& l) { std::swap(l.piece[1].offsets[1], l.piece[1].offsets[2]); }},
         {4, 0, "raised piece is not above", [](Level& l) { l.piece[4].anchorY = 180; }},
-        {4, 5, "column range", [](Level& l) { l.piece[0].offsets[7] = {-2, 2}; }},
+        {4, 5, "column range",
+         [](Level& l) {
+             l.piece[0].offsets[7] = {-2, 2};
+         }},
         {5, 21, "must stand above the row", [](Level& l) { l.piece[4].anchorY = 170; }},
         {5, 44, "outside the row", [](Level& l) { l.piece[2].anchorY = 190; }},
     };
@@ -251,8 +268,7 @@ TEST(LevelRules, PackRulesAreCaught)
     }
 }
 
-TEST(LevelRules, BeginnerOutlinesMayNotRecur)
-{
+TEST(LevelRules, BeginnerOutlinesMayNotRecur) {
     Level first = fromGame(0, 0), second = first;
     second.level = 1;
     std::vector<std::string> faults;
@@ -263,8 +279,7 @@ TEST(LevelRules, BeginnerOutlinesMayNotRecur)
 
 // Which edge columns and rows the solved shape leaves free, as the play scene
 // centres the board by them.
-TEST(LevelTable, SolvedShapesReachTheStatedEdges)
-{
+TEST(LevelTable, SolvedShapesReachTheStatedEdges) {
     struct Case {
         int pack, level;
         bool col0, col1, col6, col7, top, bottom;  // true: some bubble lies there

@@ -13,8 +13,7 @@ class OverlayTest : public TangramTest {
 protected:
     /// Clears pack/level with the gift counter at `toward` and returns the
     /// overlay right after it is added.
-    LCBblTangram* clear(int pack, int level, int toward, int progress = -1)
-    {
+    LCBblTangram* clear(int pack, int level, int toward, int progress = -1) {
         store().setIntegerForKey("gBblTanPro", toward);
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress < 0 ? level : progress);
         store().setBoolForKey("FirstTimeRateUs", true);
@@ -29,8 +28,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OverlayTest, EntranceLayoutAndGiftBar)
-{
+TEST_F(OverlayTest, EntranceLayoutAndGiftBar) {
     LCBblTangram* lc = clear(0, 3, 0);
     ASSERT_NE(lc, nullptr);
     EXPECT_EQ(audio().countEffect("level_complete.mp3"), 1);
@@ -59,8 +57,7 @@ TEST_F(OverlayTest, EntranceLayoutAndGiftBar)
     EXPECT_EQ(lc->popItButton->getScale(), 1.0f);
 }
 
-TEST_F(OverlayTest, TheEighthClearOpensTheGiftInsteadOfTheNextButton)
-{
+TEST_F(OverlayTest, TheEighthClearOpensTheGiftInsteadOfTheNextButton) {
     LCBblTangram* lc = clear(0, 3, 7);
     EXPECT_EQ(store().getIntegerForKey("gBblTanPro"), 8);
     EXPECT_FLOAT_EQ(lc->progressFill->getPercentage(), 87.5f);
@@ -85,8 +82,7 @@ TEST_F(OverlayTest, TheEighthClearOpensTheGiftInsteadOfTheNextButton)
     EXPECT_EQ(store().getIntegerForKey("gBblTanPro"), 1);
 }
 
-TEST_F(OverlayTest, CollectGrantsExactlyOneHint)
-{
+TEST_F(OverlayTest, CollectGrantsExactlyOneHint) {
     LCBblTangram* lc = clear(0, 3, 7);
     stage->advance(2.0);
     ASSERT_NE(lc->collectButton, nullptr);
@@ -107,8 +103,7 @@ TEST_F(OverlayTest, CollectGrantsExactlyOneHint)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 6);
 }
 
-TEST_F(OverlayTest, DoubleButtonOutcomes)
-{
+TEST_F(OverlayTest, DoubleButtonOutcomes) {
     struct Case {
         const char* name;
         bool ready;
@@ -145,8 +140,7 @@ TEST_F(OverlayTest, DoubleButtonOutcomes)
 
 // The double button acts 0.5 s after its press; in that window the collect
 // button must not grant a hint of its own.
-TEST_F(OverlayTest, CollectDuringTheDoubleButtonsDelayGrantsNothing)
-{
+TEST_F(OverlayTest, CollectDuringTheDoubleButtonsDelayGrantsNothing) {
     videoHost();
     LCBblTangram* lc = clear(0, 3, 7);
     stage->advance(2.0);
@@ -163,8 +157,7 @@ TEST_F(OverlayTest, CollectDuringTheDoubleButtonsDelayGrantsNothing)
 
 // A gift video that never answers does not hold the gift: collect gives the
 // request up and takes its one hint; a late answer grants nothing more.
-TEST_F(OverlayTest, CollectWhileTheGiftVideoIsPendingTakesOneHint)
-{
+TEST_F(OverlayTest, CollectWhileTheGiftVideoIsPendingTakesOneHint) {
     videoHost();
     LCBblTangram* lc = clear(0, 3, 7);
     stage->advance(2.0);
@@ -179,14 +172,16 @@ TEST_F(OverlayTest, CollectWhileTheGiftVideoIsPendingTakesOneHint)
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 6);
 }
 
-TEST_F(OverlayTest, NextLevelLeadsOnThroughThePacks)
-{
+TEST_F(OverlayTest, NextLevelLeadsOnThroughThePacks) {
     struct Case {
         int pack, level;
         int nextPack, nextLevel;
         bool packList;
-    } cases[] = {{0, 3, 0, 4, false},  {2, 58, 2, 59, false}, {2, 59, 3, 0, false},
-                 {5, 56, 5, 57, false}, {5, 57, 6, 0, true}};   // each pack's last level is played
+    } cases[] = {{0, 3, 0, 4, false},
+                 {2, 58, 2, 59, false},
+                 {2, 59, 3, 0, false},
+                 {5, 56, 5, 57, false},
+                 {5, 57, 6, 0, true}};  // each pack's last level is played
     for (const Case& c : cases) {
         SCOPED_TRACE(eng::format("pack %d level %d", c.pack, c.level));
         LCBblTangram* lc = clear(c.pack, c.level, 0);
@@ -202,16 +197,13 @@ TEST_F(OverlayTest, NextLevelLeadsOnThroughThePacks)
         EXPECT_EQ(whichSubLevel, c.nextLevel);
         ASSERT_NE(fade(), nullptr);
         EXPECT_NEAR(fade()->getDuration(), 1.0, 1e-6);
-        if (c.packList)
-            EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
-        else
-            EXPECT_NE(findLayer<BubbleJigsaw>(), play);
+        if (c.packList) EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
+        else EXPECT_NE(findLayer<BubbleJigsaw>(), play);
         stage->advance(1.5);
     }
 }
 
-TEST_F(OverlayTest, PopItButtonOpensThePopItGame)
-{
+TEST_F(OverlayTest, PopItButtonOpensThePopItGame) {
     LCBblTangram* lc = clear(1, 2, 0);
     stage->advance(1.5);
     tapOn(lc->popItButton);
@@ -222,8 +214,7 @@ TEST_F(OverlayTest, PopItButtonOpensThePopItGame)
     EXPECT_NE(findLayer<PAPopIt>(), nullptr);
 }
 
-TEST_F(OverlayTest, BackKeyLeadsHomeOnceTheOpeningIsOver)
-{
+TEST_F(OverlayTest, BackKeyLeadsHomeOnceTheOpeningIsOver) {
     LCBblTangram* lc = clear(1, 2, 0);
     stage->pressBack();
     stage->step();
@@ -236,8 +227,7 @@ TEST_F(OverlayTest, BackKeyLeadsHomeOnceTheOpeningIsOver)
     EXPECT_NE(findLayer<MainScreen>(), nullptr);
 }
 
-TEST_F(OverlayTest, PackProgressCountsLevelsNotClears)
-{
+TEST_F(OverlayTest, PackProgressCountsLevelsNotClears) {
     struct Case {
         int level, stored, want;
     } cases[] = {{0, 0, 1}, {4, 4, 5}, {2, 9, 9}, {40, 41, 41}, {10, 3, 11}};
@@ -253,8 +243,7 @@ TEST_F(OverlayTest, PackProgressCountsLevelsNotClears)
 
 class PackListTest : public TangramTest {
 protected:
-    LvlBblTangram* openList()
-    {
+    LvlBblTangram* openList() {
         stage->runScene(LvlBblTangram::createScene());
         stage->step();
         return findLayer<LvlBblTangram>();
@@ -262,8 +251,7 @@ protected:
     void tapPack(LvlBblTangram* list, int p) { tapOn(list->packFaces[p]); }
 };
 
-TEST_F(PackListTest, FirstRunShowsEmptyCountsAndLocksPacksThreeToFive)
-{
+TEST_F(PackListTest, FirstRunShowsEmptyCountsAndLocksPacksThreeToFive) {
     LvlBblTangram* list = openList();
     const char* counts[6] = {"0/41", "0/41", "0/60", "0/67", "0/51", "0/58"};
     for (int p = 0; p < 6; ++p) {
@@ -284,8 +272,7 @@ TEST_F(PackListTest, FirstRunShowsEmptyCountsAndLocksPacksThreeToFive)
     EXPECT_FLOAT_EQ(list->listBackground->getScaleY(), 1.02f);
 }
 
-TEST_F(PackListTest, TallPhoneLayout)
-{
+TEST_F(PackListTest, TallPhoneLayout) {
     resetGlobals(true);
     LvlBblTangram* list = openList();
     EXPECT_EQ(list->headerTag->getPosition(), Vec2(384, 1210));
@@ -296,8 +283,7 @@ TEST_F(PackListTest, TallPhoneLayout)
     EXPECT_FLOAT_EQ(list->listBackground->getScaleY(), 1.23f);
 }
 
-TEST_F(PackListTest, TheListScrollsFromBottomToTopWhileInputIsOff)
-{
+TEST_F(PackListTest, TheListScrollsFromBottomToTopWhileInputIsOff) {
     LvlBblTangram* list = openList();
     EXPECT_FLOAT_EQ(list->packScroll->getScrolledPercentVertical(), 100.0f);
     EXPECT_TRUE(isPushScene);
@@ -310,8 +296,7 @@ TEST_F(PackListTest, TheListScrollsFromBottomToTopWhileInputIsOff)
     EXPECT_TRUE(list->isKeypadEnabled());
 }
 
-TEST_F(PackListTest, UnlockPassOpensPacksOnTheCountOfThePackBefore)
-{
+TEST_F(PackListTest, UnlockPassOpensPacksOnTheCountOfThePackBefore) {
     store().setIntegerForKey("gCrntBblTan_2", 60);
     store().setIntegerForKey("gCrntBblTan_3", 67);
     store().setIntegerForKey("gCrntBblTan_4", 50);
@@ -330,8 +315,7 @@ TEST_F(PackListTest, UnlockPassOpensPacksOnTheCountOfThePackBefore)
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_2"), 60);
 }
 
-TEST_F(PackListTest, AnOpenPackStartsAtItsNextLevel)
-{
+TEST_F(PackListTest, AnOpenPackStartsAtItsNextLevel) {
     store().setIntegerForKey("gCrntBblTan_2", 7);
     LvlBblTangram* list = openList();
     stage->advance(1.05);
@@ -347,8 +331,7 @@ TEST_F(PackListTest, AnOpenPackStartsAtItsNextLevel)
     EXPECT_NE(findLayer<BubbleJigsaw>(), nullptr);
 }
 
-TEST_F(PackListTest, APackOneLevelShortOfDoneStartsItsLastLevel)
-{
+TEST_F(PackListTest, APackOneLevelShortOfDoneStartsItsLastLevel) {
     for (int pack : {0, 2}) {
         SCOPED_TRACE(pack);
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), maxLvl[pack] - 1);
@@ -362,8 +345,7 @@ TEST_F(PackListTest, APackOneLevelShortOfDoneStartsItsLastLevel)
     }
 }
 
-TEST_F(PackListTest, BeforeTheTutorialEveryPackStartsTheFirstLevel)
-{
+TEST_F(PackListTest, BeforeTheTutorialEveryPackStartsTheFirstLevel) {
     store().setBoolForKey("isBblTanDemo", false);
     store().setIntegerForKey("gCrntBblTan_1", 5);
     LvlBblTangram* list = openList();
@@ -373,8 +355,7 @@ TEST_F(PackListTest, BeforeTheTutorialEveryPackStartsTheFirstLevel)
     EXPECT_EQ(whichSubLevel, 0);
 }
 
-TEST_F(PackListTest, ALockedPackOnlyPulses)
-{
+TEST_F(PackListTest, ALockedPackOnlyPulses) {
     LvlBblTangram* list = openList();
     stage->advance(1.05);
     tapPack(list, 4);
@@ -388,8 +369,7 @@ TEST_F(PackListTest, ALockedPackOnlyPulses)
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 2);
 }
 
-TEST_F(PackListTest, TapsAndTheBackKeyInTheFirstSecondAreIgnored)
-{
+TEST_F(PackListTest, TapsAndTheBackKeyInTheFirstSecondAreIgnored) {
     LvlBblTangram* list = openList();
     stage->advance(0.5);
     tapPack(list, 0);
@@ -399,8 +379,7 @@ TEST_F(PackListTest, TapsAndTheBackKeyInTheFirstSecondAreIgnored)
     EXPECT_EQ(findLayer<MainScreen>(), nullptr);
 }
 
-TEST_F(PackListTest, BackKeyLeavesAtOnceTheBackButtonThroughAFade)
-{
+TEST_F(PackListTest, BackKeyLeavesAtOnceTheBackButtonThroughAFade) {
     LvlBblTangram* list = openList();
     stage->advance(1.05);
     stage->pressBack();
@@ -419,8 +398,7 @@ TEST_F(PackListTest, BackKeyLeavesAtOnceTheBackButtonThroughAFade)
     EXPECT_NE(findLayer<MainScreen>(), nullptr);
 }
 
-TEST_F(OverlayTest, ASecondFingerUnderTheGiftPopupLeavesForNothing)
-{
+TEST_F(OverlayTest, ASecondFingerUnderTheGiftPopupLeavesForNothing) {
     LCBblTangram* lc = clear(0, 3, 7);
     stage->advance(2.0);
     ASSERT_NE(lc->giftPanel, nullptr);

@@ -21,23 +21,21 @@ struct Placement {
 
 }  // namespace
 
-TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem)
-{
+TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
     const Placement cases[] = {
-        {"hint", {668, 1210}, {668, 1130}},     {"tray", {384, 115}, {384, 165}},
-        {"skip", {568, 1210}, {568, 1130}},     {"bar", {384, 1235}, {384, 1155}},
-        {"settings", {70, 1210}, {70, 1130}},   {"replay", {180, 1210}, {180, 1130}},
-        {"phase", {484, 1205}, {484, 1125}},    {"level", {384, 1185}, {384, 1105}},
-        {"pack", {384, 1230}, {384, 1150}},     {"banner", {384, 295}, {384, 345}},
+        {"hint", {668, 1210}, {668, 1130}},  {"tray", {384, 115}, {384, 165}},     {"skip", {568, 1210}, {568, 1130}},
+        {"bar", {384, 1235}, {384, 1155}},   {"settings", {70, 1210}, {70, 1130}}, {"replay", {180, 1210}, {180, 1130}},
+        {"phase", {484, 1205}, {484, 1125}}, {"level", {384, 1185}, {384, 1105}},  {"pack", {384, 1230}, {384, 1150}},
+        {"banner", {384, 295}, {384, 345}},
     };
     for (bool tall : {true, false}) {
         SCOPED_TRACE(tall ? "isiPhoneX" : "isIphone");
         resetGlobals(tall);
         BubbleJigsaw* s = open(1, 3);
         const std::pair<const char*, eng::Node*> nodes[] = {
-            {"hint", s->hintButton},     {"tray", s->trayPanel},   {"skip", s->skipButton},
-            {"bar", s->topBar},          {"settings", s->settingsButton}, {"replay", s->replayButton},
-            {"phase", s->phaseNode},     {"level", s->levelLabel}, {"pack", s->packLabel},
+            {"hint", s->hintButton}, {"tray", s->trayPanel},          {"skip", s->skipButton},
+            {"bar", s->topBar},      {"settings", s->settingsButton}, {"replay", s->replayButton},
+            {"phase", s->phaseNode}, {"level", s->levelLabel},        {"pack", s->packLabel},
             {"banner", s->popBanner}};
         for (const Placement& c : cases) {
             SCOPED_TRACE(c.node);
@@ -58,8 +56,7 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem)
     }
 }
 
-TEST_F(TangramTest, LabelsNameTheLevelOneBasedAndThePack)
-{
+TEST_F(TangramTest, LabelsNameTheLevelOneBasedAndThePack) {
     BubbleJigsaw* s = open(3, 0);
     EXPECT_EQ(s->levelLabel->getString(), "LEVEL 1");
     EXPECT_EQ(s->packLabel->getString(), "EXPERT");
@@ -70,8 +67,7 @@ TEST_F(TangramTest, LabelsNameTheLevelOneBasedAndThePack)
     EXPECT_EQ(s->packLabel->getString(), "CHALLENGE");
 }
 
-TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList)
-{
+TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList) {
     BubbleJigsaw* s = open(6, 0);
     EXPECT_EQ(s->packLabel->getString(), "");
     EXPECT_EQ(s->pieceCount, 0);
@@ -83,8 +79,7 @@ TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList)
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_6"), 0);
 }
 
-TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow)
-{
+TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = open(0, 41);
     EXPECT_EQ(s->pieceCount, 0);
@@ -95,8 +90,7 @@ TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow)
     EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
 }
 
-TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus)
-{
+TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus) {
     for (int hints : {0, 1, 7}) {
         SCOPED_TRACE(hints);
         store().setIntegerForKey("gBTHint", hints);
@@ -108,8 +102,7 @@ TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus)
     }
 }
 
-TEST_F(TangramTest, InputOpensOneSecondAfterTheSetUp)
-{
+TEST_F(TangramTest, InputOpensOneSecondAfterTheSetUp) {
     BubbleJigsaw* s = open(0, 2);
     EXPECT_TRUE(isPushScene);
     EXPECT_FALSE(inputOn());
@@ -128,8 +121,7 @@ TEST_F(TangramTest, InputOpensOneSecondAfterTheSetUp)
     EXPECT_TRUE(isPushScene);
 }
 
-TEST_F(TangramTest, SettingsButtonPulsesThenOpensTheSettingsOverlay)
-{
+TEST_F(TangramTest, SettingsButtonPulsesThenOpensTheSettingsOverlay) {
     BubbleJigsaw* s = openReady(0, 2);
     tapOn(s->settingsButton);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
@@ -142,8 +134,7 @@ TEST_F(TangramTest, SettingsButtonPulsesThenOpensTheSettingsOverlay)
     EXPECT_EQ(setting->getLocalZOrder(), 100);
 }
 
-TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours)
-{
+TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours) {
     std::set<std::string> orders;
     for (int run = 0; run < 6; ++run) {
         BubbleJigsaw* s = open(4, 2);
@@ -162,8 +153,7 @@ TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours)
     EXPECT_GT(orders.size(), 1u) << "each start draws a fresh order";
 }
 
-TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip)
-{
+TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = openReady(0, 0);
     EXPECT_EQ(s->replayButton->getScale(), 0.0f);
@@ -196,8 +186,7 @@ TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip)
     EXPECT_EQ(s->handSprite->getScale(), 0.0f);
 }
 
-TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed)
-{
+TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed) {
     BubbleJigsaw* s = openReady(0, 0);
     EXPECT_EQ(s->handSprite->getScale(), 0.0f);
     EXPECT_EQ(s->replayButton->getScale(), 1.0f);
@@ -206,8 +195,7 @@ TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed)
     EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
 }
 
-TEST_F(TangramTest, TrayShowsEachPieceAtFortyPercentAroundItsAnchor)
-{
+TEST_F(TangramTest, TrayShowsEachPieceAtFortyPercentAroundItsAnchor) {
     BubbleJigsaw* s = open(2, 5);
     for (int i = 0; i < s->pieceCount; ++i) {
         EXPECT_EQ(s->pieceBubble[i][0]->getPosition(), s->trayAnchor[i]);
@@ -226,15 +214,14 @@ TEST_F(TangramTest, TrayShowsEachPieceAtFortyPercentAroundItsAnchor)
 // Every level: the silhouette has exactly totalBubbles cells, the flags say
 // which edge columns and rows the solved shape leaves free, and the board
 // moves by the centring table.
-TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel)
-{
+TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel) {
     struct ShiftRow {
         int free7, free6, free0, free1;  // 1 yes, 0 no, -1 any
         float shift;
     };
     const ShiftRow table[] = {
-        {0, -1, 0, -1, 0},  {0, -1, 1, -1, -52}, {1, 0, 0, -1, 52}, {1, 0, 1, 0, 0},
-        {1, 0, 1, 1, -52},  {1, 1, -1, 1, 0},    {1, 1, 1, 0, 52},  {1, 1, 0, 0, 104},
+        {0, -1, 0, -1, 0}, {0, -1, 1, -1, -52}, {1, 0, 0, -1, 52}, {1, 0, 1, 0, 0},
+        {1, 0, 1, 1, -52}, {1, 1, -1, 1, 0},    {1, 1, 1, 0, 52},  {1, 1, 0, 0, 104},
     };
     const auto matches = [](int want, bool have) { return want < 0 || (want == 1) == have; };
     std::set<int> rowsSeen;
@@ -299,8 +286,7 @@ TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel)
     EXPECT_GE(rowsSeen.size(), 4u);
 }
 
-TEST_F(TangramTest, SolutionTableExamples)
-{
+TEST_F(TangramTest, SolutionTableExamples) {
     BubbleJigsaw* s = open(0, 0);
     const int expected[2][5] = {{36, 27, 19, 11, 34}, {29, 21, 13, 20, -1}};
     for (int i = 0; i < 2; ++i)
@@ -315,8 +301,7 @@ TEST_F(TangramTest, SolutionTableExamples)
 
 // --- Dragging and snapping ----------------------------------------------------------
 
-TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize)
-{
+TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize) {
     BubbleJigsaw* s = openReady(0, 3);
     const Vec2 at = s->pieceBubble[1][0]->getPosition();
     stage->touchDown(worldOf(s->pieceBubble[1][0]));
@@ -336,8 +321,7 @@ TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize)
     EXPECT_EQ(s->selectedPiece, -1);
 }
 
-TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite)
-{
+TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
     BubbleJigsaw* s = openReady(0, 3);
     const Vec2 target = s->targetSprite[0][0]->getPosition();
     stage->touchDown(worldOf(s->pieceBubble[0][0]));
@@ -362,8 +346,7 @@ TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite)
     for (int k = 0; k < 48; ++k) EXPECT_EQ(s->boardCell[k]->getColor(), eng::Color3B::black());
 }
 
-TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt)
-{
+TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt) {
     BubbleJigsaw* s = openReady(0, 3);
     EXPECT_EQ(s->replayButton->getOpacity(), 100);
     solvePiece(s, 0);
@@ -386,8 +369,7 @@ TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt)
     EXPECT_EQ(s->replayButton->getOpacity(), 100);
 }
 
-TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother)
-{
+TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother) {
     // Pack 0 level 2: three pieces of the same shape.
     BubbleJigsaw* s = openReady(0, 2);
     ASSERT_EQ(s->pieceCount, 3);
@@ -401,8 +383,7 @@ TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother)
     EXPECT_EQ(s->phaseNode->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
 }
 
-TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself)
-{
+TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
     solvePiece(s, 1);
@@ -422,8 +403,7 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself)
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
 }
 
-TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase)
-{
+TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     EXPECT_EQ(s->phaseNode->getOpacity(), 254);
@@ -447,8 +427,7 @@ TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase)
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
 }
 
-TEST_F(TangramTest, OnPackZeroLevelTwoThePopPhaseShowsThePulsingHand)
-{
+TEST_F(TangramTest, OnPackZeroLevelTwoThePopPhaseShowsThePulsingHand) {
     BubbleJigsaw* s = openReady(0, 1);
     solveAll(s);
     EXPECT_EQ(s->popBanner->getScale(), 0.0f);

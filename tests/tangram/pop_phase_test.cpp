@@ -8,8 +8,7 @@
 using namespace tangram_test;
 using eng::Vec2;
 
-TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration)
-{
+TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     device().clear();
@@ -28,17 +27,16 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration)
     EXPECT_EQ(blast->getPosition(), s->pieceBubble[1][2]->getPosition());
     stage->advance(0.2);
     EXPECT_EQ(stage->find([](eng::Node* n) {
-                  auto* sp = dynamic_cast<eng::Sprite*>(n);
-                  return sp && sp->getTextureFile().rfind("balloon_blast_", 0) == 0;
-              }),
+        auto* sp = dynamic_cast<eng::Sprite*>(n);
+        return sp && sp->getTextureFile().rfind("balloon_blast_", 0) == 0;
+    }),
               nullptr);
     // A popped bubble does not pop again.
     tapOn(s->pieceBubble[1][2]);
     EXPECT_EQ(s->poppedCount, 1);
 }
 
-TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce)
-{
+TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     VIBRATE = false;
@@ -58,8 +56,7 @@ TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce)
     EXPECT_TRUE(device().events().empty()) << "vibration switched off";
 }
 
-TEST_F(TangramTest, TheLastPopShowsTheOverlayOneSecondLater)
-{
+TEST_F(TangramTest, TheLastPopShowsTheOverlayOneSecondLater) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     popAll(s);
@@ -75,8 +72,7 @@ TEST_F(TangramTest, TheLastPopShowsTheOverlayOneSecondLater)
     EXPECT_EQ(logCount("Level Clear"), 1);
 }
 
-TEST_F(TangramTest, RateUsFollowsTheOverlayOnTheSeventhAndThirteenthLevels)
-{
+TEST_F(TangramTest, RateUsFollowsTheOverlayOnTheSeventhAndThirteenthLevels) {
     struct Case {
         int level, rateCount;
         bool rated, asks;
@@ -103,8 +99,7 @@ TEST_F(TangramTest, RateUsFollowsTheOverlayOnTheSeventhAndThirteenthLevels)
     }
 }
 
-TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup)
-{
+TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     popAll(s);
@@ -117,8 +112,7 @@ TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup)
 // Every level of the table, on both device classes: each piece dropped on its
 // solved cells through the touch handlers, every bubble popped, the level
 // cleared once and counted once.
-TEST_F(TangramTest, EveryLevelPlaysThroughToOneCountedClear)
-{
+TEST_F(TangramTest, EveryLevelPlaysThroughToOneCountedClear) {
     int levels = 0;
     for (bool tall : {false, true}) {
         for (int pack = 0; pack < kBubblePackCount; ++pack) {

@@ -9,18 +9,19 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
-#include <vector>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "TradeMoves.h"
 #include "engine/core/Director.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Jni.h"
-#include "engine/core/ParticleSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
@@ -31,7 +32,6 @@
 #include "trade/LCTrade.h"
 #include "trade/Trade.h"
 #include "trade/TradeRejct.h"
-#include "TradeMoves.h"
 
 namespace trade_test {
 
@@ -148,13 +148,17 @@ protected:
         Rewards_Ads_Valable = true;
     }
     /// Waits until a toy's box has finished its press (it takes no press before).
-    void waitForBox(Trade* t, int f, int o) { trade_test::waitForBox(t, f, o, [this] { stage->step(1); }); }
+    void waitForBox(Trade* t, int f, int o) {
+        trade_test::waitForBox(t, f, o, [this] { stage->step(1); });
+    }
 
     /// World point of a point of the trading layer.
     eng::Vec2 world(Trade* t, eng::Vec2 inLayer) const { return t->convertToWorldSpace(inLayer); }
 
     /// Shows the family's strip (tab tap and slide) when it is not shown.
-    void showFamily(Trade* t, int f) { trade_test::showFamily(*stage, t, f, [this] { stage->step(1); }); }
+    void showFamily(Trade* t, int f) {
+        trade_test::showFamily(*stage, t, f, [this] { stage->step(1); });
+    }
     /// Takes toy (f, o) from the panel and lets go at `to` (layer space).
     void dragToy(Trade* t, int f, int o, eng::Vec2 to) {
         trade_test::dragToy(*stage, t, f, o, to, [this] { stage->step(1); });

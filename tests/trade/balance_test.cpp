@@ -34,7 +34,10 @@ TEST_F(TradeBalanceTest, TheCoinCounterShowsAStoredBalanceInRange) {
         int stored;
         const char* shown;
         bool checkFit;
-    } cases[] = {{500, "500", true}, {INT_MIN, "0", true}, {-1, "0", true}, {99999, "99999", true},
+    } cases[] = {{500, "500", true},
+                 {INT_MIN, "0", true},
+                 {-1, "0", true},
+                 {99999, "99999", true},
                  {INT_MAX, "2147483647", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -3,8 +3,8 @@
 // end of the trade under the settings overlay, the guided first trade and
 // the rate-us cadence.
 
-#include "TradeFixture.h"
 #include <map>
+#include "TradeFixture.h"
 
 #include "engine/core/Log.h"
 #include "popit/PAPopIt.h"
@@ -38,7 +38,7 @@ TEST_F(DecisionTest, AcceptThresholdAndCoinsWon) {
         bool accepted;
         int won;
     } cases[] = {
-        {400, 200, 5, 0, false, 0}, {400, 200, 5, 1, true, 255}, {400, 200, 5, 2, true, 255},
+        {400, 200, 5, 0, false, 0},  {400, 200, 5, 1, true, 255}, {400, 200, 5, 2, true, 255},
         {300, 200, 1, 0, true, 100}, {301, 200, 1, 0, true, 136}, {340, 200, 1, 0, true, 175},
         {341, 200, 1, 0, false, 0},  {341, 200, 1, 1, true, 176}, {0, 200, 3, 0, true, 100},
     };
@@ -65,8 +65,8 @@ TEST_F(DecisionTest, MoreThreshold) {
         int ai, you, n, k;
         bool agreed;
     } cases[] = {
-        {0, 50, 1, 0, true}, {185, 50, 1, 0, true}, {186, 50, 1, 0, false}, {186, 50, 1, 1, true},
-        {300, 100, 2, 2, true}, {311, 100, 2, 2, false},
+        {0, 50, 1, 0, true},   {185, 50, 1, 0, true},  {186, 50, 1, 0, false},
+        {186, 50, 1, 1, true}, {300, 100, 2, 2, true}, {311, 100, 2, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.ai << " vs " << c.you << " n " << c.n << " k " << c.k);

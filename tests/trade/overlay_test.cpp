@@ -117,53 +117,51 @@ TEST_F(OverlayTest, PaymentInEveryWayOut) {
         if (c.way != Way::ClaimNoVideo) videoHost();
         LCTrade* lc = openLC(150, 1000);
         switch (c.way) {
-        case Way::ClaimWatched:
-            waitForBonus(lc, 400);
-            tapNode(lc->atClaimBtn);
-            stage->advance(0.5);
-            EXPECT_EQ(videoRequests(), 1);
-            TavloActivity::rewardAdShowDone();
-            stage->step(1);
-            EXPECT_TRUE(stage->hasLog("Reward Complated"));
-            EXPECT_TRUE(stage->hasLog("clam=150"));
-            EXPECT_EQ(lc->atBonusLabel->getString(), "400");
-            EXPECT_EQ(lc->atClaimBtn->getTag(), 100);
-            EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 254);
-            break;
-        case Way::ClaimNotWatched:
-            tapNode(lc->atClaimBtn);
-            stage->advance(0.5);
-            TavloActivity::rewardAdShowFailed(2);
-            stage->step(1);
-            EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
-            stage->advance(1.15);
-            EXPECT_EQ(lc->claimBonus, lc->bonusRange ? 500 : 300);
-            EXPECT_EQ(lc->atClaimBtn->getOpacity(), 255);
-            EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 255);
-            break;
-        case Way::ClaimNoVideo:
-            tapNode(lc->atClaimBtn);
-            stage->advance(0.5);
-            EXPECT_EQ(videoRequests(), 0);
-            break;
-        case Way::NoThanks:
-            tapNode(lc->atNoThanksBtn);
-            EXPECT_EQ(lc->atClaimBtn->getOpacity(), 254);
-            stage->advance(0.5);
-            break;
-        case Way::BackKey:
-            stage->pressBack();
-            stage->step(2);
-            EXPECT_NE(layer<MainScreen>(), nullptr);
-            break;
-        case Way::PopIt:
-            tapNode(lc->atPopItBtn);
-            EXPECT_EQ(whichLevel, 1);
-            EXPECT_EQ(whichSubLevel, 0);
-            break;
-        case Way::MiniGame:
-            tapNode(lc->atMiniGameBtn);
-            break;
+            case Way::ClaimWatched:
+                waitForBonus(lc, 400);
+                tapNode(lc->atClaimBtn);
+                stage->advance(0.5);
+                EXPECT_EQ(videoRequests(), 1);
+                TavloActivity::rewardAdShowDone();
+                stage->step(1);
+                EXPECT_TRUE(stage->hasLog("Reward Complated"));
+                EXPECT_TRUE(stage->hasLog("clam=150"));
+                EXPECT_EQ(lc->atBonusLabel->getString(), "400");
+                EXPECT_EQ(lc->atClaimBtn->getTag(), 100);
+                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 254);
+                break;
+            case Way::ClaimNotWatched:
+                tapNode(lc->atClaimBtn);
+                stage->advance(0.5);
+                TavloActivity::rewardAdShowFailed(2);
+                stage->step(1);
+                EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
+                stage->advance(1.15);
+                EXPECT_EQ(lc->claimBonus, lc->bonusRange ? 500 : 300);
+                EXPECT_EQ(lc->atClaimBtn->getOpacity(), 255);
+                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 255);
+                break;
+            case Way::ClaimNoVideo:
+                tapNode(lc->atClaimBtn);
+                stage->advance(0.5);
+                EXPECT_EQ(videoRequests(), 0);
+                break;
+            case Way::NoThanks:
+                tapNode(lc->atNoThanksBtn);
+                EXPECT_EQ(lc->atClaimBtn->getOpacity(), 254);
+                stage->advance(0.5);
+                break;
+            case Way::BackKey:
+                stage->pressBack();
+                stage->step(2);
+                EXPECT_NE(layer<MainScreen>(), nullptr);
+                break;
+            case Way::PopIt:
+                tapNode(lc->atPopItBtn);
+                EXPECT_EQ(whichLevel, 1);
+                EXPECT_EQ(whichSubLevel, 0);
+                break;
+            case Way::MiniGame: tapNode(lc->atMiniGameBtn); break;
         }
         EXPECT_EQ(coins(), c.coinsAfter);
         EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoin"), c.coinsAfter);
@@ -239,7 +237,7 @@ TEST_F(OverlayTest, TheBackKeyGivesUpAClaimVideoTheHostNeverAnswers) {
     videoHost();
     LCTrade* lc = openLC(150, 1000);
     tapNode(lc->atClaimBtn);
-    stage->advance(30.0);   // the host never answers
+    stage->advance(30.0);  // the host never answers
     ASSERT_TRUE(lc->isVideoPending());
     stage->pressBack();
     stage->step(1);
@@ -294,10 +292,8 @@ TEST_F(OverlayTest, MiniGameRotation) {
         int storedAfter;
         bool logged;
     } cases[] = {
-        {0, "MS_Minigame1.png", 1, 1, false},
-        {1, "MS_Minigame2.png", 2, 2, false},
-        {2, "MS_Minigame3.png", 3, 0, false},
-        {7, "lc_mini_game_icon.png", 1, 7, true},
+        {0, "MS_Minigame1.png", 1, 1, false},       {1, "MS_Minigame2.png", 2, 2, false},
+        {2, "MS_Minigame3.png", 3, 0, false},       {7, "lc_mini_game_icon.png", 1, 7, true},
         {-1, "lc_mini_game_icon.png", 1, -1, true},
     };
     for (const Case& c : cases) {
@@ -305,7 +301,7 @@ TEST_F(OverlayTest, MiniGameRotation) {
         stage = std::make_unique<eng::Stage>(8);
         resetGlobals();
         store().setIntegerForKey("Mini_Game_Data", c.stored);
-        store().setIntegerForKey("QEV_Count_Level", 1);   // the wood-block game's first level
+        store().setIntegerForKey("QEV_Count_Level", 1);  // the wood-block game's first level
         store().setIntegerForKey("QEV_Display_Level", 1);
         LCTrade* lc = openLC(100, 500);
         EXPECT_EQ(lc->atMiniGameBtn->getTextureFile(), c.texture);
@@ -315,12 +311,12 @@ TEST_F(OverlayTest, MiniGameRotation) {
         tapNode(lc->atMiniGameBtn);
         stage->advance(1.2);
         switch (c.choice) {
-        case 1:
-            EXPECT_NE(layer<LvlBblTangram>(), nullptr);
-            EXPECT_EQ(whichLevel, 2);
-            break;
-        case 2: EXPECT_NE(layer<HexaSort_PlayArea>(), nullptr); break;
-        case 3: EXPECT_NE(layer<QEV_Play_Area_New>(), nullptr); break;
+            case 1:
+                EXPECT_NE(layer<LvlBblTangram>(), nullptr);
+                EXPECT_EQ(whichLevel, 2);
+                break;
+            case 2: EXPECT_NE(layer<HexaSort_PlayArea>(), nullptr); break;
+            case 3: EXPECT_NE(layer<QEV_Play_Area_New>(), nullptr); break;
         }
     }
     // Three overlays in a row from 0 offer the three games, then start again.
@@ -363,16 +359,16 @@ TEST_F(OverlayTest, RejectedOverlayOffersThreeWaysAndTakesOne) {
         stage->pressBack();
         stage->advance(1.2);
         switch (c.button) {
-        case 0: EXPECT_NE(layer<Trade>(), nullptr); break;
-        case 1:
-            EXPECT_NE(layer<PAPopIt>(), nullptr);
-            EXPECT_EQ(whichSubLevel, 0);
-            break;
-        case 2:
-            EXPECT_NE(layer<LvlBblTangram>(), nullptr);
-            EXPECT_EQ(whichLevel, 2);
-            break;
-        case 3: EXPECT_NE(layer<MainScreen>(), nullptr); break;
+            case 0: EXPECT_NE(layer<Trade>(), nullptr); break;
+            case 1:
+                EXPECT_NE(layer<PAPopIt>(), nullptr);
+                EXPECT_EQ(whichSubLevel, 0);
+                break;
+            case 2:
+                EXPECT_NE(layer<LvlBblTangram>(), nullptr);
+                EXPECT_EQ(whichLevel, 2);
+                break;
+            case 3: EXPECT_NE(layer<MainScreen>(), nullptr); break;
         }
         EXPECT_EQ(store().getIntegerForKey("gCoin"), 640);
         EXPECT_EQ(audio().countEffect("tap wood level.mp3"), c.button == 3 ? 0 : 1);

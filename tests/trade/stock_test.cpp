@@ -287,12 +287,12 @@ TEST_F(TradeStockTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
         int coins;
         bool bought;
         int coinsAfter;
-        eng::Color4B colourBefore;   // (0, 4)'s price before the press
-        eng::Color4B colourAfter;    // (0, 9)'s price after it
+        eng::Color4B colourBefore;  // (0, 4)'s price before the press
+        eng::Color4B colourAfter;   // (0, 9)'s price after it
     } cases[] = {
         {300, true, 0, green, grey},
         {299, false, 299, grey, grey},
-        {700, true, 400, green, green},   // what is left pays exactly for (0, 9)
+        {700, true, 400, green, green},  // what is left pays exactly for (0, 9)
         {699, true, 399, green, grey},
     };
     for (const Case& c : cases) {

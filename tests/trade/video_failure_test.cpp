@@ -62,25 +62,25 @@ TEST_F(VideoFailureTest, TheClaimOverlayTakesItsButtonsAndBackKeyAgain) {
             EXPECT_EQ(lc->atClaimBtn->getOpacity(), 255);
             EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 255);
             switch (then) {
-            case Then::BackKey:
-                stage->pressBack();
-                stage->step(2);
-                EXPECT_NE(layer<MainScreen>(), nullptr);
-                EXPECT_EQ(coins(), 1150);
-                break;
-            case Then::NoThanks:
-                tapNode(lc->atNoThanksBtn);
-                stage->advance(0.5);
-                EXPECT_EQ(coins(), 1150);
-                break;
-            case Then::ClaimAgain:
-                tapNode(lc->atClaimBtn);
-                stage->advance(0.5);
-                EXPECT_EQ(videoRequests(), 2);
-                TavloActivity::rewardAdShowDone();
-                stage->step(1);
-                EXPECT_EQ(coins(), 1000 + 150 + lc->claimBonus);
-                break;
+                case Then::BackKey:
+                    stage->pressBack();
+                    stage->step(2);
+                    EXPECT_NE(layer<MainScreen>(), nullptr);
+                    EXPECT_EQ(coins(), 1150);
+                    break;
+                case Then::NoThanks:
+                    tapNode(lc->atNoThanksBtn);
+                    stage->advance(0.5);
+                    EXPECT_EQ(coins(), 1150);
+                    break;
+                case Then::ClaimAgain:
+                    tapNode(lc->atClaimBtn);
+                    stage->advance(0.5);
+                    EXPECT_EQ(videoRequests(), 2);
+                    TavloActivity::rewardAdShowDone();
+                    stage->step(1);
+                    EXPECT_EQ(coins(), 1000 + 150 + lc->claimBonus);
+                    break;
             }
         }
     }

@@ -14,9 +14,8 @@
 
 namespace windowtest {
 
-GameProcess::GameProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& display, const std::vector<std::string>& environment,
-                         const std::string& logFile)
+GameProcess::GameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& display,
+                         const std::vector<std::string>& environment, const std::string& logFile)
     : logFile_(logFile) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());

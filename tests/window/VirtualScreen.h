@@ -24,7 +24,7 @@ struct Rgb {
 /// A window's picture, rows from the top.
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;   // 0xRRGGBB
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
     Rgb at(int x, int y) const;
     /// Writes a PNG (for a look at a failure).
     bool writePng(const std::string& path) const;

@@ -112,8 +112,11 @@ protected:
         // No sound device, as on a build machine: ALSA without the device it is told to open.
         frameWidth_ = size.frameWidth;
         frameHeight_ = size.frameHeight;
-        const std::vector<std::string> args{"--data-dir", dir_ + "/data", "--assets", OMBREL_ASSET_DIR, "--seed", "1",
-                                            "--frame", std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
+        const std::vector<std::string> args{
+            "--data-dir", dir_ + "/data",
+            "--assets",   OMBREL_ASSET_DIR,
+            "--seed",     "1",
+            "--frame",    std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
         const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
         game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
@@ -231,8 +234,8 @@ protected:
     void expectFitsTheScreen() const {
         const int w = place_.width, h = place_.height;
         const double fw = frameWidth_, fh = frameHeight_;
-        EXPECT_LE(std::abs(w * fh - h * fw), std::max(fw, fh)) << w << " x " << h << " for a frame of " << fw
-                                                               << " x " << fh;
+        EXPECT_LE(std::abs(w * fh - h * fw), std::max(fw, fh))
+            << w << " x " << h << " for a frame of " << fw << " x " << fh;
         EXPECT_GE(place_.x, 0);
         EXPECT_GE(place_.y, 0);
         EXPECT_LE(place_.x + w, screen_->width());
@@ -247,12 +250,13 @@ protected:
     void expectClicksLandWhereDrawn() {
         ASSERT_EQ(stored("isSFX"), "true");
         // The music button switching off shows that the hub takes clicks.
-        ASSERT_TRUE(clickUntil(kMusicX, kButtonY, [this](const Picture& p) { return musicOff(p); }, kStepSeconds))
+        ASSERT_TRUE(clickUntil(
+            kMusicX, kButtonY, [this](const Picture& p) { return musicOff(p); }, kStepSeconds))
             << "the hub takes no click";
         std::string outside, inside;
         auto describe = [this](const Probe& p) {
-            return std::string(p.where) + " (design " + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                   "; pixel " + std::to_string(pixelX(p.x)) + ", " + std::to_string(pixelY(p.y)) + ")\n";
+            return std::string(p.where) + " (design " + std::to_string(p.x) + ", " + std::to_string(p.y) + "; pixel " +
+                   std::to_string(pixelX(p.x)) + ", " + std::to_string(pixelY(p.y)) + ")\n";
         };
         const std::vector<Probe> probes = soundProbes(buttonScaleY(frameHeight_));
         for (const Probe& p : probes) {
@@ -262,7 +266,8 @@ protected:
         }
         // A press switches its button 0.4 s of game time after the click. The music button,
         // clicked after the probes, switches no sooner than a probe that pressed the sound button would.
-        ASSERT_TRUE(clickUntil(kMusicX, kButtonY, [this](const Picture& p) { return musicOn(p); }, kStepSeconds))
+        ASSERT_TRUE(clickUntil(
+            kMusicX, kButtonY, [this](const Picture& p) { return musicOn(p); }, kStepSeconds))
             << "the music button did not switch back on";
         ASSERT_EQ(stored("isSFX"), "true") << "a click outside the sound button pressed it:\n" << outside;
         EXPECT_TRUE(orange(colourAt(last_, 540, kButtonY))) << "the sound button does not show on";
@@ -272,7 +277,8 @@ protected:
             inside += describe(p);
         }
         EXPECT_TRUE(waitForStored("isSFX", "false", kStepSeconds))
-            << "a click inside the sound button did not press it:\n" << inside;
+            << "a click inside the sound button did not press it:\n"
+            << inside;
         EXPECT_TRUE(waitForPicture([this](const Picture& p) { return grey(colourAt(p, 540, 200)); }, kStepSeconds))
             << "the sound button does not show off";
     }
@@ -329,7 +335,8 @@ TEST_F(GameWindow, PlayEntryOpensTheTableADraggedToyLandsAndClosingPutsItBack) {
     if (HasFatalFailure()) return;
 
     // The hub's play entry: the hub fades out (clicks once it is leaving are not taken).
-    ASSERT_TRUE(clickUntil(384, 374, [this](const Picture& p) { return !hubShown(p); }, kStepSeconds))
+    ASSERT_TRUE(clickUntil(
+        384, 374, [this](const Picture& p) { return !hubShown(p); }, kStepSeconds))
         << "the play entry was not pressed";
     ASSERT_TRUE(waitForPicture([this](const Picture& p) { return tradingTable(p); }, kStepSeconds))
         << "the play entry did not open the trading table";
@@ -369,12 +376,12 @@ TEST_F(GameWindow, MinimiseAndRestoreSendTheGameAwayAndBack) {
     if (HasFatalFailure()) return;
     // The splash asked for the app-open ad once already.
     ASSERT_TRUE(waitForOutput("desktop host: app-open ad", 1, kStepSeconds));
-    expectClicksLandWhereDrawn();   // the sound is off from here on
+    expectClicksLandWhereDrawn();  // the sound is off from here on
 
     screen_->minimise(window_);
     EXPECT_TRUE(waitForOutput(
-        "ombrel: the window is minimised: the game is in the background (music volume 0.00, effects volume 0.0001)",
-        1, kStepSeconds))
+        "ombrel: the window is minimised: the game is in the background (music volume 0.00, effects volume 0.0001)", 1,
+        kStepSeconds))
         << game_->output();
     screen_->restore(window_);
     // Music comes back at 0.2; the sound stays at its off volume.

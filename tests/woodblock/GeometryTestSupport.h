@@ -31,9 +31,7 @@ inline LevelRecordCounts agreeingRecord(int level, int pitch = 100) {
     return r;
 }
 
-inline std::vector<int> zeroShapes(int level) {
-    return std::vector<int>(geometry(level).blocks.size(), 0);
-}
+inline std::vector<int> zeroShapes(int level) { return std::vector<int>(geometry(level).blocks.size(), 0); }
 
 constexpr eng::Size Portrait{768.0f, 1024.0f};
 
@@ -88,9 +86,9 @@ struct TablesSnapshot {
         return s;
     }
     bool operator==(const TablesSnapshot& o) const {
-        return square == o.square && box == o.box && machine == o.machine && border == o.border &&
-               corner == o.corner && hardle == o.hardle && pointDiff == o.pointDiff && image == o.image &&
-               body == o.body && boxDiff == o.boxDiff && countHardle == o.countHardle;
+        return square == o.square && box == o.box && machine == o.machine && border == o.border && corner == o.corner &&
+               hardle == o.hardle && pointDiff == o.pointDiff && image == o.image && body == o.body &&
+               boxDiff == o.boxDiff && countHardle == o.countHardle;
     }
 };
 

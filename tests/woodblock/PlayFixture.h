@@ -99,7 +99,8 @@ protected:
         return play;
     }
     QEV_Play_Area_New* findPlay() const {
-        return dynamic_cast<QEV_Play_Area_New*>(stage->find([](eng::Node* n) { return dynamic_cast<QEV_Play_Area_New*>(n); }));
+        return dynamic_cast<QEV_Play_Area_New*>(
+            stage->find([](eng::Node* n) { return dynamic_cast<QEV_Play_Area_New*>(n); }));
     }
 
     // ---- positions ----------------------------------------------------------------
@@ -107,9 +108,7 @@ protected:
     static Vec2 cellPoint(int c) { return boardCellPoint(c); }
     /// A play-layer point as a finger on the screen.
     Vec2 world(const Vec2& layerPoint) const { return play->convertToWorldSpace(layerPoint); }
-    Vec2 worldOf(const eng::Node* node) const {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
+    Vec2 worldOf(const eng::Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     bool touchOn() const { return play->Touch_Listener->isEnabled(); }
 
     // ---- the finger along a solver's path -------------------------------------------
@@ -126,7 +125,9 @@ protected:
     static woodblock::GridCell drawnCell(int shape) { return shapeDrawnCell(shape); }
     /// The play-layer point of grid position (column, row), also off the board:
     /// the board's pitch continued from a cell of the board.
-    static Vec2 gridPoint(const woodblock::LevelGeometry& g, int column, int row) { return boardGridPoint(g, column, row); }
+    static Vec2 gridPoint(const woodblock::LevelGeometry& g, int column, int row) {
+        return boardGridPoint(g, column, row);
+    }
 
     /// Drags block n along path with one finger: down on a drawn cell, a
     /// move per few frames to each next cell, a short hold, and the release
@@ -136,7 +137,9 @@ protected:
         exitedAt = -1;
         const int shape = play->Box_Shape[n - 1];
         const woodblock::GridCell d = drawnCell(shape);
-        auto fingerAt = [&](const woodblock::GridCell& p) { return world(gridPoint(g, p.column + d.column, p.row + d.row)); };
+        auto fingerAt = [&](const woodblock::GridCell& p) {
+            return world(gridPoint(g, p.column + d.column, p.row + d.row));
+        };
         stage->touchDown(fingerAt(path.front()), id);
         stage->step();
         for (size_t k = 1; k < path.size(); ++k) {
@@ -155,7 +158,8 @@ protected:
             if (std::getenv("WOOD_TRACE") && play->getChildByTag(100 + n)) {
                 const eng::Node* b = play->getChildByTag(100 + n);
                 std::printf("  cell %zu target %.0f,%.0f block %.1f,%.1f joint %d\n", k, play->convertToNodeSpace(to).x,
-                            play->convertToNodeSpace(to).y, b->getPositionX(), b->getPositionY(), play->Mouse_Joint != nullptr);
+                            play->convertToNodeSpace(to).y, b->getPositionX(), b->getPositionY(),
+                            play->Mouse_Joint != nullptr);
             }
         }
         // Into the gate, as a player pushes a block out: half a cell on.
@@ -163,7 +167,8 @@ protected:
             static const Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
             const int dir = play->Machine_Direction[gate - 1];
             const Vec2 last = fingerAt(path.back());
-            const Vec2 beyond = world(play->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
+            const Vec2 beyond =
+                world(play->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
             for (int f = 1; f <= framesPerCell && play->getChildByTag(100 + n); ++f) {
                 stage->touchMove(last + (beyond - last) * (static_cast<float>(f) / framesPerCell), id);
                 stepWatching(n);
@@ -180,7 +185,7 @@ protected:
         stage->step();
         if (exitedAt < 0 && !play->getChildByTag(100 + n)) exitedAt = stage->elapsed();
     }
-    double exitedAt = -1;   ///< stage time of the frame the dragged block left, -1 when it did not
+    double exitedAt = -1;  ///< stage time of the frame the dragged block left, -1 when it did not
 
     /// Waits until the touch listener is on again (at most seconds).
     void waitForTouches(double seconds = 4.0) {
@@ -201,7 +206,9 @@ protected:
         return woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level)).solve(1);
     }
     int moveCount(int level) const {
-        return int(woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level)).solve(1).steps.size());
+        return int(woodblock::LevelSolver(woodblock_test::geometry(level), woodblock_test::record(level))
+                       .solve(1)
+                       .steps.size());
     }
     /// Frames until pred holds (at most seconds), -1 when it never does.
     template <class P>
@@ -219,4 +226,3 @@ protected:
 };
 
 }  // namespace wood_test
-

@@ -27,7 +27,10 @@ TEST_F(WoodPlay, ABlockDraggedToItsGateLeavesWithItsWipeBurstsAndSound) {
     EXPECT_EQ(play->Selected_Block, 0);
     EXPECT_EQ(played("Crushing_Sound.mp3"), 1);
     // The wipe: a bar of the block's image on the board, gone after 0.25 s.
-    auto wipe = [&] { return stage->find([](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; }); };
+    auto wipe = [&] {
+        return stage->find(
+            [](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; });
+    };
     EXPECT_NE(wipe(), nullptr);
     stage->advance(0.3);
     EXPECT_EQ(wipe(), nullptr);
@@ -54,7 +57,7 @@ TEST_F(WoodPlay, TouchesPauseForASixthOfASecondAfterAnExit) {
 
 TEST_F(WoodPlay, AReleasedBlockSnapsKinematicToTheCellItsFootprintMeets) {
     ASSERT_TRUE(open(Level));
-    playMoves(Level, 0, 3);   // blocks 1 to 3 leave: cell 8 above block 4 is free
+    playMoves(Level, 0, 3);  // blocks 1 to 3 leave: cell 8 above block 4 is free
     waitForTouches();
     // Block 4 (one cell, at cell 14) moved up by a cell and a fifth.
     const Vec2 from = world(cellPoint(14)), to = world(cellPoint(8) + Vec2(0, 20));
@@ -73,7 +76,8 @@ TEST_F(WoodPlay, AReleasedBlockSnapsKinematicToTheCellItsFootprintMeets) {
     EXPECT_EQ(play->Mouse_Joint, nullptr);
     EXPECT_EQ(play->Selected_Block, 0);
     ASSERT_NE(play->getChildByTag(104), nullptr);
-    ASSERT_NE(play->Body[104], nullptr) << play->getChildByTag(104)->getPositionX() << "," << play->getChildByTag(104)->getPositionY();
+    ASSERT_NE(play->Body[104], nullptr) << play->getChildByTag(104)->getPositionX() << ","
+                                        << play->getChildByTag(104)->getPositionY();
     EXPECT_EQ(play->Body[104]->GetType(), b2_kinematicBody);
     EXPECT_EQ(play->getChildByTag(104)->getPosition(), cellPoint(8) - Point_Diff[play->Box_Shape[3] - 1]);
     EXPECT_EQ(play->Check_Grid_Position(104), 8);
@@ -160,8 +164,10 @@ TEST_F(WoodPlay, TwoBlocksAtTheirGatesLeaveInOneFrameAndTheHeldBlockIsLetGo) {
                         side[play->Machine_Direction[m->gate - 1]] * (Box_Diff / 2.0f);
         play->Body[100 + m->block]->SetTransform(b2Vec2(at.x / 32, at.y / 32), 0);
     }
-    const std::string lowImage = eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[low.block - 1], play->Box_Color[low.block - 1]);
-    const std::string highImage = eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[high.block - 1], play->Box_Color[high.block - 1]);
+    const std::string lowImage =
+        eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[low.block - 1], play->Box_Color[low.block - 1]);
+    const std::string highImage =
+        eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[high.block - 1], play->Box_Color[high.block - 1]);
     stage->step();
 
     EXPECT_EQ(play->getChildByTag(100 + low.block), nullptr);
@@ -174,7 +180,8 @@ TEST_F(WoodPlay, TwoBlocksAtTheirGatesLeaveInOneFrameAndTheHeldBlockIsLetGo) {
     EXPECT_EQ(play->Body[101]->GetType(), b2_kinematicBody);
     // The wipes in the order the blocks left: the higher tag's first.
     std::vector<std::string> wipes;
-    for (eng::Node* n : stage->findAll([](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; }))
+    for (eng::Node* n :
+         stage->findAll([](eng::Node* n) { return dynamic_cast<eng::ProgressTimer*>(n) && n->getLocalZOrder() == 3; }))
         wipes.push_back(static_cast<eng::ProgressTimer*>(n)->getSprite()->getTextureFile());
     if (lowImage != highImage) EXPECT_EQ(wipes, (std::vector<std::string>{highImage, lowImage}));
     else EXPECT_EQ(wipes.size(), 2u);
@@ -240,7 +247,7 @@ TEST_F(WoodPlay, TheExitWipeEmptiesTowardTheGatesSideWithABurstPerGateCell) {
         {3, {p.x, p.y - off.y}, {0.5f, 0}, {0, 1}, {0, -D / 2}, 180},
         {4, {p.x - off.x, p.y}, {0, 0}, {1, 0}, {-D / 2, 0}, 270},
     };
-    play->Total_Box = 1000;   // no level end among the cases
+    play->Total_Box = 1000;  // no level end among the cases
     GameHelper* layers[3] = {play->Effect_Helper_2, play->Effect_Helper_3, play->Effect_Helper_4};
     for (const Case& c : cases) {
         for (int length = 1; length <= 3; ++length) {
@@ -259,9 +266,9 @@ TEST_F(WoodPlay, TheExitWipeEmptiesTowardTheGatesSideWithABurstPerGateCell) {
             // One burst per gate cell, along x for top and bottom gates, along y otherwise.
             const Vec2 g = play->Gate_Sprite[0]->getPosition();
             const Vec2 axis = c.direction == 1 || c.direction == 3 ? Vec2(1, 0) : Vec2(0, 1);
-            std::vector<float> along = length == 2 ? std::vector<float>{-D / 2, D / 2}
-                                     : length == 3 ? std::vector<float>{-D, 0, D}
-                                                   : std::vector<float>{0};
+            std::vector<float> along = length == 2   ? std::vector<float>{-D / 2, D / 2}
+                                       : length == 3 ? std::vector<float>{-D, 0, D}
+                                                     : std::vector<float>{0};
             for (int k = 0; k < 3; ++k) {
                 if (k >= static_cast<int>(along.size())) {
                     EXPECT_EQ(layers[k]->colourBurst, nullptr) << k;

@@ -67,8 +67,8 @@ TEST_F(EveryLevelScene, BuildsTheBoardItsRecordNames) {
             eng::Sprite* b = block(n);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->getLocalZOrder(), 3);
-            EXPECT_EQ(b->getTextureFile(),
-                      "QEV_PA_Grid_" + std::to_string(r.shapes[n - 1]) + "_" + std::to_string(r.colors[n - 1]) + ".png");
+            EXPECT_EQ(b->getTextureFile(), "QEV_PA_Grid_" + std::to_string(r.shapes[n - 1]) + "_" +
+                                               std::to_string(r.colors[n - 1]) + ".png");
             EXPECT_EQ(b->getName(), std::to_string(1000 + 200 * (r.colors[n - 1] - 1)));
             EXPECT_NEAR(b->getPositionX(), Box_Point[n].x + offset.x, 1e-3);
             EXPECT_NEAR(b->getPositionY(), Box_Point[n].y + offset.y, 1e-3);
@@ -82,8 +82,8 @@ TEST_F(EveryLevelScene, BuildsTheBoardItsRecordNames) {
             SCOPED_TRACE("hurdle " + std::to_string(k));
             auto* h = static_cast<eng::Sprite*>(play->getChildByTag(500 + k));
             ASSERT_NE(h, nullptr);
-            EXPECT_EQ(h->getTextureFile(), "QEV_PA_Hardle_" + std::to_string(level) + "_" +
-                                               std::to_string(Hardle_Image[k - 1]) + ".png");
+            EXPECT_EQ(h->getTextureFile(),
+                      "QEV_PA_Hardle_" + std::to_string(level) + "_" + std::to_string(Hardle_Image[k - 1]) + ".png");
             EXPECT_NEAR(h->getPositionX(), Hardle_Point[k].x + offset.x, 1e-3);
             expectBodyOnSprite(play->Body[500 + k], h, b2_staticBody);
         }

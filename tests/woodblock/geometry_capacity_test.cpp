@@ -45,7 +45,7 @@ TEST(WoodBlockGeometryCapacity, ALevelAtTheLimitLaysOneMoreIsRefused) {
         const char* what;
         std::function<void(LevelGeometry&, size_t)> grow;
         size_t capacity;
-        std::function<eng::Vec2()> lastSlot;   // the slot the largest accepted size writes
+        std::function<eng::Vec2()> lastSlot;  // the slot the largest accepted size writes
     } cases[] = {
         {"cells", [](LevelGeometry& g, size_t n) { growTo(g.cells, n, g.cells[0]); }, 500,
          [] { return Square_Point[499]; }},
@@ -55,11 +55,16 @@ TEST(WoodBlockGeometryCapacity, ALevelAtTheLimitLaysOneMoreIsRefused) {
          [] { return Machine_Point[499]; }},
         {"border pieces", [](LevelGeometry& g, size_t n) { growTo(g.borders, n, g.borders[0]); }, 100,
          [] { return Border_Point[99]; }},
-        {"hurdles", [](LevelGeometry& g, size_t n) { growTo(g.hurdles, n, woodblock::HurdleRef{{1}, 1, 1}); }, 100,
-         [] { return Hardle_Point[99]; }},
+        {"hurdles",
+         [](LevelGeometry& g, size_t n) {
+             growTo(g.hurdles, n, woodblock::HurdleRef{{1}, 1, 1});
+         },
+         100, [] { return Hardle_Point[99]; }},
         {"uncounted hurdles",
-         [](LevelGeometry& g, size_t n) { growTo(g.uncountedHurdles, n, woodblock::HurdleRef{{1}, 1, 1}); }, 100,
-         [] { return Hardle_Point[99]; }},
+         [](LevelGeometry& g, size_t n) {
+             growTo(g.uncountedHurdles, n, woodblock::HurdleRef{{1}, 1, 1});
+         },
+         100, [] { return Hardle_Point[99]; }},
     };
     for (const Case& c : cases) {
         for (const size_t n : {c.capacity - 1, c.capacity}) {

@@ -6,8 +6,8 @@
 #include "GeometryTestSupport.h"
 
 using woodblock_test::lay;
-using woodblock_test::zeroShapes;
 using woodblock_test::TablesSnapshot;
+using woodblock_test::zeroShapes;
 
 namespace {
 
@@ -328,8 +328,10 @@ TEST(WoodBlockGeometry, EdgeCasesOfTheDesignSheet) {
     for (const PointCase& c : Point_Cases) {
         lay(c.level, c.pitch, shapesFor(c.level, c.shapes));
         const eng::Vec2 p = read(c.table, c.slot);
-        EXPECT_EQ(p.x, c.x) << "level " << c.level << " D " << c.pitch << " " << tableName(c.table) << "[" << c.slot << "]";
-        EXPECT_EQ(p.y, c.y) << "level " << c.level << " D " << c.pitch << " " << tableName(c.table) << "[" << c.slot << "]";
+        EXPECT_EQ(p.x, c.x) << "level " << c.level << " D " << c.pitch << " " << tableName(c.table) << "[" << c.slot
+                            << "]";
+        EXPECT_EQ(p.y, c.y) << "level " << c.level << " D " << c.pitch << " " << tableName(c.table) << "[" << c.slot
+                            << "]";
     }
 }
 
@@ -369,7 +371,7 @@ TEST(WoodBlockGeometry, Level1AfterLevel25KeepsLevel25sHurdlePoints) {
 TEST(WoodBlockGeometry, ALevelWritesOnlyItsOwnSlots) {
     lay(190);  // 7 x 8: 56 cells, 15 hurdles
     const TablesSnapshot before = TablesSnapshot::take();
-    lay(1);    // 20 cells, 2 blocks, 2 gates, 4 borders
+    lay(1);  // 20 cells, 2 blocks, 2 gates, 4 borders
     const TablesSnapshot after = TablesSnapshot::take();
     for (int n = 21; n < 500; ++n) EXPECT_EQ(after.square[n], before.square[n]) << n;
     for (int n = 3; n < 500; ++n) EXPECT_EQ(after.box[n], before.box[n]) << n;
@@ -383,9 +385,8 @@ TEST(WoodBlockGeometry, ALevelWritesOnlyItsOwnSlots) {
 
 TEST(WoodBlockGeometry, PointDiffHasItsTwentyTwoEntries) {
     // In half pitches: 0, D/2, D, 1.5 D.
-    const int halves[22][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 1}, {1, 1},
-                               {1, 1}, {1, 1}, {1, 2}, {1, 2}, {2, 2}, {0, 3}, {2, 1}, {2, 1},
-                               {1, 2}, {1, 2}, {1, 2}, {1, 2}, {2, 1}, {2, 1}};
+    const int halves[22][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 2},
+                               {1, 2}, {2, 2}, {0, 3}, {2, 1}, {2, 1}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {2, 1}, {2, 1}};
     for (int pitch : {100, 50, 7}) {
         lay(1, pitch);
         ASSERT_EQ(Point_Diff.size(), 22u);

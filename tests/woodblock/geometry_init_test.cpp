@@ -87,8 +87,8 @@ TEST_F(WoodBlockGeometryInit, RefusesAndWritesNothing) {
         const auto& lines = eng::logLines();
         ASSERT_FALSE(lines.empty()) << c.what;
         EXPECT_EQ(lines.back().priority, eng::kLogError) << c.what;
-        EXPECT_EQ(lines.back().text, "wood-block level " + std::to_string(c.level) + " not laid: " +
-                                         levelGeometryErrorName(c.expected))
+        EXPECT_EQ(lines.back().text,
+                  "wood-block level " + std::to_string(c.level) + " not laid: " + levelGeometryErrorName(c.expected))
             << c.what;
         EXPECT_EQ(error, c.expected) << c.what << ": " << levelGeometryErrorName(error);
         EXPECT_TRUE(TablesSnapshot::take() == before) << c.what;

@@ -61,12 +61,12 @@ TEST_F(WoodGL, PixelTestSeesTheSpriteAsItIsDrawn) {
         board->addChild(block);
         const eng::Size size = block->getContentSize();
         ASSERT_GT(size.width, 0);
-        block->setPosition(size.width / 2, size.height / 2);   // bottom-left at the board's origin
+        block->setPosition(size.width / 2, size.height / 2);  // bottom-left at the board's origin
         PixelCollision* pc = PixelCollision::getInstance();
         const float w = size.width, h = size.height;
         struct Case {
             const char* what;
-            eng::Vec2 point;   // in the board's space
+            eng::Vec2 point;  // in the board's space
             bool hit;
         } cases[] = {
             {"bottom-left cell", {w * 0.25f, h * 0.25f}, true},
@@ -124,7 +124,7 @@ TEST_F(WoodGL, SpriteOverlapByOpaquePixels) {
     b->setScale(0.4f);
     EXPECT_TRUE(pc->collidesWithSprite(a, b, false));
     EXPECT_FALSE(pc->collidesWithSprite(a, b));
-    b->setPosition(200 - sa.width / 4, 200 - sa.height / 4);   // over the bottom-left cell
+    b->setPosition(200 - sa.width / 4, 200 - sa.height / 4);  // over the bottom-left cell
     EXPECT_TRUE(pc->collidesWithSprite(a, b));
     EXPECT_EQ(a->getBlendFunc(), eng::BlendFunc::premultiplied());
     EXPECT_TRUE(b->getProgram().isDefault());

@@ -84,10 +84,10 @@ TEST_F(WoodHints, TheFreezeHoldsTheClockFor45Point6SecondsThenItTicksAgain) {
     stage->advance(42.5);
     EXPECT_EQ(play->Total_Time, clock);
     EXPECT_TRUE(play->Freeze_Running);
-    stage->advance(0.3);   // 46.0 s: the freeze ended at 45.85 s
+    stage->advance(0.3);  // 46.0 s: the freeze ended at 45.85 s
     EXPECT_FALSE(play->Freeze_Running);
     EXPECT_TRUE(ticking());
-    stage->advance(0.15);   // first tick 0.25 s after the end
+    stage->advance(0.15);  // first tick 0.25 s after the end
     EXPECT_EQ(play->Total_Time, clock - 1);
     stage->advance(1.0);
     EXPECT_EQ(play->Total_Time, clock - 2);
@@ -95,7 +95,7 @@ TEST_F(WoodHints, TheFreezeHoldsTheClockFor45Point6SecondsThenItTicksAgain) {
 
 TEST_F(WoodHints, ATapOnTheLockedFreezeIsNoFreezeForTheSettingsPanel) {
     ASSERT_TRUE(open(Level, 4));
-    tapHint(1);   // locked: the button is busy for 1 s
+    tapHint(1);  // locked: the button is busy for 1 s
     stage->step();
     stage->tap(worldOf(play->Setting_Button));
     stage->advance(0.75);
@@ -115,7 +115,7 @@ TEST_F(WoodHints, TheHammerTakesTheTappedBlockOutOfPlay) {
     EXPECT_EQ(coins(), 200);
     stage->advance(0.7);
     ASSERT_TRUE(touchOn());
-    stage->tap(world(cellPoint(14)));   // block 4
+    stage->tap(world(cellPoint(14)));  // block 4
     stage->step();
     EXPECT_FALSE(play->Hammer_Mode);
     EXPECT_EQ(play->Removed_Blocks, 1);
@@ -149,7 +149,7 @@ TEST_F(WoodHints, TheCloseButtonOfAnArmedHammerGivesTheCoinsBack) {
 
 TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
     ASSERT_TRUE(open(Level, 12));
-    const int colour = play->Box_Color[3];   // block 4's colour
+    const int colour = play->Box_Color[3];  // block 4's colour
     int same = 0;
     for (int c : play->Box_Color) same += c == colour;
     tapHint(3);
@@ -178,7 +178,7 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
         play = nullptr;
         if (!open(l, 12)) continue;
         for (int n = 1; n <= play->Total_Box && !lone; ++n) {
-            if (play->Box_Shape[n - 1] > 6) continue;   // picked by its box anywhere on it
+            if (play->Box_Shape[n - 1] > 6) continue;  // picked by its box anywhere on it
             int same = 0;
             for (int m = 1; m <= play->Total_Box; ++m) same += play->Box_Color[m - 1] == play->Box_Color[n - 1];
             const int marker = play->getChildByTag(100 + n)->getOpacity();
@@ -199,7 +199,7 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
     EXPECT_EQ(play->Removed_Blocks, 1);
     EXPECT_EQ(play->Body[100 + lone], nullptr);
     struct Moment {
-        double at;   // seconds after the tap
+        double at;  // seconds after the tap
         bool sounded, touches;
     } moments[] = {{0.62, false, false}, {0.68, true, false}, {1.42, true, false}, {1.48, true, true}};
     for (const Moment& m : moments) {
@@ -219,7 +219,7 @@ TEST_F(WoodHints, AHintTappedAsTheBombGoesOffOpensNoOfferUnderTheFailedLevel) {
     play->Bomb_Seconds = 2;
     ASSERT_GE(framesUntil([&] { return play->Bomb_Seconds == 1; }, 1.1), 0);
     stage->advance(0.85);
-    tapHint(1);   // the bomb goes off 0.15 s later, the offer is due 0.1 s after that
+    tapHint(1);  // the bomb goes off 0.15 s later, the offer is due 0.1 s after that
     stage->advance(0.2);
     ASSERT_EQ(play->Bomb_Seconds, 0);
     stage->advance(1.6);

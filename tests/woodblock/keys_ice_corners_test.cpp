@@ -26,7 +26,7 @@ TEST_F(WoodPlay, EachKeyCountsTheChainDownAndTheLastOneBreaksIt) {
     play->Keys_Left = 2;
     play->Key_Move_Effets(0, 0, 0.1f, 2, Vec2(300, 300));
     EXPECT_FALSE(touchOn());
-    stage->advance(0.75);   // the key arrives 0.1 + 0.6 s after the call
+    stage->advance(0.75);  // the key arrives 0.1 + 0.6 s after the call
     EXPECT_EQ(play->Keys_Left, 1);
     EXPECT_EQ(play->Chain_Label[chained]->getString(), "1");
     EXPECT_EQ(block->getOpacity(), 251);
@@ -48,7 +48,7 @@ TEST_F(WoodPlay, EveryRemovedBlockCountsTheIceDownAndZeroBreaksIt) {
     ASSERT_GT(level, 0);
     ASSERT_TRUE(open(level));
     const int iced = play->Box_Ice_Grid.front();
-    for (int& other : play->Ice_Count_Data) other = 9;   // only the first breaks here
+    for (int& other : play->Ice_Count_Data) other = 9;  // only the first breaks here
     int& count = play->Ice_Count_Data.front();
     count = 2;
     play->Ice_Label[iced]->setString("2");
@@ -71,7 +71,7 @@ TEST_F(WoodPlay, EveryRemovedBlockCountsTheIceDownAndZeroBreaksIt) {
 TEST_F(WoodPlay, CornerPiecesAndTheFramePiecesOfLevelsNineAndFifteen) {
     struct Case {
         int level;
-        int small[4], large[4];   // 1 placed on the board, 0 parked
+        int small[4], large[4];  // 1 placed on the board, 0 parked
     } cases[] = {{6, {0, 0, 0, 0}, {0, 0, 0, 0}}, {9, {0, 0, 1, 1}, {0, 0, 1, 1}}, {15, {0, 0, 0, 0}, {1, 0, 0, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

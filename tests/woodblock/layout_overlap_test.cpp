@@ -119,8 +119,8 @@ TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
             const eng::Rect a = worldBox(bar);
             for (const eng::Node* piece : board) {
                 const eng::Rect b = worldBox(piece);
-                EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY() << " meets board piece at y "
-                                             << b.getMinY() << ".." << b.getMaxY();
+                EXPECT_FALSE(overlaps(a, b)) << "bar at y " << a.getMinY() << ".." << a.getMaxY()
+                                             << " meets board piece at y " << b.getMinY() << ".." << b.getMaxY();
                 if (HasFailure()) return;
             }
         }
@@ -135,8 +135,9 @@ TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
         const std::vector<eng::Sprite*> frame = framePieces();
         for (eng::Sprite* piece : frame) {
             EXPECT_EQ(drawnOffScreen(piece, worldBox(piece)), 0) << piece->getTextureFile() << " leaves the screen";
-            for (eng::Node* bar : {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
-                                   static_cast<eng::Node*>(play->Timer_Panel)})
+            for (eng::Node* bar :
+                 {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
+                  static_cast<eng::Node*>(play->Timer_Panel)})
                 EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
             int onDigits = 0;
             eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
@@ -188,9 +189,21 @@ TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
         std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
     };
     const Popup popups[] = {
-        {"level complete", [](QEV_Play_Area_New* p) { p->Level_Complated_Popup(); return p->Level_Complete_Coin; }},
-        {"free coins", [](QEV_Play_Area_New* p) { p->Create_Free_Coin(); return p->Free_Coin_Coin; }},
-        {"out of time", [](QEV_Play_Area_New* p) { p->Create_Out_Of_Time(); return p->Out_Of_Time_Coin; }},
+        {"level complete",
+         [](QEV_Play_Area_New* p) {
+             p->Level_Complated_Popup();
+             return p->Level_Complete_Coin;
+         }},
+        {"free coins",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Free_Coin();
+             return p->Free_Coin_Coin;
+         }},
+        {"out of time",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Out_Of_Time();
+             return p->Out_Of_Time_Coin;
+         }},
     };
     for (bool tall : {false, true})
         for (bool above : {false, true})

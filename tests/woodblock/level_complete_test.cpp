@@ -10,7 +10,7 @@ using namespace wood_test;
 
 namespace {
 
-constexpr int Level = 2;   // three blocks, each straight to its gate
+constexpr int Level = 2;  // three blocks, each straight to its gate
 
 class WoodLevelComplete : public WoodPlay {
 protected:
@@ -20,7 +20,8 @@ protected:
         playMoves(Level, 0, moves - 1);
         waitForTouches();
         const auto s = solution(Level);
-        dragAlong(woodblock_test::geometry(Level), s.steps.back().block, s.steps.back().path, 6, 0, false, s.steps.back().gate);
+        dragAlong(woodblock_test::geometry(Level), s.steps.back().block, s.steps.back().path, 6, 0, false,
+                  s.steps.back().gate);
         ASSERT_GE(exitedAt, 0);
         stage->touchUp(world(cellPoint(1)));
     }

@@ -59,7 +59,10 @@ TEST(WoodBlockLevelTable, MaximaAndWhereTheyOccur) {
         std::vector<int> where;
         for (int level = 1; level <= Levels; ++level) {
             const int n = countOf(geometry(level), c.what);
-            if (n > maximum) { maximum = n; where.clear(); }
+            if (n > maximum) {
+                maximum = n;
+                where.clear();
+            }
             if (n == maximum) where.push_back(level);
         }
         EXPECT_EQ(maximum, c.maximum) << c.what;
@@ -198,8 +201,7 @@ TEST(WoodBlockLevelTable, BoardCensusOfLevels64To97) {
 }
 
 TEST(WoodBlockLevelTable, LevelsWithoutHurdles) {
-    const int levels[] = {64, 130, 136, 147, 148, 152, 154, 155, 158, 160, 162,
-                          163, 168, 178, 182, 187, 230, 234, 247};
+    const int levels[] = {64, 130, 136, 147, 148, 152, 154, 155, 158, 160, 162, 163, 168, 178, 182, 187, 230, 234, 247};
     for (int level : levels) {
         EXPECT_TRUE(geometry(level).hurdles.empty()) << level;
         EXPECT_TRUE(geometry(level).uncountedHurdles.empty()) << level;
@@ -209,9 +211,9 @@ TEST(WoodBlockLevelTable, LevelsWithoutHurdles) {
 TEST(WoodBlockLevelTable, SharedAnchorsAreExactlyTheListedOnes) {
     // level -> the two block slots that share an anchor cell, and the cell
     const std::map<int, std::tuple<int, int, int>> expected = {
-        {16, {4, 5, 8}},     {62, {5, 6, 11}},    {76, {13, 14, 32}},  {103, {2, 3, 7}},
-        {109, {3, 4, 5}},    {117, {6, 7, 11}},   {127, {13, 14, 35}}, {132, {16, 17, 41}},
-        {164, {2, 3, 2}},    {195, {12, 13, 27}}, {211, {13, 14, 35}}, {247, {10, 11, 22}},
+        {16, {4, 5, 8}},  {62, {5, 6, 11}},    {76, {13, 14, 32}},  {103, {2, 3, 7}},
+        {109, {3, 4, 5}}, {117, {6, 7, 11}},   {127, {13, 14, 35}}, {132, {16, 17, 41}},
+        {164, {2, 3, 2}}, {195, {12, 13, 27}}, {211, {13, 14, 35}}, {247, {10, 11, 22}},
     };
     std::map<int, std::tuple<int, int, int>> found;
     for (int level = 1; level <= Levels; ++level) {
@@ -231,7 +233,8 @@ TEST(WoodBlockLevelTable, AnchorsOnHurdlesAreExactlyTheListedOnes) {
         const LevelGeometry& g = geometry(level);
         for (size_t j = 0; j < g.blocks.size(); ++j)
             for (const auto& h : g.hurdles)
-                if (std::count(h.cells.begin(), h.cells.end(), g.blocks[j])) found.insert({level, int(j) + 1, g.blocks[j]});
+                if (std::count(h.cells.begin(), h.cells.end(), g.blocks[j]))
+                    found.insert({level, int(j) + 1, g.blocks[j]});
     }
     EXPECT_EQ(found, expected);
 }

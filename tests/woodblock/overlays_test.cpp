@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(Overlays, KeysAndChainsShowTheLevelWideKeysLeft) {
-    ASSERT_NE(openDataLevel(15), nullptr);   // keys on blocks 15 and 5, block 7 chained
+    ASSERT_NE(openDataLevel(15), nullptr);  // keys on blocks 15 and 5, block 7 chained
     EXPECT_EQ(play->Keys_Left, 2);
     EXPECT_EQ(block(15)->getOpacity(), 252);
     EXPECT_EQ(block(5)->getOpacity(), 252);
@@ -70,12 +70,12 @@ TEST_F(Overlays, ABlockOnTwoListsKeepsBothOverlaysThroughRebuilds) {
         EXPECT_EQ(play->Ice_Label[15]->getParent(), play->Ice_Sprite[15]);
         EXPECT_EQ(label(play->Ice_Label[15]), "2");
         EXPECT_EQ(block(15)->getOpacity(), 250) << "ice is written last";
-        pick(round == 0 ? 1 : 2);   // another block's rebuild reruns every refresh
+        pick(round == 0 ? 1 : 2);  // another block's rebuild reruns every refresh
     }
 }
 
 TEST_F(Overlays, UpDownArrowSurvivesRebuildsOfItsOwnBlock) {
-    ASSERT_NE(openDataLevel(18), nullptr);   // block 9 moves up and down only
+    ASSERT_NE(openDataLevel(18), nullptr);  // block 9 moves up and down only
     EXPECT_EQ(block(9)->getOpacity(), 254);
     const std::string arrow = "QEV_PA_Up_Down_" + std::to_string(play->Box_Shape[8]) + "_1.png";
     EXPECT_EQ(childrenWithImage(9, arrow), 1);
@@ -89,7 +89,7 @@ TEST_F(Overlays, UpDownArrowSurvivesRebuildsOfItsOwnBlock) {
 }
 
 TEST_F(Overlays, IceAndBombOverlays) {
-    ASSERT_NE(openDataLevel(23), nullptr);   // ice: block 9 count 3, block 2 count 1
+    ASSERT_NE(openDataLevel(23), nullptr);  // ice: block 9 count 3, block 2 count 1
     EXPECT_EQ(block(9)->getOpacity(), 250);
     EXPECT_EQ(label(play->Ice_Label[9]), "3");
     EXPECT_EQ(play->Ice_Label[9]->getOutlineColor(), eng::Color4B(22, 103, 187, 255));
@@ -100,7 +100,7 @@ TEST_F(Overlays, IceAndBombOverlays) {
     EXPECT_EQ(play->Ice_Sprite[2], nullptr);
 
     newStage();
-    ASSERT_NE(openDataLevel(40), nullptr);   // a bomb on block 7
+    ASSERT_NE(openDataLevel(40), nullptr);  // a bomb on block 7
     const int b = play->Box_Bomb_Grid[0];
     EXPECT_EQ(block(b)->getOpacity(), 255) << "bombs leave no marker";
     EXPECT_EQ(play->Bomb_Label[b]->getParent(), block(b));

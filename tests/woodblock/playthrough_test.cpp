@@ -51,7 +51,8 @@ protected:
                 out.why = "block " + std::to_string(m.block) + " left on a relocation";
                 return out;
             }
-            if (play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time) || play->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed)) {
+            if (play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time) ||
+                play->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed)) {
                 out.why = "the level ran out of time or its bomb went off";
                 return out;
             }

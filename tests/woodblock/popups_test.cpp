@@ -24,7 +24,7 @@ protected:
     /// The desktop host with the given behaviour, installed.
     void startHost(bool fails = false, bool offline = false) {
         desktop::Options o;
-        o.dataDir = hostData.path();   // the host's analytics log
+        o.dataDir = hostData.path();  // the host's analytics log
         o.videoFails = fails;
         o.offline = offline;
         o.videoSeconds = 2.0;
@@ -170,7 +170,7 @@ TEST_F(WoodPopups, BuyingTimeCostsTheTimePriceAndGivesAMinute) {
     run(0.2);
     EXPECT_TRUE(touchOn());
     EXPECT_EQ(popup(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr);
-    run(1.6);   // 5.2 s: the first tick came at 5.1 s
+    run(1.6);  // 5.2 s: the first tick came at 5.1 s
     EXPECT_EQ(play->Total_Time, 59);
 }
 
@@ -297,7 +297,7 @@ TEST_F(WoodPopups, FlightCoinsScatterInTheirAreaWithoutSittingOnEachOther) {
     openOutOfTime();
     struct Case {
         const char* name;
-        int which;          // 0 earn flight, no popup of its own; 1 earn into the level-complete popup; 2 time purchase
+        int which;  // 0 earn flight, no popup of its own; 1 earn into the level-complete popup; 2 time purchase
         float x0, x1, y0, y1;
     };
     const Case cases[] = {
@@ -317,7 +317,8 @@ TEST_F(WoodPopups, FlightCoinsScatterInTheirAreaWithoutSittingOnEachOther) {
                 EXPECT_LT(spots[i].x, c.x1) << c.name << " coin " << i;
                 EXPECT_GE(spots[i].y, c.y0) << c.name << " coin " << i;
                 EXPECT_LT(spots[i].y, c.y1) << c.name << " coin " << i;
-                for (int j = 0; j < i; ++j) EXPECT_FALSE(inSquare(spots[i], spots[j])) << c.name << " coin " << i << " on " << j;
+                for (int j = 0; j < i; ++j)
+                    EXPECT_FALSE(inSquare(spots[i], spots[j])) << c.name << " coin " << i << " on " << j;
             }
         }
     }

@@ -16,9 +16,9 @@
 
 #include "LevelFileSupport.h"
 #include "engine/core/io/PropertyList.h"
+#include "support/TempDir.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ TEST(WoodBlockRecordReader, ReadsValuesByTheFilesRules) {
         for (int i = 1; i <= 3; ++i) colours["Color_" + std::to_string(i)] = eng::Value(i);
         m["Box_Color"] = eng::Value(colours);
         eng::ValueMap connected;
-        for (int i = 1; i <= 3; ++i) connected["Box_" + std::to_string(i)] = eng::Value(eng::ValueMap{{"Data_1", eng::Value(1)}});
+        for (int i = 1; i <= 3; ++i)
+            connected["Box_" + std::to_string(i)] = eng::Value(eng::ValueMap{{"Data_1", eng::Value(1)}});
         m["Box_Connected_Data"] = eng::Value(connected);
         m["Total_Box"] = eng::Value(3);
         // Two bombs: both blocks listed, the seconds of the last.
@@ -102,24 +103,31 @@ TEST(WoodBlockRecordReader, RefusesARecordThatIsIncompleteOrDoesNotFit) {
     struct Case {
         const char* what;
         std::function<void(eng::ValueMap&)> edit;
-        const char* error;   // a part of the message
+        const char* error;  // a part of the message
     } cases[] = {
-        {"no Point_Diff_Box_Data", [](eng::ValueMap& m) { m.erase("Point_Diff_Box_Data"); }, "missing \"Point_Diff_Box_Data\""},
+        {"no Point_Diff_Box_Data", [](eng::ValueMap& m) { m.erase("Point_Diff_Box_Data"); },
+         "missing \"Point_Diff_Box_Data\""},
         {"a gap in a numbered list", [](eng::ValueMap& m) { sub(m, "Box_Shape").erase("Shape_2"); }, "lacks \"Shape_"},
         {"a stranger key", [](eng::ValueMap& m) { sub(m, "Box_Color")["Colour_9"] = eng::Value(1); }, "lacks \"Color_"},
         {"a bomb level without a bomb", [](eng::ValueMap& m) { m["Box_Bomb_Grid"] = eng::Value(eng::ValueMap()); },
          "lists no bomb"},
         {"a bomb of 0 seconds",
-         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Seconds"] = eng::Value(0); }, "\"Seconds\" is not positive"},
+         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Seconds"] = eng::Value(0); },
+         "\"Seconds\" is not positive"},
         {"no time", [](eng::ValueMap& m) { m["Total_Time"] = eng::Value(0); }, "\"Total_Time\""},
         {"a cell wider than the screen", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(769); }, "\"Box_Diff\" 769"},
-        {"the largest pitch", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(2147483647); }, "\"Box_Diff\" 2147483647"},
+        {"the largest pitch", [](eng::ValueMap& m) { m["Box_Diff"] = eng::Value(2147483647); },
+         "\"Box_Diff\" 2147483647"},
         {"a bomb on no block",
-         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Image"] = eng::Value(60); }, "a bomb names no block"},
-        {"a block count beside the list", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(3); }, "\"Total_Box\" differs"},
+         [](eng::ValueMap& m) { sub(sub(m, "Box_Bomb_Grid"), "Grid_1")["Image"] = eng::Value(60); },
+         "a bomb names no block"},
+        {"a block count beside the list", [](eng::ValueMap& m) { m["Total_Box"] = eng::Value(3); },
+         "\"Total_Box\" differs"},
         {"more than 100 cells", [](eng::ValueMap& m) { m["Total_Square"] = eng::Value(101); }, "\"Total_Square\" 101"},
-        {"a shape of 23", [](eng::ValueMap& m) { sub(m, "Box_Shape")["Shape_1"] = eng::Value(23); }, "shape is not 1..22"},
-        {"a colour of 0", [](eng::ValueMap& m) { sub(m, "Box_Color")["Color_1"] = eng::Value(0); }, "colour is not 1..10"},
+        {"a shape of 23", [](eng::ValueMap& m) { sub(m, "Box_Shape")["Shape_1"] = eng::Value(23); },
+         "shape is not 1..22"},
+        {"a colour of 0", [](eng::ValueMap& m) { sub(m, "Box_Color")["Color_1"] = eng::Value(0); },
+         "colour is not 1..10"},
         {"eleven values for a block",
          [](eng::ValueMap& m) {
              eng::ValueMap& box = sub(sub(m, "Box_Connected_Data"), "Box_1");
@@ -133,7 +141,9 @@ TEST(WoodBlockRecordReader, RefusesARecordThatIsIncompleteOrDoesNotFit) {
          },
          "more than 30 cells"},
         {"a gate cell off the board",
-         [](eng::ValueMap& m) { sub(sub(sub(m, "Machine_Connected_Data"), "Machine_1"), "Machine_Data")["Data_1"] = eng::Value(500); },
+         [](eng::ValueMap& m) {
+             sub(sub(sub(m, "Machine_Connected_Data"), "Machine_1"), "Machine_Data")["Data_1"] = eng::Value(500);
+         },
          "cell off the board"},
         {"a border list of another length", [](eng::ValueMap& m) { sub(m, "Border_Grid")["Grid_99"] = eng::Value(1); },
          "lacks \"Grid_"},

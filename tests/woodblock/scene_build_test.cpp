@@ -25,8 +25,8 @@ class SceneBuild : public WoodSceneFixture {};
 TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
     struct Case {
         int displayed;
-        const char* counterKey;   // null: the sequential counter
-        int stored;               // the counter before the build
+        const char* counterKey;  // null: the sequential counter
+        int stored;              // the counter before the build
         int dataLevel;
         int storedAfter;
     } cases[] = {
@@ -34,14 +34,14 @@ TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
         {140, nullptr, 28, 28, 28},
         {141, "QEV_COunt_Level_Data_Three", 220, 221, 221},
         {170, "QEV_COunt_Level_Data_Three", 250, 221, 221},
-        {145, "QEV_COunt_Level_Data_Three", 230, 231, 231},   // a multiple of 5 below 171
+        {145, "QEV_COunt_Level_Data_Three", 230, 231, 231},  // a multiple of 5 below 171
         {171, "QEV_COunt_Level_Data_One", 90, 91, 91},
         {599, "QEV_COunt_Level_Data_One", 140, 91, 91},
         {172, "QEV_COunt_Level_Data_Two", 140, 141, 141},
         {598, "QEV_COunt_Level_Data_Two", 220, 141, 141},
         {601, "QEV_COunt_Level_Data_Two", 150, 151, 151},
         {602, "QEV_COunt_Level_Data_Two", 150, 151, 151},
-        {175, "QEV_COunt_Level_Data_Four", 0, 145, 1},        // odd and a multiple of 5: Four
+        {175, "QEV_COunt_Level_Data_Four", 0, 145, 1},  // odd and a multiple of 5: Four
         {600, "QEV_COunt_Level_Data_Four", 24, 145, 1},
         {605, "QEV_COunt_Level_Data_Four", 23, 250, 24},
         // The step onto each cycle's last data level: a wrap one step early shows here.
@@ -66,7 +66,9 @@ TEST_F(SceneBuild, LevelSelectionByDisplayedLevelAndCounters) {
         ASSERT_NE(openLevel(c.displayed, c.counterKey ? 3 : c.stored), nullptr) << failureLog();
         EXPECT_EQ(play->Data_Level, c.dataLevel);
         EXPECT_EQ(QEV_Which_Level, c.dataLevel);
-        if (c.counterKey) { EXPECT_EQ(storeOnDisk().getIntegerForKey(c.counterKey), c.storedAfter); }
+        if (c.counterKey) {
+            EXPECT_EQ(storeOnDisk().getIntegerForKey(c.counterKey), c.storedAfter);
+        }
         EXPECT_EQ(firstEvent(), "Dovrin_Wood_Block_Unique_" + std::to_string(c.dataLevel));
         EXPECT_EQ(play->Hard_Levels.size(), 24u);
     }
@@ -78,7 +80,9 @@ TEST_F(SceneBuild, SequentialCounterWrapsAt137Only) {
         newStage();
         ASSERT_NE(openLevel(2, stored), nullptr);
         EXPECT_EQ(store().getIntegerForKey("QEV_Count_Level"), stored == 137 ? 25 : stored);
-        if (stored == 137) { EXPECT_EQ(storeOnDisk().getIntegerForKey("QEV_Count_Level"), 25) << "flushed"; }
+        if (stored == 137) {
+            EXPECT_EQ(storeOnDisk().getIntegerForKey("QEV_Count_Level"), 25) << "flushed";
+        }
         EXPECT_EQ(play->Data_Level, stored == 137 ? 25 : stored);
     }
 }
@@ -112,7 +116,7 @@ TEST_F(SceneBuild, AStoreWithEveryCounterAtTheBottomStillOpensTheGame) {
 TEST_F(SceneBuild, LayoutScaleByDeviceAndLevel) {
     struct Case {
         bool tall;
-        int level;   // 14 uses the reduced layout, 2 does not
+        int level;  // 14 uses the reduced layout, 2 does not
         float sx, sy, popup, lift;
         int magnetY;
     } cases[] = {
@@ -167,8 +171,11 @@ TEST_F(SceneBuild, HintButtonsUnlockByDisplayedLevelWithOneBurstPerInstall) {
     struct Case {
         int displayed;
         bool open[3];
-    } cases[] = {{4, {false, false, false}}, {5, {true, false, false}}, {8, {true, true, false}},
-                 {12, {true, true, true}}, {30, {true, true, true}}};
+    } cases[] = {{4, {false, false, false}},
+                 {5, {true, false, false}},
+                 {8, {true, true, false}},
+                 {12, {true, true, true}},
+                 {30, {true, true, true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.displayed);
         newStage();
@@ -197,7 +204,7 @@ TEST_F(SceneBuild, WallsOfTheLevelsSet) {
     struct Case {
         int level;
         int walls;
-        eng::Vec2 lastCentre, lastHalf;   // Wall_Body, in design units
+        eng::Vec2 lastCentre, lastHalf;  // Wall_Body, in design units
     } cases[] = {
         {1, 4, {588, 771}, {2, 250}},
         {9, 8, {583, 494}, {2, 45}},
@@ -237,9 +244,9 @@ TEST_F(SceneBuild, OpeningGatesAndTimersOfPlainAndHardLevels) {
         EXPECT_TRUE(play->Touch_Listener->isEnabled());
         EXPECT_FALSE(play->Key_Listener->isEnabled());
         EXPECT_EQ(stage->find([](eng::Node* n) {
-                      auto* s = dynamic_cast<eng::Sprite*>(n);
-                      return s && s->getTextureFile() == "QEV_Hard_Level.png";
-                  }) != nullptr,
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            return s && s->getTextureFile() == "QEV_Hard_Level.png";
+        }) != nullptr,
                   c.banner);
         // The background's delay is the board's touch gate.
         stage->advance(c.touchesFrom - 0.05);
@@ -253,7 +260,7 @@ TEST_F(SceneBuild, OpeningGatesAndTimersOfPlainAndHardLevels) {
         EXPECT_EQ(play->Demo_Label != nullptr, c.tutorial);
         // The first tick comes on the frame that completes the start delay.
         newStage();
-        ASSERT_NE(openLevel(c.displayed, c.displayed == 1 ? 1 : 2), nullptr);   // frame 1
+        ASSERT_NE(openLevel(c.displayed, c.displayed == 1 ? 1 : 2), nullptr);  // frame 1
         const int frames = int(c.timerFrom * 60 + 0.5);
         stage->step(frames - 2);
         EXPECT_EQ(play->Total_Time, start);
@@ -261,9 +268,9 @@ TEST_F(SceneBuild, OpeningGatesAndTimersOfPlainAndHardLevels) {
         EXPECT_EQ(play->Total_Time, start - 1);
         if (c.banner) {
             EXPECT_EQ(stage->find([](eng::Node* n) {
-                          auto* s = dynamic_cast<eng::Sprite*>(n);
-                          return s && s->getTextureFile() == "QEV_Hard_Level.png";
-                      }),
+                auto* s = dynamic_cast<eng::Sprite*>(n);
+                return s && s->getTextureFile() == "QEV_Hard_Level.png";
+            }),
                       nullptr);
         }
     }
@@ -285,9 +292,9 @@ TEST_F(SceneBuild, TagsAndTablesStartOverWithEveryLayer) {
 TEST_F(SceneBuild, TutorialOfDisplayedLevelOne) {
     ASSERT_NE(openLevel(1, 1), nullptr);
     EXPECT_EQ(block(2)->getOpacity(), 200);
-    stage->step(58);   // 59 frames
+    stage->step(58);  // 59 frames
     EXPECT_EQ(play->Demo_Hand, nullptr);
-    stage->step(1);    // 1.0 s
+    stage->step(1);  // 1.0 s
     ASSERT_NE(play->Demo_Hand, nullptr);
     EXPECT_EQ(label(play->Demo_Label), "Drag A Block To Gate");
     EXPECT_FLOAT_EQ(play->Demo_Label->getPositionY(), play->Coin_Panel->getPositionY() - 110);
@@ -305,7 +312,7 @@ class SceneFailure : public WoodSceneFixture {};
 TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
     struct Case {
         const char* what;
-        int count;            // "QEV_Count_Level"
+        int count;  // "QEV_Count_Level"
         bool hideLevelFile;
         bool hideShapeFile;
         const char* reason;
@@ -327,8 +334,8 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
             const std::string src = paths.front();
             std::system(("cp -r " + src + "/. " + scratch + "/").c_str());
             if (c.hideLevelFile || c.hideShapeFile) {
-                std::system(
-                    ("rm -f " + scratch + "/" + (c.hideLevelFile ? "Grid_Level_Data.plist" : "Box2dData.plist")).c_str());
+                std::system(("rm -f " + scratch + "/" + (c.hideLevelFile ? "Grid_Level_Data.plist" : "Box2dData.plist"))
+                                .c_str());
             } else {
                 eng::ValueMap levels = files.getValueMapFromFile(src + "/Grid_Level_Data.plist");
                 levels.erase("Main_Level_3");
@@ -336,7 +343,7 @@ TEST_F(SceneFailure, AMissingLevelOrFileOpensTheHubWithOneReason) {
             }
             files.setSearchPaths({scratch});
         }
-        GB2ShapeCache::sharedGB2ShapeCache()->reset();   // what earlier builds loaded
+        GB2ShapeCache::sharedGB2ShapeCache()->reset();  // what earlier builds loaded
         stage->clearLog();
         EXPECT_EQ(openLevel(2, c.count), nullptr);
         EXPECT_NE(findLayer<MainScreen>(), nullptr) << "back to the hub";
@@ -374,7 +381,7 @@ TEST_F(SceneFailure, TheWorldAndItsDrawerGoWithTheLayer) {
 }
 
 TEST_F(SceneBuild, LayersSnowAndWorldOfTheSetUp) {
-    isiPhoneX = true;   // a lift of 85 shows in the snow's place
+    isiPhoneX = true;  // a lift of 85 shows in the snow's place
     ASSERT_NE(openDataLevel(2), nullptr);
     isiPhoneX = false;
     EXPECT_EQ(play->Bg_Sprite->getPosition(), eng::Vec2(375, 667));
@@ -424,7 +431,7 @@ TEST_F(SceneBuild, LayersSnowAndWorldOfTheSetUp) {
 }
 
 TEST_F(SceneBuild, HintInfoPopupsAndTheFreezeOverlay) {
-    for (int level : {2, 14}) {   // 14 uses the reduced layout
+    for (int level : {2, 14}) {  // 14 uses the reduced layout
         SCOPED_TRACE(level);
         newStage();
         ASSERT_NE(openDataLevel(level), nullptr);
@@ -446,7 +453,8 @@ TEST_F(SceneBuild, HintInfoPopupsAndTheFreezeOverlay) {
         const float f = level == 14 ? 0.5f : 0.43f;
         const eng::Sprite* p2 = play->Hint_Popup[1];
         EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionX(), p2->getPositionX() + f * p2->getContentSize().width);
-        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionY(), p2->getPositionY() + 0.37f * p2->getContentSize().height);
+        EXPECT_FLOAT_EQ(play->Hint_Popup_Close->getPositionY(),
+                        p2->getPositionY() + 0.37f * p2->getContentSize().height);
 
         // The magnet popup with its close button beside popup 3; popup 1 drops.
         play->Display_Popup_In(3);

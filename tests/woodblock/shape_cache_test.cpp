@@ -6,16 +6,16 @@
 
 #include <box2d/box2d.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
-#include <unistd.h>
+#include <thread>
 
 #include "GB2ShapeCache.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Box2dHelpers.h"
 #include "engine/core/io/PropertyList.h"
+#include "engine/physics/Box2dHelpers.h"
 #include "woodblock/MyContactListener.h"
 
 namespace {
@@ -79,7 +79,8 @@ protected:
 }  // namespace
 
 TEST_F(ShapeCache, OutlinesInMetresAndMaterialsSharedByTheDictionarysPolygons) {
-    load({{"A", body({fixture("POLYGON", {points({"{0,0}", "{64,0}", "{64,32}"}), kSquare, kSquare}, 1, -1, 0x12345)})}});
+    load({{"A",
+           body({fixture("POLYGON", {points({"{0,0}", "{64,0}", "{64,32}"}), kSquare, kSquare}, 1, -1, 0x12345)})}});
     const GB2ShapeCache::BodyDef* def = cache()->bodyDef("A");
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->fixtureCount(), 3);
@@ -124,7 +125,8 @@ TEST_F(ShapeCache, FilterFieldsEachFromTheirOwnKey) {
 }
 
 TEST_F(ShapeCache, LoadingTwiceKeepsOneEntryPerName) {
-    const eng::ValueMap bodies{{"A", body({fixture("POLYGON", {kSquare})})}, {"B", body({fixture("POLYGON", {kSquare})})}};
+    const eng::ValueMap bodies{{"A", body({fixture("POLYGON", {kSquare})})},
+                               {"B", body({fixture("POLYGON", {kSquare})})}};
     load(bodies);
     load(bodies);
     EXPECT_EQ(cache()->bodiesByName.size(), 2u);
@@ -139,7 +141,8 @@ TEST_F(ShapeCache, SkipsWhatBox2dCouldNotTakeAndSaysSo) {
     } cases[] = {
         {"two points", points({"{0,0}", "{32,0}"}), "fewer than 3 points"},
         {"nine points",
-         points({"{32,0}", "{25,20}", "{10,31}", "{-10,31}", "{-25,20}", "{-32,0}", "{-25,-20}", "{0,-32}", "{25,-20}"}),
+         points(
+             {"{32,0}", "{25,20}", "{10,31}", "{-10,31}", "{-25,20}", "{-32,0}", "{-25,-20}", "{0,-32}", "{25,-20}"}),
          "more than 8 points"},
         {"a dent", points({"{0,0}", "{64,0}", "{32,10}", "{64,64}", "{0,64}"}), "not convex"},
         {"a line", points({"{0,0}", "{32,0}", "{64,0}"}), "three points in a line"},
@@ -190,7 +193,7 @@ TEST_F(ShapeCache, AnUnchangedCleanFileIsNotLoadedAgain) {
     eng::FileStamp stamp;
     for (int i = 0; i < 100 && eng::FileStamp::of(path, stamp) && !stamp.settled(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    cache()->addShapesWithFile(path);   // settled now: this load is the one kept
+    cache()->addShapesWithFile(path);  // settled now: this load is the one kept
     const GB2ShapeCache::FixtureDef* kept = cache()->bodyDef("A")->fixtures.get();
     cache()->addShapesWithFile(path);
     EXPECT_EQ(cache()->bodyDef("A")->fixtures.get(), kept) << "not loaded again";

@@ -14,7 +14,7 @@ protected:
     /// Data level 2 (no bomb) or 40 (a bomb on block 7), its timers started.
     void openAndStart(int level) {
         ASSERT_NE(openDataLevel(level), nullptr);
-        stage->step(59);   // the first tick is on frame 60 (1.0 s)
+        stage->step(59);  // the first tick is on frame 60 (1.0 s)
     }
     /// Frames to the next tick of a timer that ticked on this frame.
     void nextTick() { stage->step(60); }
@@ -24,7 +24,7 @@ protected:
 TEST_F(Timers, LevelTimerTextsWarningsAndTimeOut) {
     openAndStart(2);
     play->Total_Time = 126;
-    nextTick();   // first tick with 126 left... the earlier tick already ran at 1.0 s
+    nextTick();  // first tick with 126 left... the earlier tick already ran at 1.0 s
     EXPECT_EQ(timeText(), "2:05");
     play->Total_Time = 8;
     stage->step(1);
@@ -43,7 +43,7 @@ TEST_F(Timers, LevelTimerTextsWarningsAndTimeOut) {
             EXPECT_EQ(outline.r, t.red ? 255 : 22);
             EXPECT_GT(play->Time_Label->getNumberOfRunningActions(), 0u) << "pulsing";
         }
-        stage->step(1);   // the warning action starts on the frame after the tick
+        stage->step(1);  // the warning action starts on the frame after the tick
         EXPECT_EQ(effectCount("Timer_Sound.mp3"), t.soundsSoFar);
         EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr);
     }
@@ -60,7 +60,7 @@ TEST_F(Timers, LevelTimerTextsWarningsAndTimeOut) {
     EXPECT_FALSE(play->Touch_Listener->isEnabled());
     stage->step(53);
     EXPECT_FALSE(play->Touch_Listener->isEnabled());
-    stage->step(1);   // 0.9 s
+    stage->step(1);  // 0.9 s
     EXPECT_TRUE(play->Touch_Listener->isEnabled());
     EXPECT_GT(play->Out_Of_Time_Text->getPositionX(), 9000) << "the offer text stays off screen";
 }
@@ -128,7 +128,7 @@ TEST_F(Timers, BombCountsDownExplodesAndFailsTheLevelOneSecondLater) {
     EXPECT_EQ(effectCount("Level_Failed.mp3"), 1);
     stage->step(35);
     EXPECT_FALSE(play->Touch_Listener->isEnabled());
-    stage->step(1);   // 0.6 s
+    stage->step(1);  // 0.6 s
     EXPECT_TRUE(play->Touch_Listener->isEnabled());
 }
 
@@ -139,7 +139,7 @@ TEST_F(Timers, AFailedLevelClosesTheOutOfTimeOffer) {
     nextTick();
     ASSERT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr);
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb)) << "the bomb counts on under the offer";
-    nextTick();   // the bomb explodes
+    nextTick();  // the bomb explodes
     stage->step(60);
     EXPECT_NE(play->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed), nullptr);
     EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::Tag_Out_Of_Time), nullptr) << "no time sold on a lost level";
@@ -153,7 +153,7 @@ TEST_F(Timers, PopupLayoutsWaitsAndInputPauses) {
     EXPECT_FLOAT_EQ(offer->getScaleX(), play->Popup_Scale_X);
     // Drawing order and places; the offer text (entry 7) stays off screen.
     const eng::Vec2 offerAt[9] = {{375, 667}, {375, 700}, {652, 1017}, {375, 545}, {375, 420},
-                                  {375, 866}, {375, 775}, {},               {112, 1290}};
+                                  {375, 866}, {375, 775}, {},          {112, 1290}};
     const auto& children = offer->getChildren();
     ASSERT_EQ(children.size(), 9u);
     for (size_t i = 0; i < 9; ++i) {
@@ -181,8 +181,7 @@ TEST_F(Timers, PopupLayoutsWaitsAndInputPauses) {
     play->Level_Failed_Popup();
     eng::Node* failed = play->Level_Failed_Layer;
     EXPECT_EQ(failed->getPosition(), eng::Vec2(1, 1));
-    const eng::Vec2 failedAt[7] = {{375, 667}, {375, 1077}, {375, 910}, {375, 743},
-                                   {375, 604}, {375, 466},  {375, 336}};
+    const eng::Vec2 failedAt[7] = {{375, 667}, {375, 1077}, {375, 910}, {375, 743}, {375, 604}, {375, 466}, {375, 336}};
     ASSERT_EQ(failed->getChildren().size(), 7u);
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(failed->getChildren()[i]->getPosition(), failedAt[i]) << i;
     EXPECT_EQ(label(play->Level_Failed_Level_Label), "LVL : 37");
@@ -206,7 +205,7 @@ TEST_F(Timers, NoBombLevelNeverStartsTheBomb) {
 TEST_F(Timers, OneFreezeRuleForEveryRestart) {
     openAndStart(40);
     play->Stop_Timers();
-    play->Freeze_Running = true;   // a freeze bought
+    play->Freeze_Running = true;  // a freeze bought
     play->Resume_Timers(0.35f, 0.35f);
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     // The settings panel closed by the back key during the freeze: still held.
@@ -217,7 +216,7 @@ TEST_F(Timers, OneFreezeRuleForEveryRestart) {
     stage->pressBack();
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));
-    play->Freeze_Running = false;   // the freeze's end
+    play->Freeze_Running = false;  // the freeze's end
     play->Resume_Timers(0.35f, 1.0f);
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));
@@ -241,7 +240,7 @@ protected:
 
 TEST_F(BackKey, DoesNothingBeforeOnePointFiveSecondsThenLeavesForTheHub) {
     ASSERT_NE(openDataLevel(2), nullptr);
-    stage->step(88);   // 89 frames
+    stage->step(88);  // 89 frames
     stage->pressBack();
     stage->advance(0.5);
     EXPECT_EQ(fade(), nullptr);
@@ -275,7 +274,7 @@ TEST_F(BackKey, ClosesTheTopPopupInOrderAndRestartsWhatItStopped) {
     stage->pressBack();
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_TRUE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));
-    stage->pressBack();   // within 0.35 s: nothing
+    stage->pressBack();  // within 0.35 s: nothing
     stage->advance(0.4);
     EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::Tag_Free_Coin), nullptr);
     EXPECT_EQ(fade(), nullptr);
@@ -293,7 +292,7 @@ TEST_F(BackKey, FreeCoinsOverTheOutOfTimeOfferLeavesTheTimersStopped) {
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Time_Method));
     EXPECT_FALSE(play->isScheduled(&QEV_Play_Area_New::Create_Timer_Bomb));
     stage->advance(0.4);
-    stage->pressBack();   // now with only the offer up: to the hub
+    stage->pressBack();  // now with only the offer up: to the hub
     stage->advance(0.25);
     ASSERT_NE(fade(), nullptr);
 }
@@ -307,11 +306,11 @@ TEST_F(BackKey, SettingsCloseRestartsTheTimerAfterAThirdAndTheBombAfterOneSecond
     stage->pressBack();
     stage->step(20);
     EXPECT_EQ(play->Total_Time, time);
-    stage->step(1);   // 0.35 s
+    stage->step(1);  // 0.35 s
     EXPECT_EQ(play->Total_Time, time - 1);
     stage->step(38);
     EXPECT_EQ(play->Bomb_Seconds, bomb);
-    stage->step(1);   // 1.0 s
+    stage->step(1);  // 1.0 s
     EXPECT_EQ(play->Bomb_Seconds, bomb - 1);
 }
 
@@ -333,7 +332,7 @@ TEST_F(HeldBlock, SwitchingTouchesOffPutsAHeldBlockDownOnACell) {
     EXPECT_GT(def.stiffness, 0.0f) << "a 2.4 mouse joint left at stiffness 0 never pulls";
     EXPECT_GT(def.damping, 0.0f);
     play->Mouse_Joint = static_cast<b2MouseJoint*>(play->World->CreateJoint(&def));
-    for (int i = 0; i < 20; ++i) play->World->Step(1.0f / 60, 10, 10);   // dragged a little
+    for (int i = 0; i < 20; ++i) play->World->Step(1.0f / 60, 10, 10);  // dragged a little
 
     play->set_touch_off(0.25f);
     EXPECT_EQ(play->Mouse_Joint, nullptr);
@@ -342,8 +341,8 @@ TEST_F(HeldBlock, SwitchingTouchesOffPutsAHeldBlockDownOnACell) {
     EXPECT_EQ(play->Body[tag]->GetType(), b2_kinematicBody);
     const int cell = play->Drop_Cell_For(block(1));
     ASSERT_GT(cell, 0);
-    EXPECT_EQ(block(1)->getPosition(),
-              Square_Point[cell] - Point_Diff[Point_Diff_Grid_Data[0]] + eng::Vec2(GameLayerPositionX, GameLayerPositionY));
+    EXPECT_EQ(block(1)->getPosition(), Square_Point[cell] - Point_Diff[Point_Diff_Grid_Data[0]] +
+                                           eng::Vec2(GameLayerPositionX, GameLayerPositionY));
     // A second switch-off with nothing held changes nothing.
     play->set_touch_off(0.25f);
     EXPECT_EQ(play->Body[tag]->GetType(), b2_kinematicBody);

@@ -17,7 +17,8 @@ protected:
     /// A host whose first network starts every video; the test answers.
     void videoHost() {
         eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
-        eng::jni::registerHostMethod(AppActivityPath, "internetConnected", "()Z", [](auto&) { return eng::Value(true); });
+        eng::jni::registerHostMethod(AppActivityPath, "internetConnected", "()Z",
+                                     [](auto&) { return eng::Value(true); });
         Rewards_Ads_Valable = true;
     }
     eng::Node* popup(int tag) const { return play->getChildByTag(tag); }

@@ -47,7 +47,8 @@ void gamePopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& 
     panel(cr, 6, 6, w - 12, h - 12, style.radius, body, 10);
     roundedRect(cr, 28, style.cardTop, w - 56, h - style.cardInset, style.cardRadius);
     fill(cr, hex(0xfff4dc));
-    if (!title.empty()) word(cr, title, w / 2.0, style.titleY, style.titleSize, w * 0.7, pal::kWhite, shade(body, -0.6));
+    if (!title.empty())
+        word(cr, title, w / 2.0, style.titleY, style.titleSize, w * 0.7, pal::kWhite, shade(body, -0.6));
 }
 
 void iconSpeaker(cairo_t* cr, double cx, double cy, double s, bool on) {
@@ -457,116 +458,231 @@ void eyes(cairo_t* cr, double cx, double cy, double gap, double r) {
 }
 
 void figureBear(cairo_t* cr, const Rgba& c, double lw) {
-    circle(cr, 30, 28, 11); outlined(cr, c, lw);
-    circle(cr, 70, 28, 11); outlined(cr, c, lw);
-    circle(cr, 50, 48, 27); outlined(cr, c, lw);
-    cairo_save(cr); cairo_translate(cr, 50, 60); cairo_scale(cr, 1.3, 1.0);
-    circle(cr, 0, 0, 10); cairo_restore(cr); fill(cr, shade(c, 0.55));
-    circle(cr, 50, 56, 4); fill(cr, hex(0x333333));
+    circle(cr, 30, 28, 11);
+    outlined(cr, c, lw);
+    circle(cr, 70, 28, 11);
+    outlined(cr, c, lw);
+    circle(cr, 50, 48, 27);
+    outlined(cr, c, lw);
+    cairo_save(cr);
+    cairo_translate(cr, 50, 60);
+    cairo_scale(cr, 1.3, 1.0);
+    circle(cr, 0, 0, 10);
+    cairo_restore(cr);
+    fill(cr, shade(c, 0.55));
+    circle(cr, 50, 56, 4);
+    fill(cr, hex(0x333333));
     eyes(cr, 50, 42, 11, 5);
-    roundedRect(cr, 30, 72, 40, 20, 8); outlined(cr, c, lw);
+    roundedRect(cr, 30, 72, 40, 20, 8);
+    outlined(cr, c, lw);
 }
 
 void figureRobot(cairo_t* cr, const Rgba& c, double lw) {
-    cairo_new_path(cr); cairo_move_to(cr, 50, 22); cairo_line_to(cr, 50, 10); stroke(cr, shade(c, -0.5), lw * 1.5);
-    circle(cr, 50, 9, 5); fill(cr, hex(0xffd23f));
-    roundedRect(cr, 26, 20, 48, 36, 7); outlined(cr, c, lw);
-    roundedRect(cr, 32, 30, 36, 14, 5); fill(cr, hex(0x2b3350));
-    circle(cr, 42, 37, 4); fill(cr, hex(0x7ff7ff));
-    circle(cr, 58, 37, 4); fill(cr, hex(0x7ff7ff));
-    roundedRect(cr, 30, 58, 40, 32, 6); outlined(cr, shade(c, -0.1), lw);
-    circle(cr, 50, 72, 5); fill(cr, hex(0xffd23f));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 50, 22);
+    cairo_line_to(cr, 50, 10);
+    stroke(cr, shade(c, -0.5), lw * 1.5);
+    circle(cr, 50, 9, 5);
+    fill(cr, hex(0xffd23f));
+    roundedRect(cr, 26, 20, 48, 36, 7);
+    outlined(cr, c, lw);
+    roundedRect(cr, 32, 30, 36, 14, 5);
+    fill(cr, hex(0x2b3350));
+    circle(cr, 42, 37, 4);
+    fill(cr, hex(0x7ff7ff));
+    circle(cr, 58, 37, 4);
+    fill(cr, hex(0x7ff7ff));
+    roundedRect(cr, 30, 58, 40, 32, 6);
+    outlined(cr, shade(c, -0.1), lw);
+    circle(cr, 50, 72, 5);
+    fill(cr, hex(0xffd23f));
 }
 
 void figureCar(cairo_t* cr, const Rgba& c, double lw) {
     cairo_new_path(cr);
-    cairo_move_to(cr, 12, 70); cairo_line_to(cr, 12, 55); cairo_line_to(cr, 28, 52);
-    cairo_line_to(cr, 38, 34); cairo_line_to(cr, 66, 34); cairo_line_to(cr, 78, 52);
-    cairo_line_to(cr, 90, 56); cairo_line_to(cr, 90, 70); cairo_close_path(cr);
+    cairo_move_to(cr, 12, 70);
+    cairo_line_to(cr, 12, 55);
+    cairo_line_to(cr, 28, 52);
+    cairo_line_to(cr, 38, 34);
+    cairo_line_to(cr, 66, 34);
+    cairo_line_to(cr, 78, 52);
+    cairo_line_to(cr, 90, 56);
+    cairo_line_to(cr, 90, 70);
+    cairo_close_path(cr);
     outlined(cr, c, lw);
-    cairo_new_path(cr); cairo_move_to(cr, 40, 50); cairo_line_to(cr, 45, 39); cairo_line_to(cr, 62, 39);
-    cairo_line_to(cr, 70, 50); cairo_close_path(cr); fill(cr, hex(0xc9f1ff));
-    for (double x : {30.0, 72.0}) { circle(cr, x, 72, 10); fill(cr, hex(0x2b2b2b)); circle(cr, x, 72, 4); fill(cr, hex(0xbbbbbb)); }
+    cairo_new_path(cr);
+    cairo_move_to(cr, 40, 50);
+    cairo_line_to(cr, 45, 39);
+    cairo_line_to(cr, 62, 39);
+    cairo_line_to(cr, 70, 50);
+    cairo_close_path(cr);
+    fill(cr, hex(0xc9f1ff));
+    for (double x : {30.0, 72.0}) {
+        circle(cr, x, 72, 10);
+        fill(cr, hex(0x2b2b2b));
+        circle(cr, x, 72, 4);
+        fill(cr, hex(0xbbbbbb));
+    }
 }
 
 void figureDuck(cairo_t* cr, const Rgba& c, double lw) {
-    cairo_save(cr); cairo_translate(cr, 48, 66); cairo_scale(cr, 1.35, 0.9);
-    circle(cr, 0, 0, 24); cairo_restore(cr); outlined(cr, c, lw);
-    circle(cr, 62, 36, 16); outlined(cr, c, lw);
-    cairo_new_path(cr); cairo_move_to(cr, 76, 34); cairo_line_to(cr, 92, 40); cairo_line_to(cr, 76, 44); cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 48, 66);
+    cairo_scale(cr, 1.35, 0.9);
+    circle(cr, 0, 0, 24);
+    cairo_restore(cr);
+    outlined(cr, c, lw);
+    circle(cr, 62, 36, 16);
+    outlined(cr, c, lw);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 76, 34);
+    cairo_line_to(cr, 92, 40);
+    cairo_line_to(cr, 76, 44);
+    cairo_close_path(cr);
     fill(cr, hex(0xff9a1f));
-    circle(cr, 65, 32, 3.5); fill(cr, hex(0x222222));
-    cairo_new_path(cr); cairo_move_to(cr, 30, 62); cairo_curve_to(cr, 40, 54, 52, 58, 56, 68); stroke(cr, shade(c, -0.5), lw);
+    circle(cr, 65, 32, 3.5);
+    fill(cr, hex(0x222222));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 30, 62);
+    cairo_curve_to(cr, 40, 54, 52, 58, 56, 68);
+    stroke(cr, shade(c, -0.5), lw);
 }
 
 void figureRocket(cairo_t* cr, const Rgba& c, double lw) {
     cairo_new_path(cr);
-    cairo_move_to(cr, 50, 8); cairo_curve_to(cr, 70, 24, 68, 56, 64, 76); cairo_line_to(cr, 36, 76);
-    cairo_curve_to(cr, 32, 56, 30, 24, 50, 8); cairo_close_path(cr); outlined(cr, c, lw);
+    cairo_move_to(cr, 50, 8);
+    cairo_curve_to(cr, 70, 24, 68, 56, 64, 76);
+    cairo_line_to(cr, 36, 76);
+    cairo_curve_to(cr, 32, 56, 30, 24, 50, 8);
+    cairo_close_path(cr);
+    outlined(cr, c, lw);
     for (int side = -1; side <= 1; side += 2) {
-        cairo_new_path(cr); cairo_move_to(cr, 50 + side * 14, 56); cairo_line_to(cr, 50 + side * 26, 80);
-        cairo_line_to(cr, 50 + side * 14, 76); cairo_close_path(cr); outlined(cr, shade(c, -0.2), lw);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 50 + side * 14, 56);
+        cairo_line_to(cr, 50 + side * 26, 80);
+        cairo_line_to(cr, 50 + side * 14, 76);
+        cairo_close_path(cr);
+        outlined(cr, shade(c, -0.2), lw);
     }
-    circle(cr, 50, 38, 9); fill(cr, hex(0xc9f1ff)); circle(cr, 50, 38, 9); stroke(cr, shade(c, -0.5), lw);
-    cairo_new_path(cr); cairo_move_to(cr, 42, 78); cairo_line_to(cr, 50, 94); cairo_line_to(cr, 58, 78); cairo_close_path(cr);
+    circle(cr, 50, 38, 9);
+    fill(cr, hex(0xc9f1ff));
+    circle(cr, 50, 38, 9);
+    stroke(cr, shade(c, -0.5), lw);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 42, 78);
+    cairo_line_to(cr, 50, 94);
+    cairo_line_to(cr, 58, 78);
+    cairo_close_path(cr);
     fill(cr, hex(0xffb52e));
 }
 
 void figureMonster(cairo_t* cr, const Rgba& c, double lw) {
     for (int side = -1; side <= 1; side += 2) {
-        cairo_new_path(cr); cairo_move_to(cr, 50 + side * 14, 28); cairo_line_to(cr, 50 + side * 22, 10);
-        cairo_line_to(cr, 50 + side * 26, 32); cairo_close_path(cr); fill(cr, hex(0xfff1c9));
+        cairo_new_path(cr);
+        cairo_move_to(cr, 50 + side * 14, 28);
+        cairo_line_to(cr, 50 + side * 22, 10);
+        cairo_line_to(cr, 50 + side * 26, 32);
+        cairo_close_path(cr);
+        fill(cr, hex(0xfff1c9));
     }
     cairo_new_path(cr);
-    cairo_move_to(cr, 18, 88); cairo_curve_to(cr, 14, 40, 30, 22, 50, 22); cairo_curve_to(cr, 70, 22, 86, 40, 82, 88);
-    cairo_line_to(cr, 70, 80); cairo_line_to(cr, 60, 88); cairo_line_to(cr, 50, 80); cairo_line_to(cr, 40, 88);
-    cairo_line_to(cr, 30, 80); cairo_close_path(cr); outlined(cr, c, lw);
-    circle(cr, 50, 46, 12); fill(cr, pal::kWhite);
-    circle(cr, 52, 48, 6); fill(cr, hex(0x222222));
-    cairo_new_path(cr); cairo_move_to(cr, 36, 66); cairo_curve_to(cr, 44, 74, 56, 74, 64, 66); stroke(cr, hex(0x222222), lw);
+    cairo_move_to(cr, 18, 88);
+    cairo_curve_to(cr, 14, 40, 30, 22, 50, 22);
+    cairo_curve_to(cr, 70, 22, 86, 40, 82, 88);
+    cairo_line_to(cr, 70, 80);
+    cairo_line_to(cr, 60, 88);
+    cairo_line_to(cr, 50, 80);
+    cairo_line_to(cr, 40, 88);
+    cairo_line_to(cr, 30, 80);
+    cairo_close_path(cr);
+    outlined(cr, c, lw);
+    circle(cr, 50, 46, 12);
+    fill(cr, pal::kWhite);
+    circle(cr, 52, 48, 6);
+    fill(cr, hex(0x222222));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 36, 66);
+    cairo_curve_to(cr, 44, 74, 56, 74, 64, 66);
+    stroke(cr, hex(0x222222), lw);
 }
 
 void figureCat(cairo_t* cr, const Rgba& c, double lw) {
     for (int side = -1; side <= 1; side += 2) {
-        cairo_new_path(cr); cairo_move_to(cr, 50 + side * 8, 26); cairo_line_to(cr, 50 + side * 26, 12);
-        cairo_line_to(cr, 50 + side * 28, 40); cairo_close_path(cr); outlined(cr, c, lw);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 50 + side * 8, 26);
+        cairo_line_to(cr, 50 + side * 26, 12);
+        cairo_line_to(cr, 50 + side * 28, 40);
+        cairo_close_path(cr);
+        outlined(cr, c, lw);
     }
-    cairo_save(cr); cairo_translate(cr, 50, 48); cairo_scale(cr, 1.15, 1.0); circle(cr, 0, 0, 26); cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 50, 48);
+    cairo_scale(cr, 1.15, 1.0);
+    circle(cr, 0, 0, 26);
+    cairo_restore(cr);
     outlined(cr, c, lw);
     eyes(cr, 50, 42, 11, 5);
-    cairo_new_path(cr); cairo_move_to(cr, 46, 54); cairo_line_to(cr, 54, 54); cairo_line_to(cr, 50, 58); cairo_close_path(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 46, 54);
+    cairo_line_to(cr, 54, 54);
+    cairo_line_to(cr, 50, 58);
+    cairo_close_path(cr);
     fill(cr, hex(0xff7fa6));
     for (int side = -1; side <= 1; side += 2)
         for (int k = 0; k < 2; ++k) {
-            cairo_new_path(cr); cairo_move_to(cr, 50 + side * 12, 58 + k * 4); cairo_line_to(cr, 50 + side * 30, 55 + k * 8);
+            cairo_new_path(cr);
+            cairo_move_to(cr, 50 + side * 12, 58 + k * 4);
+            cairo_line_to(cr, 50 + side * 30, 55 + k * 8);
             stroke(cr, shade(c, -0.6), lw * 0.6);
         }
-    roundedRect(cr, 34, 74, 32, 18, 8); outlined(cr, c, lw);
+    roundedRect(cr, 34, 74, 32, 18, 8);
+    outlined(cr, c, lw);
 }
 
 void figureFish(cairo_t* cr, const Rgba& c, double lw) {
-    cairo_new_path(cr); cairo_move_to(cr, 70, 50); cairo_line_to(cr, 92, 32); cairo_line_to(cr, 92, 68); cairo_close_path(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 70, 50);
+    cairo_line_to(cr, 92, 32);
+    cairo_line_to(cr, 92, 68);
+    cairo_close_path(cr);
     outlined(cr, shade(c, -0.15), lw);
-    cairo_save(cr); cairo_translate(cr, 46, 50); cairo_scale(cr, 1.4, 1.0); circle(cr, 0, 0, 24); cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 46, 50);
+    cairo_scale(cr, 1.4, 1.0);
+    circle(cr, 0, 0, 24);
+    cairo_restore(cr);
     outlined(cr, c, lw);
-    circle(cr, 28, 44, 6); fill(cr, pal::kWhite); circle(cr, 27, 45, 3); fill(cr, hex(0x222222));
+    circle(cr, 28, 44, 6);
+    fill(cr, pal::kWhite);
+    circle(cr, 27, 45, 3);
+    fill(cr, hex(0x222222));
     for (int k = 0; k < 3; ++k) {
-        cairo_new_path(cr); cairo_arc(cr, 44 + k * 10, 50, 10, -0.9, 0.9); stroke(cr, shade(c, 0.4), lw * 0.8);
+        cairo_new_path(cr);
+        cairo_arc(cr, 44 + k * 10, 50, 10, -0.9, 0.9);
+        stroke(cr, shade(c, 0.4), lw * 0.8);
     }
 }
 
 void hat(cairo_t* cr, double lw) {
-    roundedRect(cr, 36, 2, 28, 16, 3); outlined(cr, hex(0x2b2b3b), lw);
-    roundedRect(cr, 28, 15, 44, 6, 3); outlined(cr, hex(0x2b2b3b), lw);
-    roundedRect(cr, 36, 11, 28, 4, 1); fill(cr, hex(0xffd23f));
+    roundedRect(cr, 36, 2, 28, 16, 3);
+    outlined(cr, hex(0x2b2b3b), lw);
+    roundedRect(cr, 28, 15, 44, 6, 3);
+    outlined(cr, hex(0x2b2b3b), lw);
+    roundedRect(cr, 36, 11, 28, 4, 1);
+    fill(cr, hex(0xffd23f));
 }
 
 void bow(cairo_t* cr, double lw) {
     for (int side = -1; side <= 1; side += 2) {
-        cairo_new_path(cr); cairo_move_to(cr, 50, 14); cairo_line_to(cr, 50 + side * 16, 4); cairo_line_to(cr, 50 + side * 16, 24);
-        cairo_close_path(cr); outlined(cr, hex(0xffd23f), lw);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 50, 14);
+        cairo_line_to(cr, 50 + side * 16, 4);
+        cairo_line_to(cr, 50 + side * 16, 24);
+        cairo_close_path(cr);
+        outlined(cr, hex(0xffd23f), lw);
     }
-    circle(cr, 50, 14, 5); outlined(cr, hex(0xffb000), lw);
+    circle(cr, 50, 14, 5);
+    outlined(cr, hex(0xffb000), lw);
 }
 
 }  // namespace
@@ -613,23 +729,34 @@ void miniPopIt(cairo_t* cr, double cx, double cy, double w, double h) {
 
 void miniGameIcon(cairo_t* cr, int game, double cx, double cy, double s) {
     if (game == 1) {  // bubble tangram: clusters of bubbles
-        static const double offsets[7][2] = {{0, 0}, {1, 0}, {0.5, -0.87}, {-0.5, -0.87}, {-1, 0}, {-0.5, 0.87}, {0.5, 0.87}};
+        static const double offsets[7][2] = {{0, 0},  {1, 0},       {0.5, -0.87}, {-0.5, -0.87},
+                                             {-1, 0}, {-0.5, 0.87}, {0.5, 0.87}};
         static const int colours[7] = {5, 1, 1, 3, 3, 4, 4};
         for (int i = 0; i < 7; ++i)
-            disc(cr, cx + offsets[i][0] * s * 0.28, cy + offsets[i][1] * s * 0.28, s * 0.15, bubbleColor(colours[i]), 1.5);
+            disc(cr, cx + offsets[i][0] * s * 0.28, cy + offsets[i][1] * s * 0.28, s * 0.15, bubbleColor(colours[i]),
+                 1.5);
     } else if (game == 2) {  // hexa sort: a stack of hexagons
         static const uint32_t colours[3] = {0x3b9cf0, 0xf469b5, 0xffd83a};
         for (int i = 0; i < 3; ++i) {
             double y = cy + s * 0.22 - i * s * 0.17;
-            cairo_save(cr); cairo_translate(cr, cx, y); cairo_scale(cr, 1.0, 0.55);
-            polygon(cr, 0, 0, s * 0.36, 6, M_PI / 6); cairo_restore(cr);
-            fillPreserve(cr, hex(colours[i])); stroke(cr, shade(hex(colours[i]), -0.45), 2);
+            cairo_save(cr);
+            cairo_translate(cr, cx, y);
+            cairo_scale(cr, 1.0, 0.55);
+            polygon(cr, 0, 0, s * 0.36, 6, M_PI / 6);
+            cairo_restore(cr);
+            fillPreserve(cr, hex(colours[i]));
+            stroke(cr, shade(hex(colours[i]), -0.45), 2);
         }
     } else {  // wood block: sliding blocks on a board
         roundedRect(cr, cx - s * 0.4, cy - s * 0.4, s * 0.8, s * 0.8, s * 0.08);
         fill(cr, hex(0x8a5a2e));
-        struct B { double x, y, w, h; uint32_t c; };
-        const B blocks[3] = {{-0.34, -0.34, 0.44, 0.2, 0xe8484f}, {0.14, -0.34, 0.2, 0.44, 0x3a8ee6}, {-0.34, 0.0, 0.44, 0.32, 0x3fbf4a}};
+        struct B {
+            double x, y, w, h;
+            uint32_t c;
+        };
+        const B blocks[3] = {{-0.34, -0.34, 0.44, 0.2, 0xe8484f},
+                             {0.14, -0.34, 0.2, 0.44, 0x3a8ee6},
+                             {-0.34, 0.0, 0.44, 0.32, 0x3fbf4a}};
         for (const B& b : blocks) {
             roundedRect(cr, cx + b.x * s, cy + b.y * s, b.w * s, b.h * s, s * 0.05);
             fillVertical(cr, cy + b.y * s, cy + (b.y + b.h) * s, shade(hex(b.c), 0.25), hex(b.c));

@@ -111,7 +111,8 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
         double a = rotation - M_PI / 2 + i * M_PI / points;
         double r = (i % 2 == 0) ? outer : inner;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -131,7 +132,8 @@ void polygon(cairo_t* cr, double cx, double cy, double r, int sides, double rota
     for (int i = 0; i < sides; ++i) {
         double a = rotation - M_PI / 2 + i * 2 * M_PI / sides;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -159,7 +161,8 @@ void fillVertical(cairo_t* cr, double y0, double y1, const Rgba& top, const Rgba
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
     cairo_set_source(cr, p);
-    if (preserve) cairo_fill_preserve(cr); else cairo_fill(cr);
+    if (preserve) cairo_fill_preserve(cr);
+    else cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
 
@@ -168,7 +171,8 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r, const Rgba& inner, 
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
     cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
     cairo_set_source(cr, p);
-    if (preserve) cairo_fill_preserve(cr); else cairo_fill(cr);
+    if (preserve) cairo_fill_preserve(cr);
+    else cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
 

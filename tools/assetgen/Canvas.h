@@ -57,7 +57,8 @@ void stroke(cairo_t* cr, const Rgba& c, double width);
 /// Fills the current path with a vertical gradient from top to bottom.
 void fillVertical(cairo_t* cr, double y0, double y1, const Rgba& top, const Rgba& bottom, bool preserve = false);
 /// Fills the current path with a radial gradient (centre colour to edge colour).
-void fillRadial(cairo_t* cr, double cx, double cy, double r, const Rgba& inner, const Rgba& outer, bool preserve = false);
+void fillRadial(cairo_t* cr, double cx, double cy, double r, const Rgba& inner, const Rgba& outer,
+                bool preserve = false);
 
 /// A glossy rounded panel: soft drop shadow, body gradient, darker rim and a
 /// light highlight band. The standard look of buttons and panels.

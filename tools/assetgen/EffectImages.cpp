@@ -9,7 +9,8 @@ namespace assetgen {
 
 void addEffectImages(JobList& jobs) {
     // Small enough that ten of them fit apart in the trader's 460 x 100 band.
-    addImage(jobs, "coin_partical.png", 34, 34, [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
+    addImage(jobs, "coin_partical.png", 34, 34,
+             [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
 
     addImage(jobs, "particle_default.png", 64, 64, [](cairo_t* cr, int w, int h) {
         circle(cr, w / 2.0, h / 2.0, w / 2.0);

@@ -48,7 +48,8 @@ void addFont(JobList& jobs, const std::string& name, const std::string& licenceN
 
 void addFontFiles(JobList& jobs, const Inputs& inputs) {
     addFont(jobs, "Jellee-Roman.ttf", "Jellee-Roman-COPYRIGHT.txt", inputs.displayFont, inputs.displayFontCopyright);
-    addFont(jobs, "PoetsenOne-Regular.ttf", "PoetsenOne-Regular-COPYRIGHT.txt", inputs.hexaFont, inputs.hexaFontCopyright);
+    addFont(jobs, "PoetsenOne-Regular.ttf", "PoetsenOne-Regular-COPYRIGHT.txt", inputs.hexaFont,
+            inputs.hexaFontCopyright);
     addFont(jobs, "LILITAONE-REGQEV.TTF", "LILITAONE-REGQEV-COPYRIGHT.txt", inputs.woodFont, inputs.woodFontCopyright);
 }
 

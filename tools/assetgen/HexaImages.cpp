@@ -22,7 +22,8 @@ void hexagon(cairo_t* cr, double cx, double cy, double r, double q = 0.82) {
     for (int i = 0; i < 6; ++i) {
         double a = i * M_PI / 3;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a) * q;
-        if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -220,9 +221,8 @@ void addHexaImages(JobList& jobs) {
             panel(cr, 4, 4, w - 8, h - 8, 30, hex(kToolColours[t]), 5);
             toolIcon(cr, t, w / 2.0, h * 0.45, 64);
         });
-        addImage(jobs, "HexaSort_BoostPop" + std::to_string(t) + ".png", 500, 560, [t](cairo_t* cr, int w, int h) {
-            hexaPopup(cr, w, h, kToolNames[t], hex(kToolColours[t]));
-        });
+        addImage(jobs, "HexaSort_BoostPop" + std::to_string(t) + ".png", 500, 560,
+                 [t](cairo_t* cr, int w, int h) { hexaPopup(cr, w, h, kToolNames[t], hex(kToolColours[t])); });
         addImage(jobs, "HexaSort_BoostPopOb" + std::to_string(t) + ".png", 140, 140, [t](cairo_t* cr, int w, int h) {
             panel(cr, 4, 4, w - 8, h - 8, 34, hex(kToolColours[t]), 5);
             toolIcon(cr, t, w / 2.0, h * 0.45, 80);
@@ -273,17 +273,24 @@ void addHexaImages(JobList& jobs) {
         word(cr, "Watch a video", w / 2.0, 380, 34, w * 0.8, hex(0x5a2a9a), hex(0, 0));
         word(cr, "to open this cell", w / 2.0, 422, 34, w * 0.8, hex(0x5a2a9a), hex(0, 0));
     });
-    addImage(jobs, "HexaSort_UnlockBtn.png", 270, 90, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "UNLOCK", true); });
+    addImage(jobs, "HexaSort_UnlockBtn.png", 270, 90,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "UNLOCK", true); });
     // Settings: toggles at y 360, rate at 210, home at 90, close at (510, 560).
-    addImage(jobs, "HexaSort_SetPopB.png", 560, 610, [](cairo_t* cr, int w, int h) { hexaPopup(cr, w, h, "SETTINGS", pal::kBlue); });
+    addImage(jobs, "HexaSort_SetPopB.png", 560, 610,
+             [](cairo_t* cr, int w, int h) { hexaPopup(cr, w, h, "SETTINGS", pal::kBlue); });
     for (bool on : {true, false}) {
         const char* suffix = on ? "On.png" : "Off.png";
-        addImage(jobs, std::string("HexaSort_SetSnd") + suffix, 124, 124, [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 0, on); });
-        addImage(jobs, std::string("HexaSort_SetMsc") + suffix, 124, 124, [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 1, on); });
-        addImage(jobs, std::string("HexaSort_SetHep") + suffix, 124, 124, [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 2, on); });
+        addImage(jobs, std::string("HexaSort_SetSnd") + suffix, 124, 124,
+                 [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 0, on); });
+        addImage(jobs, std::string("HexaSort_SetMsc") + suffix, 124, 124,
+                 [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 1, on); });
+        addImage(jobs, std::string("HexaSort_SetHep") + suffix, 124, 124,
+                 [on](cairo_t* cr, int w, int h) { toggle(cr, w, h, 2, on); });
     }
-    addImage(jobs, "HexaSort_SetPopRateUs.png", 300, 96, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPink, "RATE US", false); });
-    addImage(jobs, "HexaSort_SetPopHome.png", 300, 96, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "HOME", false); });
+    addImage(jobs, "HexaSort_SetPopRateUs.png", 300, 96,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPink, "RATE US", false); });
+    addImage(jobs, "HexaSort_SetPopHome.png", 300, 96,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "HOME", false); });
     // Level complete.
     addImage(jobs, "HexaSort_LvlCompB.png", 560, 660, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 6, 6, w - 12, h - 12, 50);
@@ -307,23 +314,31 @@ void addHexaImages(JobList& jobs) {
         }
     });
     // The reward text starts at (105, 0.55 h), right of the coin.
-    addImage(jobs, "HexaSort_LvlCompCoin.png", 90, 90, [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 3); });
-    addImage(jobs, "HexaSort_LvlCompGetCoin.png", 320, 100, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "x2 COINS", true); });
-    addImage(jobs, "HexaSort_LvlCompContinue.png", 320, 100, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
+    addImage(jobs, "HexaSort_LvlCompCoin.png", 90, 90,
+             [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 3); });
+    addImage(jobs, "HexaSort_LvlCompGetCoin.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "x2 COINS", true); });
+    addImage(jobs, "HexaSort_LvlCompContinue.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
     // Failed: art at (0.5 w, 450) anchored near its bottom, texts at 375 and 270, buttons at 200 and 85.
-    addImage(jobs, "HexaSort_FailedPop.png", 540, 640, [](cairo_t* cr, int w, int h) { hexaPopup(cr, w, h, "OUT OF MOVES", pal::kRed); });
+    addImage(jobs, "HexaSort_FailedPop.png", 540, 640,
+             [](cairo_t* cr, int w, int h) { hexaPopup(cr, w, h, "OUT OF MOVES", pal::kRed); });
     addImage(jobs, "HexaSort_FailedPopOb0.png", 180, 130, [](cairo_t* cr, int w, int h) {
-        for (int i = 0; i < 4; ++i) slab(cr, w / 2.0, h - 30 - i * 16, 60, 10, tileColour(i * 3), shade(tileColour(i * 3), -0.4));
+        for (int i = 0; i < 4; ++i)
+            slab(cr, w / 2.0, h - 30 - i * 16, 60, 10, tileColour(i * 3), shade(tileColour(i * 3), -0.4));
         face(cr, w / 2.0, h - 84, 24, false);
     });
-    addImage(jobs, "HexaSort_FailedPopContinue.png", 320, 96, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", true); });
-    addImage(jobs, "HexaSort_FailedPopReplay.png", 320, 96, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "REPLAY", false); });
+    addImage(jobs, "HexaSort_FailedPopContinue.png", 320, 96,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", true); });
+    addImage(jobs, "HexaSort_FailedPopReplay.png", 320, 96,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "REPLAY", false); });
     // Boost: close at (480, 515), art at (0.5 w, 370), plus at (380, 365), text at 205, button at 80.
     addImage(jobs, "HexaSort_BoostPopObAdd.png", 56, 56, [](cairo_t* cr, int w, int h) {
         disc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, pal::kGreen, 2);
         iconPlus(cr, w / 2.0, h / 2.0, 36, pal::kWhite);
     });
-    addImage(jobs, "HexaSort_BoostPopWatchAd.png", 300, 90, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "WATCH", true); });
+    addImage(jobs, "HexaSort_BoostPopWatchAd.png", 300, 90,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "WATCH", true); });
     // It opens over the unlock, boost or failed popup (centred 600 up, 640 on
     // tall phones): 560 x 740 hides each of them whole, close button included.
     addImage(jobs, "HexaSort_NoNetworkPop.png", 560, 740, [](cairo_t* cr, int w, int h) {
@@ -332,7 +347,8 @@ void addHexaImages(JobList& jobs) {
         word(cr, "Check your connection", w / 2.0, 440, 34, w * 0.8, hex(0x55595f), hex(0, 0));
         word(cr, "and try again.", w / 2.0, 484, 34, w * 0.8, hex(0x55595f), hex(0, 0));
     });
-    addImage(jobs, "HexaSort_NoNetworkBtn.png", 200, 84, [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "OK", false); });
+    addImage(jobs, "HexaSort_NoNetworkBtn.png", 200, 84,
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "OK", false); });
     // The hammer turns about its handle's end, at (0.2, 0.19) from the lower-left corner.
     addImage(jobs, "HexaSort_HammerUse.png", 130, 130, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
@@ -345,8 +361,10 @@ void addHexaImages(JobList& jobs) {
         cairo_restore(cr);
     });
     // The tutorial hand is placed by its fingertip, at (0.4, 0.9) from the lower-left corner.
-    addImage(jobs, "HandInd1.png", 100, 130, [](cairo_t* cr, int w, int h) { handUp(cr, 0.4 * w - 25, 0.1 * h - 8, 52, 120); });
-    addImage(jobs, "Level_Screen_Effts_Coin.png", 48, 48, [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
+    addImage(jobs, "HandInd1.png", 100, 130,
+             [](cairo_t* cr, int w, int h) { handUp(cr, 0.4 * w - 25, 0.1 * h - 8, 52, 120); });
+    addImage(jobs, "Level_Screen_Effts_Coin.png", 48, 48,
+             [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
     // Texture of the colour trails: a soft white stroke.
     addImage(jobs, "CloseNormal.png", 32, 32, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);

@@ -10,13 +10,13 @@ namespace assetgen {
 
 /// Where the inputs of the generator live (font files and their licences).
 struct Inputs {
-    std::string displayFont;    // the rounded bold face used by the hub, trading and pop-it screens
+    std::string displayFont;  // the rounded bold face used by the hub, trading and pop-it screens
     std::string displayFontCopyright;
-    std::string hexaFont;       // the face of the hexa-sort game
+    std::string hexaFont;  // the face of the hexa-sort game
     std::string hexaFontCopyright;
-    std::string woodFont;       // the face of the wood-block game
+    std::string woodFont;  // the face of the wood-block game
     std::string woodFontCopyright;
-    std::string popitPositions; // optional authored bubble positions ("" = none)
+    std::string popitPositions;  // optional authored bubble positions ("" = none)
 };
 
 /// Writes one file at the given full path; false on failure.

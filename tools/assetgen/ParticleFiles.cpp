@@ -43,7 +43,9 @@ std::string toPlist(const ParticleDef& d) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n";
-    auto real = [&s](const char* key, double v) { s += "\t<key>" + std::string(key) + "</key>\n\t<real>" + number(v) + "</real>\n"; };
+    auto real = [&s](const char* key, double v) {
+        s += "\t<key>" + std::string(key) + "</key>\n\t<real>" + number(v) + "</real>\n";
+    };
     auto colour = [&s](const char* key, const Colour& c) {
         s += "\t<key>" + std::string(key) + "</key>\n\t<array>\n";
         for (double v : c) s += "\t\t<real>" + number(v) + "</real>\n";
@@ -93,159 +95,232 @@ void addParticle(JobList& jobs, const std::string& name, const ParticleDef& def)
 }  // namespace
 
 void addParticleFiles(JobList& jobs) {
-    {   // Confetti over the whole screen behind the result overlays.
+    {  // Confetti over the whole screen behind the result overlays.
         ParticleDef d;
         d.maxParticles = 160;
         d.duration = 0.4;
         d.emissionRate = 400;
-        d.life = 2.6; d.lifeVariance = 0.6;
-        d.speed = 520; d.speedVariance = 180;
-        d.angle = 90; d.angleVariance = 55;
+        d.life = 2.6;
+        d.lifeVariance = 0.6;
+        d.speed = 520;
+        d.speedVariance = 180;
+        d.angle = 90;
+        d.angleVariance = 55;
         d.gravityY = -420;
-        d.positionVarianceX = 320; d.positionVarianceY = 60;
-        d.startColor = {0.6, 0.6, 0.6, 1}; d.startColorVariance = {0.4, 0.4, 0.4, 0};
-        d.endColor = {0.6, 0.6, 0.6, 0}; d.endColorVariance = {0.4, 0.4, 0.4, 0};
-        d.startSize = 26; d.startSizeVariance = 8; d.endSize = 20;
-        d.startSpinVariance = 180; d.endSpin = 360; d.endSpinVariance = 360;
+        d.positionVarianceX = 320;
+        d.positionVarianceY = 60;
+        d.startColor = {0.6, 0.6, 0.6, 1};
+        d.startColorVariance = {0.4, 0.4, 0.4, 0};
+        d.endColor = {0.6, 0.6, 0.6, 0};
+        d.endColorVariance = {0.4, 0.4, 0.4, 0};
+        d.startSize = 26;
+        d.startSizeVariance = 8;
+        d.endSize = 20;
+        d.startSpinVariance = 180;
+        d.endSpin = 360;
+        d.endSpinVariance = 360;
         d.texture = "particle_confetti.png";
         addParticle(jobs, "full_particle.plist", d);
     }
-    {   // Golden stars where a toy lands on the table.
+    {  // Golden stars where a toy lands on the table.
         ParticleDef d;
         d.maxParticles = 28;
         d.duration = 0.12;
         d.emissionRate = 240;
-        d.life = 0.6; d.lifeVariance = 0.2;
-        d.speed = 170; d.speedVariance = 60;
-        d.angle = 90; d.angleVariance = 180;
-        d.startColor = {1, 0.9, 0.3, 1}; d.startColorVariance = {0, 0.1, 0.2, 0};
+        d.life = 0.6;
+        d.lifeVariance = 0.2;
+        d.speed = 170;
+        d.speedVariance = 60;
+        d.angle = 90;
+        d.angleVariance = 180;
+        d.startColor = {1, 0.9, 0.3, 1};
+        d.startColorVariance = {0, 0.1, 0.2, 0};
         d.endColor = {1, 1, 1, 0};
-        d.startSize = 34; d.startSizeVariance = 10; d.endSize = 8;
-        d.startSpinVariance = 90; d.endSpin = 180;
+        d.startSize = 34;
+        d.startSizeVariance = 10;
+        d.endSize = 8;
+        d.startSpinVariance = 90;
+        d.endSpin = 180;
         d.texture = "particle_star.png";
         d.additive = true;
         addParticle(jobs, "pzl_star_particle.plist", d);
     }
-    {   // Sparks and flame of a rocket block.
+    {  // Sparks and flame of a rocket block.
         ParticleDef d;
         d.maxParticles = 90;
         d.duration = 0.3;
         d.emissionRate = 300;
-        d.life = 0.8; d.lifeVariance = 0.25;
-        d.speed = 320; d.speedVariance = 120;
-        d.angle = 90; d.angleVariance = 180;
+        d.life = 0.8;
+        d.lifeVariance = 0.25;
+        d.speed = 320;
+        d.speedVariance = 120;
+        d.angle = 90;
+        d.angleVariance = 180;
         d.radialAccel = -120;
-        d.startColor = {1, 0.62, 0.15, 1}; d.startColorVariance = {0, 0.2, 0.1, 0};
+        d.startColor = {1, 0.62, 0.15, 1};
+        d.startColorVariance = {0, 0.2, 0.1, 0};
         d.endColor = {1, 0.2, 0.05, 0};
-        d.startSize = 40; d.startSizeVariance = 12; d.endSize = 6;
+        d.startSize = 40;
+        d.startSizeVariance = 12;
+        d.endSize = 6;
         d.texture = "particle_spark.png";
         d.additive = true;
         addParticle(jobs, "Rocket_Block_Parti.plist", d);
     }
-    {   // A coloured spray; the game overwrites both colours and keeps the variances.
+    {  // A coloured spray; the game overwrites both colours and keeps the variances.
         ParticleDef d;
         d.maxParticles = 60;
         d.duration = 0.15;
         d.emissionRate = 400;
-        d.life = 0.7; d.lifeVariance = 0.2;
-        d.speed = 260; d.speedVariance = 90;
-        d.angle = 90; d.angleVariance = 28;
+        d.life = 0.7;
+        d.lifeVariance = 0.2;
+        d.speed = 260;
+        d.speedVariance = 90;
+        d.angle = 90;
+        d.angleVariance = 28;
         d.positionVarianceX = 40;
-        d.startColor = {1, 1, 1, 1}; d.startColorVariance = {0.08, 0.08, 0.08, 0};
-        d.endColor = {1, 1, 1, 1}; d.endColorVariance = {0.08, 0.08, 0.08, 0.2};
-        d.startSize = 44; d.startSizeVariance = 12; d.endSize = 10;
+        d.startColor = {1, 1, 1, 1};
+        d.startColorVariance = {0.08, 0.08, 0.08, 0};
+        d.endColor = {1, 1, 1, 1};
+        d.endColorVariance = {0.08, 0.08, 0.08, 0.2};
+        d.startSize = 44;
+        d.startSizeVariance = 12;
+        d.endSize = 10;
         addParticle(jobs, "Color_Partical.plist", d);
     }
-    {   // Broken chain links falling apart.
+    {  // Broken chain links falling apart.
         ParticleDef d;
         d.maxParticles = 18;
         d.duration = 0.1;
         d.emissionRate = 180;
-        d.life = 1.0; d.lifeVariance = 0.3;
-        d.speed = 220; d.speedVariance = 80;
-        d.angle = 90; d.angleVariance = 180;
+        d.life = 1.0;
+        d.lifeVariance = 0.3;
+        d.speed = 220;
+        d.speedVariance = 80;
+        d.angle = 90;
+        d.angleVariance = 180;
         d.gravityY = -650;
-        d.startColor = {0.78, 0.8, 0.85, 1}; d.startColorVariance = {0.1, 0.1, 0.1, 0};
+        d.startColor = {0.78, 0.8, 0.85, 1};
+        d.startColorVariance = {0.1, 0.1, 0.1, 0};
         d.endColor = {0.6, 0.62, 0.68, 0};
-        d.startSize = 36; d.startSizeVariance = 8; d.endSize = 30;
-        d.startSpinVariance = 180; d.endSpin = 270; d.endSpinVariance = 180;
+        d.startSize = 36;
+        d.startSizeVariance = 8;
+        d.endSize = 30;
+        d.startSpinVariance = 180;
+        d.endSpin = 270;
+        d.endSpinVariance = 180;
         d.texture = "particle_chain.png";
         addParticle(jobs, "Chain_Partical.plist", d);
     }
-    {   // Shards of a stack the hammer breaks.
+    {  // Shards of a stack the hammer breaks.
         ParticleDef d;
         d.maxParticles = 40;
         d.duration = 0.12;
         d.emissionRate = 330;
-        d.life = 0.7; d.lifeVariance = 0.2;
-        d.speed = 260; d.speedVariance = 90;
-        d.angle = 90; d.angleVariance = 180;
+        d.life = 0.7;
+        d.lifeVariance = 0.2;
+        d.speed = 260;
+        d.speedVariance = 90;
+        d.angle = 90;
+        d.angleVariance = 180;
         d.gravityY = -500;
-        d.startColor = {1, 0.95, 0.8, 1}; d.startColorVariance = {0, 0.05, 0.2, 0};
+        d.startColor = {1, 0.95, 0.8, 1};
+        d.startColorVariance = {0, 0.05, 0.2, 0};
         d.endColor = {1, 1, 1, 0};
-        d.startSize = 26; d.startSizeVariance = 8; d.endSize = 10;
-        d.startSpinVariance = 180; d.endSpin = 360;
+        d.startSize = 26;
+        d.startSizeVariance = 8;
+        d.endSize = 10;
+        d.startSpinVariance = 180;
+        d.endSpin = 360;
         d.texture = "particle_star.png";
         addParticle(jobs, "HexaSort_HammerBreakPar.plist", d);
     }
-    {   // Confetti falling from the top at a won level (the game may make it endless).
+    {  // Confetti falling from the top at a won level (the game may make it endless).
         ParticleDef d;
         d.maxParticles = 120;
         d.duration = 2.0;
         d.emissionRate = 60;
-        d.life = 4; d.lifeVariance = 1;
-        d.speed = 80; d.speedVariance = 40;
-        d.angle = 270; d.angleVariance = 20;
+        d.life = 4;
+        d.lifeVariance = 1;
+        d.speed = 80;
+        d.speedVariance = 40;
+        d.angle = 270;
+        d.angleVariance = 20;
         d.gravityY = -60;
         d.positionVarianceX = 340;
-        d.startColor = {0.6, 0.6, 0.6, 1}; d.startColorVariance = {0.4, 0.4, 0.4, 0};
-        d.endColor = {0.6, 0.6, 0.6, 0.8}; d.endColorVariance = {0.4, 0.4, 0.4, 0};
-        d.startSize = 24; d.startSizeVariance = 8; d.endSize = 20;
-        d.startSpinVariance = 180; d.endSpin = 540; d.endSpinVariance = 360;
+        d.startColor = {0.6, 0.6, 0.6, 1};
+        d.startColorVariance = {0.4, 0.4, 0.4, 0};
+        d.endColor = {0.6, 0.6, 0.6, 0.8};
+        d.endColorVariance = {0.4, 0.4, 0.4, 0};
+        d.startSize = 24;
+        d.startSizeVariance = 8;
+        d.endSize = 20;
+        d.startSpinVariance = 180;
+        d.endSpin = 540;
+        d.endSpinVariance = 360;
         d.texture = "particle_confetti.png";
         addParticle(jobs, "HexaSort_LvlCompConfettiPar.plist", d);
     }
-    {   // A splash where a run of tiles is collected.
+    {  // A splash where a run of tiles is collected.
         ParticleDef d;
         d.maxParticles = 30;
         d.duration = 0.15;
         d.emissionRate = 200;
-        d.life = 0.5; d.lifeVariance = 0.15;
-        d.speed = 150; d.speedVariance = 50;
-        d.angle = 90; d.angleVariance = 60;
+        d.life = 0.5;
+        d.lifeVariance = 0.15;
+        d.speed = 150;
+        d.speedVariance = 50;
+        d.angle = 90;
+        d.angleVariance = 60;
         d.gravityY = -300;
-        d.startColor = {1, 1, 1, 1}; d.endColor = {1, 1, 1, 0};
-        d.startSize = 22; d.startSizeVariance = 6; d.endSize = 6;
+        d.startColor = {1, 1, 1, 1};
+        d.endColor = {1, 1, 1, 0};
+        d.startSize = 22;
+        d.startSizeVariance = 6;
+        d.endSize = 6;
         d.additive = true;
         addParticle(jobs, "HexaSort_bucketParticles.plist", d);
     }
-    {   // Fireworks in the lower corners at a won level.
+    {  // Fireworks in the lower corners at a won level.
         ParticleDef d;
         d.maxParticles = 80;
         d.duration = 0.8;
         d.emissionRate = 100;
-        d.life = 1.4; d.lifeVariance = 0.4;
-        d.speed = 380; d.speedVariance = 120;
-        d.angle = 70; d.angleVariance = 20;
+        d.life = 1.4;
+        d.lifeVariance = 0.4;
+        d.speed = 380;
+        d.speedVariance = 120;
+        d.angle = 70;
+        d.angleVariance = 20;
         d.gravityY = -350;
-        d.startColor = {1, 0.7, 0.3, 1}; d.startColorVariance = {0, 0.3, 0.5, 0};
-        d.endColor = {1, 0.3, 0.6, 0}; d.endColorVariance = {0, 0.3, 0.3, 0};
-        d.startSize = 30; d.startSizeVariance = 10; d.endSize = 6;
+        d.startColor = {1, 0.7, 0.3, 1};
+        d.startColorVariance = {0, 0.3, 0.5, 0};
+        d.endColor = {1, 0.3, 0.6, 0};
+        d.endColorVariance = {0, 0.3, 0.3, 0};
+        d.startSize = 30;
+        d.startSizeVariance = 10;
+        d.endSize = 6;
         d.texture = "particle_spark.png";
         d.additive = true;
         addParticle(jobs, "HexaSort_lihua.plist", d);
     }
-    {   // The white flash of a bomb block.
+    {  // The white flash of a bomb block.
         ParticleDef d;
         d.maxParticles = 70;
         d.duration = 0.2;
         d.emissionRate = 350;
-        d.life = 0.6; d.lifeVariance = 0.2;
-        d.speed = 300; d.speedVariance = 100;
-        d.angle = 90; d.angleVariance = 180;
-        d.startColor = {1, 1, 1, 1}; d.startColorVariance = {0, 0, 0, 0};
+        d.life = 0.6;
+        d.lifeVariance = 0.2;
+        d.speed = 300;
+        d.speedVariance = 100;
+        d.angle = 90;
+        d.angleVariance = 180;
+        d.startColor = {1, 1, 1, 1};
+        d.startColorVariance = {0, 0, 0, 0};
         d.endColor = {1, 1, 1, 0};
-        d.startSize = 48; d.startSizeVariance = 16; d.endSize = 12;
+        d.startSize = 48;
+        d.startSizeVariance = 16;
+        d.endSize = 12;
         d.additive = true;
         addParticle(jobs, "Bomb_whitePar_New.plist", d);
     }

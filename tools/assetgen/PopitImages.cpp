@@ -61,7 +61,8 @@ std::shared_ptr<const Positions> readPositions(const std::string& path) {
         std::istringstream fields(line);
         int level, index;
         double x, y;
-        if (fields >> level >> index >> x >> y && level >= 0 && level < kPopitBoardCount) authored[level].push_back({x, y});
+        if (fields >> level >> index >> x >> y && level >= 0 && level < kPopitBoardCount)
+            authored[level].push_back({x, y});
     }
     // The layouts the table fixes stay; the file fills in the others.
     for (auto& [level, bubbles] : authored) {
@@ -92,8 +93,8 @@ int keyColour(const std::string& key) {
 enum class BubbleShape { Round, Heart, Square, Hexagon, Star, Flower };
 
 BubbleShape shapeOfSet(int set) {
-    static const BubbleShape shapes[6] = {BubbleShape::Round, BubbleShape::Heart, BubbleShape::Square,
-                                          BubbleShape::Hexagon, BubbleShape::Star, BubbleShape::Flower};
+    static const BubbleShape shapes[6] = {BubbleShape::Round,   BubbleShape::Heart, BubbleShape::Square,
+                                          BubbleShape::Hexagon, BubbleShape::Star,  BubbleShape::Flower};
     if (set == 1) return BubbleShape::Round;
     return shapes[set % 6];
 }
@@ -171,7 +172,8 @@ void trayShape(cairo_t* cr, const std::vector<Point>& pixels, double radius) {
 }
 
 // Paints the tray shape in one colour (or pattern) without darker overlaps.
-void paintTray(cairo_t* cr, const std::vector<Point>& pixels, double radius, double dy, cairo_pattern_t* source, double alpha) {
+void paintTray(cairo_t* cr, const std::vector<Point>& pixels, double radius, double dy, cairo_pattern_t* source,
+               double alpha) {
     cairo_push_group(cr);
     cairo_translate(cr, 0, dy);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -240,7 +242,8 @@ void drawThumbnail(cairo_t* cr, int w, int h, const PopitBoard& board, const std
         drawBoard(cr, kBoardSize, kBoardSize, board, bubbles);
         for (size_t i = 0; i < keys.size(); ++i) {
             const Point& p = (*bubbles)[i];
-            circle(cr, p.x - kBoardCentreX + kBoardSize / 2.0, kBoardSize / 2.0 - (p.y - kBoardCentreY), kBubbleSize / 2.0);
+            circle(cr, p.x - kBoardCentreX + kBoardSize / 2.0, kBoardSize / 2.0 - (p.y - kBoardCentreY),
+                   kBubbleSize / 2.0);
             fill(cr, bubbleColor(keyColour(keys[i])));
         }
         cairo_restore(cr);
@@ -311,7 +314,9 @@ void addPopitImages(JobList& jobs, const Inputs& inputs) {
     for (const std::string& key : keys) {
         for (bool popped : {false, true}) {
             addImage(jobs, (popped ? "tap_" : "") + key + ".png", kBubbleSize, kBubbleSize,
-                     [key, popped](cairo_t* cr, int w, int h) { drawBubble(cr, key, popped, w / 2.0, h / 2.0, w / 2.0 - 4); });
+                     [key, popped](cairo_t* cr, int w, int h) {
+                         drawBubble(cr, key, popped, w / 2.0, h / 2.0, w / 2.0 - 4);
+                     });
         }
     }
     for (int frame = 1; frame <= 3; ++frame) {
@@ -332,7 +337,8 @@ void addPopitImages(JobList& jobs, const Inputs& inputs) {
         disc(cr, w - 20, 20, 16, pal::kGreen, 2);
         iconCheck(cr, w - 20, 18, 22, pal::kWhite);
     });
-    addImage(jobs, "p_obj_icon_2.png", 60, 60, [](cairo_t* cr, int w, int h) { miniPopIt(cr, w / 2.0, h / 2.0, 56, 46); });
+    addImage(jobs, "p_obj_icon_2.png", 60, 60,
+             [](cairo_t* cr, int w, int h) { miniPopIt(cr, w / 2.0, h / 2.0, 56, 46); });
 }
 
 }  // namespace assetgen

@@ -43,9 +43,8 @@ void addSplashAndHub(JobList& jobs) {
         for (int i = 0; i < 4; ++i) toy(cr, 84 + i * 160, h * 0.56, 120, i, i * 3);
         word(cr, "loading...", w / 2.0, h * 0.70, 34, w * 0.5, pal::kWhite, hex(0x4b2a8a, 0.7));
     });
-    addImage(jobs, "bg_1.png", 768, 1344, [](cairo_t* cr, int w, int h) {
-        playfulBackground(cr, w, h, hex(0x58c6ff), hex(0x8fe3a6), "hub");
-    });
+    addImage(jobs, "bg_1.png", 768, 1344,
+             [](cairo_t* cr, int w, int h) { playfulBackground(cr, w, h, hex(0x58c6ff), hex(0x8fe3a6), "hub"); });
     // The board spans the screen but for 10 units a side, so that its rim
     // lies outside the game tiles (the tangram tile reaches x 28) and the
     // pop-it entry's card (x 622..724). The toys stand on a shelf.
@@ -89,7 +88,11 @@ void addSplashAndHub(JobList& jobs) {
         miniPopIt(cr, cx, h * 0.40, cw * 0.76, h * 0.46);
         word(cr, "POP IT", cx, h * 0.80, 30, cw * 0.86, pal::kWhite, hex(0x3f1a73));
     });
-    struct Toggle { const char* name; bool sound; bool on; };
+    struct Toggle {
+        const char* name;
+        bool sound;
+        bool on;
+    };
     for (Toggle t : {Toggle{"ms_sound_on_button.png", true, true}, Toggle{"ms_sound_off_button.png", true, false},
                      Toggle{"ms_music_on_button.png", false, true}, Toggle{"ms_music_off_button.png", false, false}}) {
         addImage(jobs, t.name, 112, 112, [t](cairo_t* cr, int w, int h) {
@@ -117,7 +120,8 @@ void addSplashAndHub(JobList& jobs) {
             roundedRect(cr, 16, 16, w - 32, h * 0.6, 20);
             fill(cr, hex(0xffffff, 0.85));
             miniGameIcon(cr, g, w / 2.0, 16 + h * 0.3, h * 0.5);
-            word(cr, kMiniNames[g - 1], w / 2.0, h * 0.82, 24, w * 0.84, pal::kWhite, shade(hex(kMiniColours[g - 1]), -0.6));
+            word(cr, kMiniNames[g - 1], w / 2.0, h * 0.82, 24, w * 0.84, pal::kWhite,
+                 shade(hex(kMiniColours[g - 1]), -0.6));
         });
     }
 }
@@ -157,12 +161,13 @@ void addSettings(JobList& jobs) {
         });
     }
     for (bool on : {true, false}) {
-        addImage(jobs, on ? "s_vibrate_on_btn.png" : "s_vibrate_off_btn.png", 300, kWideButtonH, [on](cairo_t* cr, int w, int h) {
-            panel(cr, 4, 4, w - 8, h - 8, 30, on ? pal::kTeal : pal::kGrey, 5);
-            iconPhoneBuzz(cr, 48, h * 0.45, 46, pal::kWhite, on);
-            word(cr, on ? "VIBRATE ON" : "VIBRATE OFF", 184, h * 0.45, 30, 170, pal::kWhite,
-                 on ? hex(0x0b5c55) : hex(0x55595f));
-        });
+        addImage(jobs, on ? "s_vibrate_on_btn.png" : "s_vibrate_off_btn.png", 300, kWideButtonH,
+                 [on](cairo_t* cr, int w, int h) {
+                     panel(cr, 4, 4, w - 8, h - 8, 30, on ? pal::kTeal : pal::kGrey, 5);
+                     iconPhoneBuzz(cr, 48, h * 0.45, 46, pal::kWhite, on);
+                     word(cr, on ? "VIBRATE ON" : "VIBRATE OFF", 184, h * 0.45, 30, 170, pal::kWhite,
+                          on ? hex(0x0b5c55) : hex(0x55595f));
+                 });
     }
     addImage(jobs, "s_rateus_btn.png", 300, kWideButtonH, [](cairo_t* cr, int w, int h) {
         panel(cr, 4, 4, w - 8, h - 8, 30, pal::kPink, 5);
@@ -205,9 +210,12 @@ void addRateUs(JobList& jobs) {
         word(cr, "RATE US", w / 2.0, 58, 56, w * 0.6, pal::kWhite, hex(0x8a1f52));
         word(cr, "Do you like the game?", w / 2.0, 160, 32, w * 0.8, hex(0xb2336e), hex(0, 0));
     });
-    addImage(jobs, "rate_btn.png", 210, 90, [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGreen, "RATE"); });
-    addImage(jobs, "later_btn.png", 210, 90, [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGrey, "LATER"); });
-    addImage(jobs, "star_1.png", 100, 100, [](cairo_t* cr, int w, int h) { iconStar(cr, w / 2.0, h / 2.0, 96, pal::kYellow); });
+    addImage(jobs, "rate_btn.png", 210, 90,
+             [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGreen, "RATE"); });
+    addImage(jobs, "later_btn.png", 210, 90,
+             [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kGrey, "LATER"); });
+    addImage(jobs, "star_1.png", 100, 100,
+             [](cairo_t* cr, int w, int h) { iconStar(cr, w / 2.0, h / 2.0, 96, pal::kYellow); });
     addImage(jobs, "star_2.png", 100, 100, [](cairo_t* cr, int w, int h) {
         star(cr, w / 2.0, h / 2.0 + 2, 48, 22, 5);
         fill(cr, hex(0x8a8f98));

@@ -70,7 +70,8 @@ private:
 
 double note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-void addSound(JobList& jobs, const std::string& name, double seconds, std::function<void(Sound&)> synth, int kbps = 96) {
+void addSound(JobList& jobs, const std::string& name, double seconds, std::function<void(Sound&)> synth,
+              int kbps = 96) {
     jobs.push_back({name, [name, seconds, synth, kbps](const std::string& path) {
                         Sound s(seconds, name);
                         synth(s);
@@ -84,8 +85,8 @@ void addSound(JobList& jobs, const std::string& name, double seconds, std::funct
 void backgroundTrack(Sound& s) {
     const double beat = 0.6;
     // Melody in eighths, semitones from A4 (C5 = 3); -100 is a rest.
-    const int melody[32] = {3, 7, 10, 7, 12, 10, 7, 5, 3, 5, 7, -100, 10, 7, 5, 3,
-                            5, 7, 10, 12, 15, 12, 10, 7, 5, 3, 5, 7, 3, -100, -100, -100};
+    const int melody[32] = {3, 7, 10, 7,  12, 10, 7,  5, 3, 5, 7, -100, 10, 7,    5,    3,
+                            5, 7, 10, 12, 15, 12, 10, 7, 5, 3, 5, 7,    3,  -100, -100, -100};
     const int bass[16] = {-21, -21, -14, -14, -16, -16, -9, -9, -19, -19, -12, -12, -14, -14, -21, -21};
     for (int i = 0; i < 32; ++i) {
         if (melody[i] == -100) continue;
@@ -96,7 +97,7 @@ void backgroundTrack(Sound& s) {
     for (int i = 0; i < 16; ++i) {
         double t = i * beat;
         s.tone(t, beat * 0.95, note(bass[i]), note(bass[i]), 0.32, 0.02, 0.35, 0.8);
-        s.noise(t + beat / 2, 0.06, 0.9, 0.9, 0.05, 0.002, 0.015);  // off-beat hat
+        s.noise(t + beat / 2, 0.06, 0.9, 0.9, 0.05, 0.002, 0.015);        // off-beat hat
         if (i % 2 == 0) s.noise(t, 0.09, 0.15, 0.05, 0.22, 0.002, 0.03);  // soft kick
     }
 }
@@ -140,7 +141,7 @@ void addSounds(JobList& jobs) {
         for (int i = 0; i < 5; ++i) s.tone(0.1 + i * 0.07, 0.12, 2200 + i * 180, 2400 + i * 180, 0.08, 0.002, 0.04);
     });
     addSound(jobs, "buy_dressup_coin.mp3", 0.5, [](Sound& s) {
-        s.tone(0, 0.09, note(14), note(14), 0.4, 0.002, 0.05, 0.3);   // B5
+        s.tone(0, 0.09, note(14), note(14), 0.4, 0.002, 0.05, 0.3);     // B5
         s.tone(0.08, 0.42, note(19), note(19), 0.5, 0.002, 0.16, 0.3);  // E6
         s.tone(0.08, 0.42, note(31), note(31), 0.08, 0.002, 0.08);
     });
@@ -191,9 +192,7 @@ void addSounds(JobList& jobs) {
         s.noise(0, 0.08, 0.7, 0.5, 0.3, 0.001, 0.02);
         for (int i = 0; i < 3; ++i) s.tone(0.08 + i * 0.1, 0.3, note(12 + i * 5), note(12 + i * 5), 0.3, 0.003, 0.1);
     });
-    addSound(jobs, "HexaSort_HintGet1.mp3", 0.5, [](Sound& s) {
-        s.tone(0, 0.5, 500, 1400, 0.4, 0.01, 0.2, 0.3);
-    });
+    addSound(jobs, "HexaSort_HintGet1.mp3", 0.5, [](Sound& s) { s.tone(0, 0.5, 500, 1400, 0.4, 0.01, 0.2, 0.3); });
     addSound(jobs, "HexaSort_HintGet2.mp3", 0.6, [](Sound& s) {
         s.tone(0, 0.15, note(15), note(15), 0.4, 0.003, 0.08, 0.4);
         s.tone(0.12, 0.45, note(22), note(22), 0.45, 0.003, 0.18, 0.4);
@@ -205,14 +204,16 @@ void addSounds(JobList& jobs) {
     });
     addSound(jobs, "HexaSort_LevelFailSnd.mp3", 1.3, [](Sound& s) {
         const int tune[4] = {7, 5, 3, -2};
-        for (int i = 0; i < 4; ++i) s.tone(i * 0.25, 0.4, note(tune[i]), note(tune[i] - (i == 3 ? 1 : 0)), 0.35, 0.01, 0.2, 0.7);
+        for (int i = 0; i < 4; ++i)
+            s.tone(i * 0.25, 0.4, note(tune[i]), note(tune[i] - (i == 3 ? 1 : 0)), 0.35, 0.01, 0.2, 0.7);
     });
     addSound(jobs, "HexaSort_SwapSnd.mp3", 0.35, [](Sound& s) {
         s.noise(0, 0.3, 0.05, 0.4, 0.4, 0.08, 0.1);
         s.tone(0, 0.3, 500, 900, 0.2, 0.05, 0.1);
     });
     addSound(jobs, "HexaSort_click.mp3", 0.08, [](Sound& s) { s.tone(0, 0.08, 1600, 1300, 0.5, 0.001, 0.012); });
-    addSound(jobs, "HexaSort_countdown.mp3", 0.25, [](Sound& s) { s.tone(0, 0.25, 1000, 1000, 0.5, 0.002, 0.08, 0.3); });
+    addSound(jobs, "HexaSort_countdown.mp3", 0.25,
+             [](Sound& s) { s.tone(0, 0.25, 1000, 1000, 0.5, 0.002, 0.08, 0.3); });
     addSound(jobs, "HexaSort_energy_move.mp3", 0.6, [](Sound& s) {
         s.tone(0, 0.6, 300, 1200, 0.35, 0.05, 0.3, 0.4);
         s.noise(0, 0.6, 0.1, 0.5, 0.15, 0.1, 0.2);
@@ -248,7 +249,8 @@ void addSounds(JobList& jobs) {
         for (int i = 0; i < 4; ++i) s.tone(i * 0.25, 0.45, note(tune[i]), note(tune[i]), 0.35, 0.01, 0.2, 0.7);
     });
     addSound(jobs, "Roboat_Sound.mp3", 0.6, [](Sound& s) {
-        for (int i = 0; i < 4; ++i) s.tone(i * 0.12, 0.1, 300 + 200 * (i % 2), 300 + 200 * (i % 2), 0.4, 0.002, 0.05, 1.0);
+        for (int i = 0; i < 4; ++i)
+            s.tone(i * 0.12, 0.1, 300 + 200 * (i % 2), 300 + 200 * (i % 2), 0.4, 0.002, 0.05, 1.0);
     });
     addSound(jobs, "Timer_Sound.mp3", 0.15, [](Sound& s) { s.tone(0, 0.15, 2000, 2000, 0.4, 0.001, 0.03); });
     addSound(jobs, "bomb.mp3", 0.9, [](Sound& s) {

@@ -63,8 +63,10 @@ void addPlayScreen(JobList& jobs) {
     });
     for (int n = 1; n <= 8; ++n) {
         std::string name = "b_big_" + std::to_string(n) + ".png";
-        addImage(jobs, name, kBubble, kBubble, [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), false); });
-        addImage(jobs, "s_" + name, kBubble, kBubble, [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), true); });
+        addImage(jobs, name, kBubble, kBubble,
+                 [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), false); });
+        addImage(jobs, "s_" + name, kBubble, kBubble,
+                 [n](cairo_t* cr, int w, int h) { bigBubble(cr, w, h, pieceColour(n), true); });
     }
     // The top bar is shown 1.43 times wider than drawn. It stands 25 above the
     // buttons' line and holds the level label 25 below that line.
@@ -151,7 +153,8 @@ void addPlayScreen(JobList& jobs) {
 
 void addPopups(JobList& jobs) {
     // Free hint: tag at (w / 2, h - 56), text at (w / 2, h - 190), box at (w / 2, h / 2 - 15) from the bottom.
-    addImage(jobs, "free_hint_pop.png", 600, 620, [](cairo_t* cr, int w, int h) { popupPanel(cr, w, h, pal::kOrange, ""); });
+    addImage(jobs, "free_hint_pop.png", 600, 620,
+             [](cairo_t* cr, int w, int h) { popupPanel(cr, w, h, pal::kOrange, ""); });
     addImage(jobs, "free_hints_tag.png", 380, 84, [](cairo_t* cr, int w, int h) {
         word(cr, "FREE HINT", w / 2.0, h / 2.0, 56, w - 20, pal::kWhite, hex(0x8a4a05));
     });
@@ -230,7 +233,8 @@ void addLevelComplete(JobList& jobs) {
         roundedRect(cr, 0, 0, w, h, h / 2.0);
         fillVertical(cr, 0, h, hex(0xb6ff7a), hex(0x3fbf4a));
     });
-    addImage(jobs, "gift_box.png", 96, 96, [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 88, false); });
+    addImage(jobs, "gift_box.png", 96, 96,
+             [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 88, false); });
     addImage(jobs, "round_ani.png", 520, 520, [](cairo_t* cr, int w, int h) {
         double cx = w / 2.0, cy = h / 2.0;
         for (int i = 0; i < 16; ++i) {
@@ -250,8 +254,10 @@ void addLevelComplete(JobList& jobs) {
         roundedRect(cr, 6, 6, w - 12, h - 12, 60);
         stroke(cr, hex(0xffd23f), 6);
     });
-    addImage(jobs, "h_box_close.png", 220, 220, [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 200, false); });
-    addImage(jobs, "h_box_open.png", 220, 220, [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 200, true); });
+    addImage(jobs, "h_box_close.png", 220, 220,
+             [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 200, false); });
+    addImage(jobs, "h_box_open.png", 220, 220,
+             [](cairo_t* cr, int w, int h) { giftBox(cr, w / 2.0, h * 0.55, 200, true); });
     // The box after a video that did not finish: opened, one hint inside.
     addImage(jobs, "box_ani_6.png", 220, 220, [](cairo_t* cr, int w, int h) {
         giftBox(cr, w / 2.0, h * 0.55, 200, true);
@@ -268,7 +274,8 @@ void addLevelComplete(JobList& jobs) {
         iconVideo(cr, 48, h * 0.45, 48, pal::kWhite);
         word(cr, "GET 2", w * 0.6, h * 0.45, 44, w * 0.6, pal::kWhite, hex(0x1d6b25));
     });
-    addImage(jobs, "collect_btn.png", 280, 90, [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kOrange, "COLLECT"); });
+    addImage(jobs, "collect_btn.png", 280, 90,
+             [](cairo_t* cr, int w, int h) { wordButton(cr, w, h, pal::kOrange, "COLLECT"); });
 }
 
 }  // namespace

@@ -168,8 +168,10 @@ void addTable(JobList& jobs) {
         circle(cr, 8, 8, 7);
         stroke(cr, hex(0xffffff, 0.9), 3);
     });
-    addImage(jobs, "add_more_pop.png", 200, 96, [](cairo_t* cr, int w, int h) { speechBubble(cr, w, h, hex(0xfff4a8), "MORE!"); });
-    addImage(jobs, "trade_pop.png", 200, 96, [](cairo_t* cr, int w, int h) { speechBubble(cr, w, h, hex(0xc8f7c5), "DEAL!"); });
+    addImage(jobs, "add_more_pop.png", 200, 96,
+             [](cairo_t* cr, int w, int h) { speechBubble(cr, w, h, hex(0xfff4a8), "MORE!"); });
+    addImage(jobs, "trade_pop.png", 200, 96,
+             [](cairo_t* cr, int w, int h) { speechBubble(cr, w, h, hex(0xc8f7c5), "DEAL!"); });
 }
 
 void addToyPanel(JobList& jobs) {
@@ -202,9 +204,12 @@ void addToyPanel(JobList& jobs) {
         fill(cr, hex(0x1a1a2e, 0.55));
         iconPadlock(cr, w / 2.0, h * 0.36, 56);
     });
-    addImage(jobs, "trade_obj_ad_btn.png", 124, 66, [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kPurple, true); });
-    addImage(jobs, "trade_obj_coin_btn.png", 124, 66, [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kGreen, false); });
-    addImage(jobs, "trade_obj_down_coin_btn.png", 124, 66, [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kGrey, false); });
+    addImage(jobs, "trade_obj_ad_btn.png", 124, 66,
+             [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kPurple, true); });
+    addImage(jobs, "trade_obj_coin_btn.png", 124, 66,
+             [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kGreen, false); });
+    addImage(jobs, "trade_obj_down_coin_btn.png", 124, 66,
+             [](cairo_t* cr, int w, int h) { priceButton(cr, w, h, pal::kGrey, false); });
     for (int f = 0; f < 4; ++f)
         for (int o = 0; o < kToysPerFamily[f]; ++o) {
             std::string id = std::to_string(f + 1) + "_obj_" + std::to_string(o + 1) + ".png";
@@ -215,8 +220,10 @@ void addToyPanel(JobList& jobs) {
 }
 
 void addOverlays(JobList& jobs) {
-    addImage(jobs, "emoji.png", 200, 200, [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, true); });
-    addImage(jobs, "tr_emoji.png", 220, 220, [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
+    addImage(jobs, "emoji.png", 200, 200,
+             [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, true); });
+    addImage(jobs, "tr_emoji.png", 220, 220,
+             [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
     addImage(jobs, "lc_panel.png", 500, 130, [](cairo_t* cr, int w, int h) {
         // A ribbon with folded ends.
         for (int side = -1; side <= 1; side += 2) {
@@ -249,8 +256,12 @@ void addOverlays(JobList& jobs) {
     });
     addImage(jobs, "m_progress.png", 400, 50, [](cairo_t* cr, int w, int h) {
         // Bonus zones: the middle pays most, the two ends least.
-        struct Zone { double x0, x1; uint32_t c; };
-        const Zone zones[5] = {{0, 0.2, 0xe8484f}, {0.2, 0.4, 0xffd23f}, {0.4, 0.6, 0x3fbf4a}, {0.6, 0.8, 0xffd23f}, {0.8, 1.0, 0xe8484f}};
+        struct Zone {
+            double x0, x1;
+            uint32_t c;
+        };
+        const Zone zones[5] = {
+            {0, 0.2, 0xe8484f}, {0.2, 0.4, 0xffd23f}, {0.4, 0.6, 0x3fbf4a}, {0.6, 0.8, 0xffd23f}, {0.8, 1.0, 0xe8484f}};
         roundedRect(cr, 2, 6, w - 4, h - 12, (h - 12) / 2.0);
         cairo_save(cr);
         cairo_clip(cr);

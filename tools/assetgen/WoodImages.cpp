@@ -15,8 +15,8 @@ namespace assetgen {
 namespace {
 
 constexpr int kPitch = 100;
-constexpr double kInset = 3;      // the outlines stop this far inside the outer faces
-constexpr int kRail = 54;         // gates and border pieces: 50 to 104 beyond a cell centre
+constexpr double kInset = 3;  // the outlines stop this far inside the outer faces
+constexpr int kRail = 54;     // gates and border pieces: 50 to 104 beyond a cell centre
 // What a rail shows of its picture: the strip next to the board. A seven-column
 // board leaves only 36 and 32 units between its outer cells and the screen's
 // edges, so the outer part of the picture stays clear (the picture keeps its
@@ -369,7 +369,7 @@ void addBoardPieces(JobList& jobs) {
                 if (hr.cells.size() == 4) size = {2, 2};
                 if (hr.cells.size() == 2)
                     size = g->cells[hr.cells[1] - 1].row == g->cells[hr.cells[0] - 1].row ? std::pair<int, int>{2, 1}
-                                                                                        : std::pair<int, int>{1, 2};
+                                                                                          : std::pair<int, int>{1, 2};
                 footprints.insert({hr.image, size});
             }
         for (const auto& [image, size] : footprints) {
@@ -454,15 +454,17 @@ void addScreen(JobList& jobs) {
             coin(cr, w / 2.0 - 18, h - 22, 9);
             word(cr, "100", w / 2.0 + 10, h - 22, 18, 40, pal::kWhite, hex(0, 0));
         });
-        addImage(jobs, "QEV_PA_Hint_Popup_Small_" + std::to_string(k) + ".png", 420, 120, [k](cairo_t* cr, int w, int h) {
-            panel(cr, 4, 4, w - 8, h - 8, 34, hex(0xfff1c9), 5);
-            panel(cr, 14, 14, 92, 92, 24, hex(hintColours[k - 1]), 4);
-            hintIcon(cr, k, 60, 58, 60);
-        });
+        addImage(jobs, "QEV_PA_Hint_Popup_Small_" + std::to_string(k) + ".png", 420, 120,
+                 [k](cairo_t* cr, int w, int h) {
+                     panel(cr, 4, 4, w - 8, h - 8, 34, hex(0xfff1c9), 5);
+                     panel(cr, 14, 14, 92, 92, 24, hex(hintColours[k - 1]), 4);
+                     hintIcon(cr, k, 60, 58, 60);
+                 });
         static const char* texts[3] = {"Time stands still!", "Tap a block to break it", "Tap a colour to pull it"};
-        addImage(jobs, "QEV_PA_Hint_Popup_Small_Text_" + std::to_string(k) + ".png", 400, 60, [k](cairo_t* cr, int w, int h) {
-            word(cr, texts[k - 1], w * 0.62, h / 2.0, 28, w * 0.7, hex(0x7b3b1f), hex(0, 0));
-        });
+        addImage(jobs, "QEV_PA_Hint_Popup_Small_Text_" + std::to_string(k) + ".png", 400, 60,
+                 [k](cairo_t* cr, int w, int h) {
+                     word(cr, texts[k - 1], w * 0.62, h / 2.0, 28, w * 0.7, hex(0x7b3b1f), hex(0, 0));
+                 });
     }
     // The locked look; the game writes "LVL n" at (0.5, 0.155) of it.
     addImage(jobs, "QEV_PA_Hint_Lock_1.png", 140, 124, [](cairo_t* cr, int w, int h) {
@@ -532,7 +534,8 @@ void addScreen(JobList& jobs) {
         handUp(cr, -14, -4, 66, 88);
         cairo_restore(cr);
     });
-    addImage(jobs, "Level_Screen_Effts_Coin_2.png", 48, 48, [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
+    addImage(jobs, "Level_Screen_Effts_Coin_2.png", 48, 48,
+             [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 1); });
     addImage(jobs, "QEV_Hard_Level.png", 560, 200, [](cairo_t* cr, int w, int h) {
         panel(cr, 6, 6, w - 12, h - 12, 50, pal::kRed, 8);
         word(cr, "HARD LEVEL", w / 2.0, h * 0.45, 70, w * 0.8, pal::kWhite, hex(0x5a0a14));
@@ -545,7 +548,8 @@ void addPopups(JobList& jobs) {
         iconCross(cr, w / 2.0, h / 2.0, 46, pal::kWhite);
     });
     // Out of time (centre 700): close at 1017, clock at 866, "+ seconds" at 775, buttons at 545 and 420.
-    addImage(jobs, "QEV_PA_OOS_Popup.png", 600, 680, [](cairo_t* cr, int w, int h) { woodPopup(cr, w, h, "OUT OF TIME", pal::kOrange); });
+    addImage(jobs, "QEV_PA_OOS_Popup.png", 600, 680,
+             [](cairo_t* cr, int w, int h) { woodPopup(cr, w, h, "OUT OF TIME", pal::kOrange); });
     addImage(jobs, "QEV_PA_OOS_Clock.png", 150, 150, [](cairo_t* cr, int w, int h) {
         circle(cr, w / 2.0, h / 2.0 + 4, 64);
         fillPreserve(cr, pal::kWhite);
@@ -565,7 +569,8 @@ void addPopups(JobList& jobs) {
         coin(cr, 52, h * 0.45, 26);
         word(cr, "100", w * 0.6, h * 0.45, 46, w * 0.5, pal::kWhite, hex(0x1d6b25));
     });
-    addImage(jobs, "QEV_PA_OOS_Btn_Con.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kPurple, "FREE", true); });
+    addImage(jobs, "QEV_PA_OOS_Btn_Con.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kPurple, "FREE", true); });
     addImage(jobs, "QEV_PA_OOS_Move_Image.png", 200, 80, [](cairo_t* cr, int w, int h) {
         word(cr, "+60s", w / 2.0, h / 2.0, 60, w - 10, pal::kYellow, hex(0x8a4a05));
     });
@@ -575,9 +580,12 @@ void addPopups(JobList& jobs) {
         word(cr, "LEVEL FAILED", w / 2.0, h * 0.45, 60, w * 0.8, pal::kWhite, hex(0x5a0a14));
     });
     addImage(jobs, "QEV_PA_Faield_Level.png", 300, 90, levelPlate);
-    addImage(jobs, "QEV_PA_Faield_Emoji.png", 220, 220, [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
-    addImage(jobs, "QEV_PA_Faield_Btn.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "RETRY", false); });
-    addImage(jobs, "QEV_PA_Faield_Home.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kOrange, "HOME", false); });
+    addImage(jobs, "QEV_PA_Faield_Emoji.png", 220, 220,
+             [](cairo_t* cr, int w, int h) { face(cr, w / 2.0, h / 2.0, w / 2.0 - 8, false); });
+    addImage(jobs, "QEV_PA_Faield_Btn.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "RETRY", false); });
+    addImage(jobs, "QEV_PA_Faield_Home.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kOrange, "HOME", false); });
     // Level complete: rays 1028, ribbon 969, level plate 890, text 785, coins 678, buttons 511 and 337.
     addImage(jobs, "QEV_PA_Complated_Rayes.png", 640, 640, [](cairo_t* cr, int w, int h) {
         double cx = w / 2.0, cy = h / 2.0;
@@ -611,7 +619,8 @@ void addPopups(JobList& jobs) {
         word(cr, "+100", w * 0.54, h * 0.45, h * 0.42, w * 0.36, pal::kWhite, shade(pal::kPurple, -0.55));
         coin(cr, w * 0.81, h * 0.45, h * 0.2);
     });
-    addImage(jobs, "QEV_PA_Complated_Btn_Continue.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
+    addImage(jobs, "QEV_PA_Complated_Btn_Continue.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
     // Settings (centre 667): close at (653, 943); toggles at x 502, y 853, 771, 685; rate 559; home 437.
     addImage(jobs, "QEV_PA_Setting_Popup.png", 600, 640, [](cairo_t* cr, int w, int h) {
         woodPopup(cr, w, h, "SETTINGS", pal::kBlue);
@@ -633,8 +642,10 @@ void addPopups(JobList& jobs) {
             });
         }
     }
-    addImage(jobs, "QEV_PA_Setting_Btn_rate_Us.png", 320, 96, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kPink, "RATE US", false); });
-    addImage(jobs, "QEV_PA_Setting_Btn_Home.png", 320, 96, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kOrange, "HOME", false); });
+    addImage(jobs, "QEV_PA_Setting_Btn_rate_Us.png", 320, 96,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kPink, "RATE US", false); });
+    addImage(jobs, "QEV_PA_Setting_Btn_Home.png", 320, 96,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kOrange, "HOME", false); });
     // Free coins by video (centre 667), its button at 446, close at (647, 965).
     addImage(jobs, "QEV_PA_Video_Popup.png", 600, 640, [](cairo_t* cr, int w, int h) {
         woodPopup(cr, w, h, "FREE COINS", pal::kPurple);
@@ -642,7 +653,8 @@ void addPopups(JobList& jobs) {
         word(cr, "Watch a video", w / 2.0, 380, 36, w * 0.8, hex(0x5a2a9a), hex(0, 0));
         word(cr, "and get coins", w / 2.0, 424, 36, w * 0.8, hex(0x5a2a9a), hex(0, 0));
     });
-    addImage(jobs, "QEV_PA_Video_Btn.png", 320, 100, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "WATCH", true); });
+    addImage(jobs, "QEV_PA_Video_Btn.png", 320, 100,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "WATCH", true); });
     // Video not available (centre 667), its button at 427. It opens over the
     // free-coins and the out-of-time popups (same centre, 600 x 640 and 600 x 680
     // at 700 with the close button at (652, 1017)) and hides them whole.
@@ -653,7 +665,8 @@ void addPopups(JobList& jobs) {
         word(cr, "No video is ready.", w / 2.0, 330, 38, w * 0.8, hex(0x55595f), hex(0, 0));
         word(cr, "Please try again later.", w / 2.0, 380, 38, w * 0.8, hex(0x55595f), hex(0, 0));
     });
-    addImage(jobs, "QEV_Level_VE_Okay.png", 220, 90, [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "OK", false); });
+    addImage(jobs, "QEV_Level_VE_Okay.png", 220, 90,
+             [](cairo_t* cr, int w, int h) { woodButton(cr, w, h, pal::kGreen, "OK", false); });
 }
 
 }  // namespace

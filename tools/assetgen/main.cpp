@@ -11,6 +11,7 @@
 #include "tools/assetgen/Job.h"
 #include "tools/assetgen/Text.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace assetgen;

@@ -162,7 +162,8 @@ void collectBoards() {
 Combination fromRecord(const HexaLayoutRecord& r) {
     Combination c;
     c.video.assign(r.videoLockedCells, r.videoLockedCells + r.videoLockCount);
-    for (int k = 0; k < r.progressLockCount; ++k) c.progress.emplace_back(r.progressLocks[k].cell, r.progressLocks[k].threshold);
+    for (int k = 0; k < r.progressLockCount; ++k)
+        c.progress.emplace_back(r.progressLocks[k].cell, r.progressLocks[k].threshold);
     for (int k = 0; k < r.presetStackCount; ++k) c.stacks.push_back({r.presetStacks[k].cell, r.presetStacks[k].tiles});
     return c;
 }
@@ -187,7 +188,8 @@ std::string drawStack(Rng& rng, int colours) {
     int previous = -1;
     for (int run : runs) {
         int colour;
-        do colour = rng.below(colours); while (colour == previous);
+        do colour = rng.below(colours);
+        while (colour == previous);
         tiles.append(run, static_cast<char>('0' + colour));
         previous = colour;
     }
@@ -209,7 +211,7 @@ std::vector<int> thresholdChoices(int minTarget) {
 Combination drawCombination(Rng& rng, const Group& g, const Board& board) {
     static const std::vector<int> progressCounts = {1, 2, 3, 4, 5, 6, 8};  // never 7
     static const std::vector<int> progressWeights = {2, 5, 3, 4, 2, 3, 2};
-    static const std::vector<int> stackWeights = {2, 4, 4, 4, 2, 2};      // 1..6 stacks
+    static const std::vector<int> stackWeights = {2, 4, 4, 4, 2, 2};       // 1..6 stacks
     static const std::vector<int> paletteWeights = {0, 0, 1, 6, 3, 2, 1};  // 0..6 colours in use
 
     int budget = static_cast<int>(board.visible.size()) - kMinFreeCells;
@@ -329,13 +331,15 @@ Table buildTable() {
         double share = static_cast<double>(freeByBoard[b].size()) * fresh / freeTotal;
         freshOnBoard[b] = static_cast<int>(share);
         bool hasGiven = false;
-        for (int g = 0; g < givenGroups; ++g) hasGiven = hasGiven || (t.groups[g].board == static_cast<int>(b) && g != emptyGroup);
+        for (int g = 0; g < givenGroups; ++g)
+            hasGiven = hasGiven || (t.groups[g].board == static_cast<int>(b) && g != emptyGroup);
         if (!freeByBoard[b].empty() && !hasGiven && freshOnBoard[b] == 0) freshOnBoard[b] = 1;
         freshOnBoard[b] = std::min<int>(freshOnBoard[b], static_cast<int>(freeByBoard[b].size()));
         handedOut += freshOnBoard[b];
         remainders.emplace_back(share - static_cast<int>(share), static_cast<int>(b));
     }
-    std::sort(remainders.begin(), remainders.end(), [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(remainders.begin(), remainders.end(),
+              [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (size_t k = 0; handedOut < fresh && k < remainders.size(); k = (k + 1) % remainders.size()) {
         int b = remainders[k].second;
         if (freshOnBoard[b] < static_cast<int>(freeByBoard[b].size())) {
@@ -352,7 +356,8 @@ Table buildTable() {
         rng.shuffle(open);
         std::vector<int> candidates;
         for (int g = 0; g < givenGroups; ++g) {
-            if (t.groups[g].board == static_cast<int>(b) && g != emptyGroup && g != t.groupOfLayout[kCopiedLayout]) candidates.push_back(g);
+            if (t.groups[g].board == static_cast<int>(b) && g != emptyGroup && g != t.groupOfLayout[kCopiedLayout])
+                candidates.push_back(g);
         }
         for (int k = 0; k < freshOnBoard[b]; ++k) {
             Group g;
@@ -384,7 +389,8 @@ Table buildTable() {
     }
     std::vector<int> order;
     for (int g = givenGroups; g < static_cast<int>(t.groups.size()); ++g) order.push_back(g);
-    std::stable_sort(order.begin(), order.end(), [&t](int a, int b) { return t.groups[a].layouts.size() > t.groups[b].layouts.size(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&t](int a, int b) { return t.groups[a].layouts.size() > t.groups[b].layouts.size(); });
     for (int g : order) {
         Group& group = t.groups[g];
         int n = static_cast<int>(group.layouts.size());
@@ -445,9 +451,11 @@ std::string render(const Table& t) {
         o << "    {" << id << ", " << c.video.size() << ", {";
         for (size_t k = 0; k < c.video.size(); ++k) o << (k ? ", " : "") << c.video[k];
         o << "}, " << c.progress.size() << ", {";
-        for (size_t k = 0; k < c.progress.size(); ++k) o << (k ? ", " : "") << "{" << c.progress[k].first << ", " << c.progress[k].second << "}";
+        for (size_t k = 0; k < c.progress.size(); ++k)
+            o << (k ? ", " : "") << "{" << c.progress[k].first << ", " << c.progress[k].second << "}";
         o << "}, " << c.stacks.size() << ", {";
-        for (size_t k = 0; k < c.stacks.size(); ++k) o << (k ? ", " : "") << "{" << c.stacks[k].cell << ", \"" << c.stacks[k].tiles << "\"}";
+        for (size_t k = 0; k < c.stacks.size(); ++k)
+            o << (k ? ", " : "") << "{" << c.stacks[k].cell << ", \"" << c.stacks[k].tiles << "\"}";
         o << "}},\n";
     }
     o << "};\n";

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr float kPitch = 93.0f;
-constexpr float kRowStep = 80.54f;   // 93 * sqrt(3) / 2
+constexpr float kRowStep = 80.54f;  // 93 * sqrt(3) / 2
 constexpr float kCentreX = 384.0f;
 constexpr float kCentreY = 550.0f;
 constexpr float kMinX = 46.08f, kMaxX = 719.64f;
@@ -127,7 +127,7 @@ void reachFrameEdges(std::vector<std::vector<Point>>& boards) {
         Point* best = nullptr;
         for (size_t level = 0; level < boards.size(); ++level) {
             for (size_t i = 0; i < boards[level].size(); ++i) {
-                if (level == 43 && i == 0) continue;   // placed where it must be
+                if (level == 43 && i == 0) continue;  // placed where it must be
                 Point& p = boards[level][i];
                 const float v = edge.horizontal ? p.x : p.y;
                 const float b = best ? (edge.horizontal ? best->x : best->y) : 0.0f;

@@ -32,15 +32,16 @@ namespace {
 class Rng {
 public:
     explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
+    uint64_t next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
     /// Uniform in [lo, hi].
-    int uniform(int lo, int hi) { return hi <= lo ? lo : lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1)); }
+    int uniform(int lo, int hi) {
+        return hi <= lo ? lo : lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
+    }
     double real() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
 
 private:
@@ -67,8 +68,7 @@ struct Growth {
 class LevelBuilder {
 public:
     LevelBuilder(int pack, int level, Rng& rng)
-        : pack_(pack), level_(level), prof_(profileOf(pack, level)), rules_(packRules(pack)), rng_(rng)
-    {
+        : pack_(pack), level_(level), prof_(profileOf(pack, level)), rules_(packRules(pack)), rng_(rng) {
         const BubbleSolution* sol = bubbleSolution(pack, level);
         for (int i = 0; i < prof_.pieces; ++i) seed_[i] = boardCellLattice(sol->cell[i]);
     }
@@ -95,8 +95,7 @@ private:
     void orderBubbles(int piece, Piece& out) const;
 };
 
-bool LevelBuilder::allowed(int i, Cell c) const
-{
+bool LevelBuilder::allowed(int i, Cell c) const {
     const Growth& g = grow_[i];
     if (c.a < rules_.aMin || c.a > rules_.aMax || c.b < rules_.bMin || c.b > rules_.bMax) return false;
     if (c.a < g.aLo || c.a > g.aHi || c.b < g.bLo || c.b > g.bHi) return false;
@@ -108,8 +107,7 @@ bool LevelBuilder::allowed(int i, Cell c) const
     return true;
 }
 
-bool LevelBuilder::fitsExtent(int i, Cell c) const
-{
+bool LevelBuilder::fitsExtent(int i, Cell c) const {
     const Growth& g = grow_[i];
     int aMin = c.a, aMax = c.a, bMin = c.b, bMax = c.b;
     for (const Cell& d : g.cells) {
@@ -121,8 +119,7 @@ bool LevelBuilder::fitsExtent(int i, Cell c) const
     return aMax - aMin + 1 <= g.maxColumns && bMax - bMin <= g.maxHeight;
 }
 
-bool LevelBuilder::take(int i, Cell c)
-{
+bool LevelBuilder::take(int i, Cell c) {
     const int k = cellOf(i, c);
     if (k < 0 || owner_[k] != -1 || !allowed(i, c)) return false;
     for (const Cell& d : grow_[i].cells)
@@ -133,8 +130,7 @@ bool LevelBuilder::take(int i, Cell c)
 }
 
 // Walk from the piece's cells across columns until column targetA is reached.
-bool LevelBuilder::walk(int i, int da, int targetA)
-{
+bool LevelBuilder::walk(int i, int da, int targetA) {
     Cell at{0, 0};
     for (const Cell& c : grow_[i].cells)
         if ((da < 0 && c.a < at.a) || (da > 0 && c.a > at.a)) at = c;
@@ -161,8 +157,7 @@ bool LevelBuilder::walk(int i, int da, int targetA)
 }
 
 // Walk down to height targetB (if below 0) or up (if above 0) from bubble 0.
-bool LevelBuilder::walkHeight(int i, int targetB)
-{
+bool LevelBuilder::walkHeight(int i, int targetB) {
     Cell at{0, 0};
     const int dir = targetB < 0 ? -1 : 1;
     while (at.b != targetB) {
@@ -171,7 +166,8 @@ bool LevelBuilder::walkHeight(int i, int targetB)
         if (left >= 2) options.push_back({at.a, at.b + 2 * dir});
         options.push_back({at.a + 1, at.b + dir});
         options.push_back({at.a - 1, at.b + dir});
-        for (size_t k = options.size(); k > 1; --k) std::swap(options[k - 1], options[rng_.uniform(0, static_cast<int>(k) - 1)]);
+        for (size_t k = options.size(); k > 1; --k)
+            std::swap(options[k - 1], options[rng_.uniform(0, static_cast<int>(k) - 1)]);
         bool moved = false;
         for (const Cell& n : options)
             if (take(i, n)) {
@@ -185,8 +181,7 @@ bool LevelBuilder::walkHeight(int i, int targetB)
 }
 
 // Grow the given pieces together, the one with the fewest free neighbours first.
-bool LevelBuilder::grow(const std::vector<int>& pieces)
-{
+bool LevelBuilder::grow(const std::vector<int>& pieces) {
     for (;;) {
         int best = -1;
         std::vector<Cell> bestFrontier;
@@ -202,7 +197,9 @@ bool LevelBuilder::grow(const std::vector<int>& pieces)
                 }
             if (frontier.empty()) return false;
             const size_t need = g.target - g.cells.size();
-            if (best < 0 || frontier.size() * 4 / need < bestFrontier.size() * 4 / (grow_[best].target - grow_[best].cells.size()) ||
+            if (best < 0 ||
+                frontier.size() * 4 / need <
+                    bestFrontier.size() * 4 / (grow_[best].target - grow_[best].cells.size()) ||
                 rng_.uniform(0, 3) == 0) {
                 best = i;
                 bestFrontier.assign(frontier.begin(), frontier.end());
@@ -213,8 +210,7 @@ bool LevelBuilder::grow(const std::vector<int>& pieces)
     }
 }
 
-void LevelBuilder::orderBubbles(int i, Piece& out) const
-{
+void LevelBuilder::orderBubbles(int i, Piece& out) const {
     std::vector<Cell> cells = grow_[i].cells;
     std::vector<Cell> up, down, rest;
     for (const Cell& c : cells) {
@@ -232,7 +228,8 @@ void LevelBuilder::orderBubbles(int i, Piece& out) const
     order.insert(order.end(), rest.begin(), rest.end());
     if (featureOf(pack_, level_, i, PieceFeature::LastBubbleX)) {
         // The bubble that must come last is the one farthest left.
-        auto far = std::min_element(order.begin() + 1, order.end(), [](const Cell& x, const Cell& y) { return x.a < y.a; });
+        auto far =
+            std::min_element(order.begin() + 1, order.end(), [](const Cell& x, const Cell& y) { return x.a < y.a; });
         const Cell keep = *far;
         order.erase(far);
         order.push_back(keep);
@@ -241,8 +238,7 @@ void LevelBuilder::orderBubbles(int i, Piece& out) const
     for (int j = 0; j < out.bubbles; ++j) out.offsets[j] = {order[j].a, order[j].b};
 }
 
-bool LevelBuilder::buildShapes(Level& out)
-{
+bool LevelBuilder::buildShapes(Level& out) {
     std::fill(owner_, owner_ + 48, -1);
     const int n = prof_.pieces;
     for (int i = 0; i < n; ++i) {
@@ -343,8 +339,7 @@ struct Span {
     int hi;
 };
 
-bool LevelBuilder::placeAnchors(Level& l)
-{
+bool LevelBuilder::placeAnchors(Level& l) {
     const int n = l.pieces;
     struct Ext {
         int aMin = 0, aMax = 0, bMin = 0, bMax = 0;
@@ -365,7 +360,8 @@ bool LevelBuilder::placeAnchors(Level& l)
     } else {
         for (int i = 0; i < n; ++i)
             if (!paired || (i != prof_.columnPair[0] && i != prof_.columnPair[1])) order.push_back(i);
-        for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[rng_.uniform(0, static_cast<int>(k) - 1)]);
+        for (size_t k = order.size(); k > 1; --k)
+            std::swap(order[k - 1], order[rng_.uniform(0, static_cast<int>(k) - 1)]);
         if (paired) {
             const int at = rng_.uniform(0, static_cast<int>(order.size()));
             const int first = rng_.uniform(0, 1);
@@ -386,7 +382,8 @@ bool LevelBuilder::placeAnchors(Level& l)
         std::vector<int> small;
         for (int i = 0; i < n; ++i)
             if (l.piece[i].bubbles <= 3) small.push_back(i);
-        for (size_t k = small.size(); k > 1; --k) std::swap(small[k - 1], small[rng_.uniform(0, static_cast<int>(k) - 1)]);
+        for (size_t k = small.size(); k > 1; --k)
+            std::swap(small[k - 1], small[rng_.uniform(0, static_cast<int>(k) - 1)]);
         if (static_cast<int>(small.size()) < prof_.piecesAboveRow + prof_.piecesBelowRow) return false;
         above.assign(small.begin(), small.begin() + prof_.piecesAboveRow);
         below.assign(small.begin() + prof_.piecesAboveRow, small.begin() + prof_.piecesAboveRow + prof_.piecesBelowRow);
@@ -403,38 +400,38 @@ bool LevelBuilder::placeAnchors(Level& l)
             y.hi = std::min(y.hi, static_cast<int>(std::floor(hi)));
         };
         switch (pack_) {
-        case 0:
-            for (const BandRow& b : kBeginnerBands)
-                if (b.pieces == n) clip(b.yMin, b.yMax);
-            if (!featureOf(pack_, level_, i, PieceFeature::Zigzag)) clip(0, 160);
-            break;
-        case 1:
-            if (i == upper) clip(184, 216);
-            else if (i == lower) clip(82, 123);
-            else if (paired) clip(109, 166);
-            else if (n == 4) clip(110, 190);
-            else clip(119, 183);
-            break;
-        case 2: {
-            const double mid = 10.4 * (ext[i].bMin + ext[i].bMax);
-            if (i == upper || i == lower) clip(110.4 - mid, 229.4 - mid);
-            else clip(132.0 - mid, 206.8 - mid);
-            break;
-        }
-        case 3:
-            if (has(above, i)) clip(200, 242);
-            else if (has(below, i)) clip(90, 100);
-            else clip(120, 199);
-            break;
-        case 4:
-            if (i == prof_.raisedPiece) clip(198, 242);
-            else clip(109, 192);
-            break;
-        case 5:
-            if (l.piece[i].bubbles >= 2) clip(116, 182);
-            else if (prof_.oneBubbleRaised) clip(186, 230);
-            else clip(138, 185);
-            break;
+            case 0:
+                for (const BandRow& b : kBeginnerBands)
+                    if (b.pieces == n) clip(b.yMin, b.yMax);
+                if (!featureOf(pack_, level_, i, PieceFeature::Zigzag)) clip(0, 160);
+                break;
+            case 1:
+                if (i == upper) clip(184, 216);
+                else if (i == lower) clip(82, 123);
+                else if (paired) clip(109, 166);
+                else if (n == 4) clip(110, 190);
+                else clip(119, 183);
+                break;
+            case 2: {
+                const double mid = 10.4 * (ext[i].bMin + ext[i].bMax);
+                if (i == upper || i == lower) clip(110.4 - mid, 229.4 - mid);
+                else clip(132.0 - mid, 206.8 - mid);
+                break;
+            }
+            case 3:
+                if (has(above, i)) clip(200, 242);
+                else if (has(below, i)) clip(90, 100);
+                else clip(120, 199);
+                break;
+            case 4:
+                if (i == prof_.raisedPiece) clip(198, 242);
+                else clip(109, 192);
+                break;
+            case 5:
+                if (l.piece[i].bubbles >= 2) clip(116, 182);
+                else if (prof_.oneBubbleRaised) clip(186, 230);
+                else clip(138, 185);
+                break;
         }
         for (const FixedAnchor& f : kFixedAnchors)
             if (f.pack == pack_ && f.level == level_ && f.piece == i) y = {f.y, f.y};
@@ -465,12 +462,12 @@ bool LevelBuilder::placeAnchors(Level& l)
         } else if (pack_ == 1 && !paired) {
             static const int row4[4][2] = {{98, 133}, {260, 342}, {473, 565}, {605, 691}};
             static const int row5[5][2] = {{45, 111}, {169, 286}, {346, 444}, {511, 590}, {651, 716}};
-            const int (*bands)[2] = n == 4 ? row4 : row5;
+            const int(*bands)[2] = n == 4 ? row4 : row5;
             clip(bands[k][0], bands[k][1]);
         } else if (pack_ == 2 && !paired) {
             static const double col4[4][2] = {{105, 142}, {287, 349}, {449, 512}, {628, 668}};
             static const double col5[5][2] = {{50, 134}, {152, 325}, {317, 488}, {502, 622}, {646, 722}};
-            const double (*bands)[2] = n == 4 ? col4 : col5;
+            const double(*bands)[2] = n == 4 ? col4 : col5;
             const double mid = 18.0 * (ext[i].aMin + ext[i].aMax);
             clip(bands[k][0] - mid, bands[k][1] - mid);
         }
@@ -492,7 +489,8 @@ bool LevelBuilder::placeAnchors(Level& l)
     int slots = 0;
     for (int k = 0; k < n; ++k) {
         const int i = order[k];
-        const bool second = paired && k > 0 && (i == upper || i == lower) && (order[k - 1] == upper || order[k - 1] == lower);
+        const bool second =
+            paired && k > 0 && (i == upper || i == lower) && (order[k - 1] == upper || order[k - 1] == lower);
         if (second) continue;
         double w = 36.0 * (ext[i].aMax - ext[i].aMin);
         if (paired && (i == upper || i == lower)) {
@@ -525,7 +523,8 @@ bool LevelBuilder::placeAnchors(Level& l)
             const int i = order[k];
             Piece& p = l.piece[i];
             p.anchorY = rng_.uniform(ys[i].lo, ys[i].hi);
-            const bool second = paired && k > 0 && (i == upper || i == lower) && (order[k - 1] == upper || order[k - 1] == lower);
+            const bool second =
+                paired && k > 0 && (i == upper || i == lower) && (order[k - 1] == upper || order[k - 1] == lower);
             int lo = xs[k].lo;
             if (k > 0) lo = std::max(lo, l.piece[order[k - 1]].anchorX + (pack_ == 0 ? 101 : 1));
             int hi = xs[k].hi;
@@ -564,8 +563,7 @@ bool LevelBuilder::placeAnchors(Level& l)
     return false;
 }
 
-Level fromGiven(const GivenLevel& g)
-{
+Level fromGiven(const GivenLevel& g) {
     Level l;
     l.pack = g.pack;
     l.level = g.level;
@@ -580,8 +578,7 @@ Level fromGiven(const GivenLevel& g)
     return l;
 }
 
-bool repeats(const Level& cand, const std::vector<Level>& accepted, const std::vector<std::vector<int>>& outlines)
-{
+bool repeats(const Level& cand, const std::vector<Level>& accepted, const std::vector<std::vector<int>>& outlines) {
     const std::vector<int> mine = silhouette(cand);
     for (size_t k = 0; k < accepted.size(); ++k) {
         if (sameShapes(cand, accepted[k])) return true;
@@ -590,8 +587,7 @@ bool repeats(const Level& cand, const std::vector<Level>& accepted, const std::v
     return false;
 }
 
-void writeTable(const std::vector<Level> (&packs)[kPackCount], std::ostream& out)
-{
+void writeTable(const std::vector<Level> (&packs)[kPackCount], std::ostream& out) {
     out << "// The bubble-tangram level table: shapes and tray anchors of every level.\n"
            "// Generated by tools/tangram (tangram_levelgen) from the level facts; do not\n"
            "// edit by hand, run the generator instead.\n"
@@ -611,13 +607,16 @@ void writeTable(const std::vector<Level> (&packs)[kPackCount], std::ostream& out
         out << "};\n\nconst BubbleAnchorEntry kAnchors" << p << "[" << packs[p].size() << "] = {\n";
         for (const Level& l : packs[p]) {
             out << "    {" << l.pieces << ", {";
-            for (int i = 0; i < l.pieces; ++i) out << (i ? ", " : "") << "{" << l.piece[i].anchorX << ", " << l.piece[i].anchorY << "}";
+            for (int i = 0; i < l.pieces; ++i)
+                out << (i ? ", " : "") << "{" << l.piece[i].anchorX << ", " << l.piece[i].anchorY << "}";
             out << "}},  // " << l.level << "\n";
         }
         out << "};\n\n";
     }
-    out << "const BubbleShapeEntry* const kShapes[kBubblePackCount] = {kShapes0, kShapes1, kShapes2, kShapes3, kShapes4, kShapes5};\n"
-           "const BubbleAnchorEntry* const kAnchors[kBubblePackCount] = {kAnchors0, kAnchors1, kAnchors2, kAnchors3, kAnchors4, kAnchors5};\n\n"
+    out << "const BubbleShapeEntry* const kShapes[kBubblePackCount] = {kShapes0, kShapes1, kShapes2, kShapes3, "
+           "kShapes4, kShapes5};\n"
+           "const BubbleAnchorEntry* const kAnchors[kBubblePackCount] = {kAnchors0, kAnchors1, kAnchors2, kAnchors3, "
+           "kAnchors4, kAnchors5};\n\n"
            "}  // namespace\n\n"
            "bool bubbleLevelInTable(int pack, int level)\n{\n"
            "    if (pack < 0 || pack >= kBubblePackCount) return false;\n"
@@ -631,8 +630,7 @@ void writeTable(const std::vector<Level> (&packs)[kPackCount], std::ostream& out
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
         return 2;
@@ -656,7 +654,8 @@ int main(int argc, char** argv)
     for (int p = 0; p < kPackCount; ++p)
         for (int lv = 0; lv < kPackLevelCount[p]; ++lv) {
             if (given[p][lv]) continue;
-            Rng rng(0x7A6E6772616D0000ull ^ (static_cast<uint64_t>(p) << 32) ^ static_cast<uint64_t>(lv) * 0x100000001B3ull);
+            Rng rng(0x7A6E6772616D0000ull ^ (static_cast<uint64_t>(p) << 32) ^
+                    static_cast<uint64_t>(lv) * 0x100000001B3ull);
             LevelBuilder builder(p, lv, rng);
             bool ok = false;
             Level cand;

@@ -55,15 +55,15 @@ TrayPoint trayPoint(const Piece& piece, int bubble);
 struct PackRules {
     int anchorXMin, anchorXMax, anchorYMin, anchorYMax;
     double trayXMin, trayXMax, trayYMin, trayYMax;
-    double minTrayDistance;           ///< between bubbles of different pieces
-    int leftmostMin, leftmostMax;     ///< leftmost anchor x; 0, 0 when free
-    int rightmostMin, rightmostMax;   ///< rightmost anchor x; 0, 0 when free
-    int aMin, aMax, bMin, bMax;       ///< offset ranges
-    int maxColumns;                   ///< column span of a piece without a feature
-    int maxHeight;                    ///< half row steps a piece spans without a feature
-    int maxColumnsFeatured;           ///< the widest a featured piece may be
+    double minTrayDistance;          ///< between bubbles of different pieces
+    int leftmostMin, leftmostMax;    ///< leftmost anchor x; 0, 0 when free
+    int rightmostMin, rightmostMax;  ///< rightmost anchor x; 0, 0 when free
+    int aMin, aMax, bMin, bMax;      ///< offset ranges
+    int maxColumns;                  ///< column span of a piece without a feature
+    int maxHeight;                   ///< half row steps a piece spans without a feature
+    int maxColumnsFeatured;          ///< the widest a featured piece may be
     int maxHeightFeatured;
-    bool mirrorsCount;                ///< a mirrored or turned level counts as a repeat
+    bool mirrorsCount;  ///< a mirrored or turned level counts as a repeat
 };
 const PackRules& packRules(int pack);
 

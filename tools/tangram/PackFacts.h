@@ -27,14 +27,14 @@ struct LevelProfile {
     int pieces;
     int bubbles[kMaxPieces];
     int total;
-    int trayOrder[kMaxPieces];   ///< pieces from left to right in the tray; all -1 when left open
-    int columnPair[2];           ///< two pieces sharing one tray column; -1 when none
-    bool pairOrdered;            ///< columnPair[0] stands above columnPair[1]
-    int twinGroup[kMaxPieces];   ///< pieces with the same non-zero label have equal offsets
-    int raisedPiece;             ///< the small piece set above the tray row; -1 when none
-    int piecesAboveRow;          ///< small pieces set above the tray row (count)
-    int piecesBelowRow;          ///< small pieces set below the tray row (count)
-    bool oneBubbleRaised;        ///< the one-bubble piece stands above the row
+    int trayOrder[kMaxPieces];  ///< pieces from left to right in the tray; all -1 when left open
+    int columnPair[2];          ///< two pieces sharing one tray column; -1 when none
+    bool pairOrdered;           ///< columnPair[0] stands above columnPair[1]
+    int twinGroup[kMaxPieces];  ///< pieces with the same non-zero label have equal offsets
+    int raisedPiece;            ///< the small piece set above the tray row; -1 when none
+    int piecesAboveRow;         ///< small pieces set above the tray row (count)
+    int piecesBelowRow;         ///< small pieces set below the tray row (count)
+    bool oneBubbleRaised;       ///< the one-bubble piece stands above the row
 };
 
 struct GivenPiece {

@@ -70,7 +70,10 @@ void tileSegment(const std::vector<int>& segment, std::vector<Piece>& pieces) {
     bool exact = true;
     for (const Piece& p : pieces) {
         const int e = p.centre - start;
-        if (e < p.extent) { exact = false; break; }
+        if (e < p.extent) {
+            exact = false;
+            break;
+        }
         extents.push_back(e);
         start = 2 * p.centre - start;
     }
@@ -146,8 +149,10 @@ bool chooseShapes(const LevelGeometry& g, const std::vector<SideRun>& gates, int
             if (g.blocks[i] == g.blocks[j]) emptyTopRight[j] = 1;
     }
     std::vector<int> order;
-    for (int j = 0; j < n; ++j) if (emptyTopRight[j]) order.push_back(j);
-    for (int j = 0; j < n; ++j) if (!emptyTopRight[j]) order.push_back(j);
+    for (int j = 0; j < n; ++j)
+        if (emptyTopRight[j]) order.push_back(j);
+    for (int j = 0; j < n; ++j)
+        if (!emptyTopRight[j]) order.push_back(j);
 
     std::set<int> taken = hurdleCells;
     shapes.assign(n, 0);
@@ -340,7 +345,8 @@ LevelRecord designLevel(const LevelGeometry& g, SolveResult* solution) {
                 const BlockShape& shape = Block_Shapes[r.shapes[b] - 1];
                 std::vector<int> fitting;
                 for (size_t j = 0; j < r.gates.size(); ++j) {
-                    const bool across = r.gates[j].direction == Direction_Top || r.gates[j].direction == Direction_Bottom;
+                    const bool across =
+                        r.gates[j].direction == Direction_Top || r.gates[j].direction == Direction_Bottom;
                     if ((across ? shape.width : shape.height) <= r.gates[j].length) fitting.push_back(r.gateColors[j]);
                 }
                 for (size_t k = fitting.size(); k > 1; --k)
@@ -399,7 +405,9 @@ std::string pointText(double x, double y) {
 /// in sprite-centred design units, inset from the outer faces.
 std::vector<Box> outline(int w, int h, const std::vector<std::vector<char>>& covered) {
     auto at = [&](int c, int r) { return c >= 0 && c < w && r >= 0 && r < h && covered[r][c]; };
-    struct Span { int row, from, to; };  // columns from..to inclusive
+    struct Span {
+        int row, from, to;
+    };  // columns from..to inclusive
     std::vector<Span> spans;
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
@@ -409,12 +417,18 @@ std::vector<Box> outline(int w, int h, const std::vector<std::vector<char>>& cov
                 spans.push_back({r, c, e});
             }
     // Merge spans of equal columns on consecutive rows into one rectangle.
-    struct Rect { int c0, c1, r0, r1; };
+    struct Rect {
+        int c0, c1, r0, r1;
+    };
     std::vector<Rect> rects;
     for (const Span& s : spans) {
         bool merged = false;
         for (Rect& q : rects)
-            if (q.c0 == s.from && q.c1 == s.to && q.r1 == s.row - 1) { q.r1 = s.row; merged = true; break; }
+            if (q.c0 == s.from && q.c1 == s.to && q.r1 == s.row - 1) {
+                q.r1 = s.row;
+                merged = true;
+                break;
+            }
         if (!merged) rects.push_back({s.from, s.to, s.row, s.row});
     }
     std::vector<Box> boxes;
@@ -424,10 +438,12 @@ std::vector<Box> outline(int w, int h, const std::vector<std::vector<char>>& cov
             // inset unless every cell beyond the edge is part of the mask
             if (horizontalEdge) {
                 const int r = dr < 0 ? q.r0 - 1 : q.r1 + 1;
-                for (int c = q.c0; c <= q.c1; ++c) if (!at(c, r)) return true;
+                for (int c = q.c0; c <= q.c1; ++c)
+                    if (!at(c, r)) return true;
             } else {
                 const int c = dc < 0 ? q.c0 - 1 : q.c1 + 1;
-                for (int r = q.r0; r <= q.r1; ++r) if (!at(c, r)) return true;
+                for (int r = q.r0; r <= q.r1; ++r)
+                    if (!at(c, r)) return true;
             }
             return false;
         };
@@ -485,7 +501,7 @@ eng::Value shapeFileValue() {
                 if (h.cells.size() == 4) size = {2, 2};
                 if (h.cells.size() == 2)
                     size = g->cells[h.cells[1] - 1].row == g->cells[h.cells[0] - 1].row ? std::pair<int, int>{2, 1}
-                                                                                     : std::pair<int, int>{1, 2};
+                                                                                        : std::pair<int, int>{1, 2};
                 const auto [it, fresh] = footprints.insert({h.body, size});
                 if (!fresh && it->second != size)
                     throw std::runtime_error("level " + std::to_string(level) + ": hurdle body " +

@@ -148,11 +148,14 @@ bool recordFromValue(int level, const eng::ValueMap& m, LevelRecord& r, std::str
         return out;
     };
     if (upDown)
-        for (const auto& [blk, kind] : pairs("Box_Up_Down", "Up_Down", "Image", "Up_Down_Data")) r.axisLocks.push_back({blk, kind});
+        for (const auto& [blk, kind] : pairs("Box_Up_Down", "Up_Down", "Image", "Up_Down_Data"))
+            r.axisLocks.push_back({blk, kind});
     if (frozen)
-        for (const auto& [blk, count] : pairs("Box_Ice_Grid", "Grid", "Image", "Count_Data")) r.ice.push_back({blk, count});
+        for (const auto& [blk, count] : pairs("Box_Ice_Grid", "Grid", "Image", "Count_Data"))
+            r.ice.push_back({blk, count});
     if (bomb)
-        for (const auto& [blk, seconds] : pairs("Box_Bomb_Grid", "Grid", "Image", "Seconds")) r.bombs.push_back({blk, seconds});
+        for (const auto& [blk, seconds] : pairs("Box_Bomb_Grid", "Grid", "Image", "Seconds"))
+            r.bombs.push_back({blk, seconds});
     if (!rd.ok()) return false;
 
     // Consistency the users rely on: they index the lists by the counts.
@@ -163,15 +166,22 @@ bool recordFromValue(int level, const eng::ValueMap& m, LevelRecord& r, std::str
     if (totalMachine != static_cast<int>(directions.size()) || totalMachine != static_cast<int>(r.gateColors.size()) ||
         totalMachine != static_cast<int>(lengths.size()) || totalMachine != static_cast<int>(r.gates.size()))
         rd.fail("\"Total_Machine\" differs from the gate lists");
-    if (borderDirections.size() != borderLengths.size()) rd.fail("\"Border_Grid\" and \"Border_Direction\" differ in length");
+    if (borderDirections.size() != borderLengths.size())
+        rd.fail("\"Border_Grid\" and \"Border_Direction\" differ in length");
     auto isBlock = [&](int n) { return n >= 1 && n <= blocks; };
-    for (int k : r.keys) if (!isBlock(k)) rd.fail("a key names no block");
-    for (int c : r.chains) if (!isBlock(c)) rd.fail("a chain names no block");
-    for (const AxisLock& a : r.axisLocks) if (!isBlock(a.block)) rd.fail("an axis lock names no block");
-    for (const IceCover& i : r.ice) if (!isBlock(i.block)) rd.fail("an ice cover names no block");
-    for (const Bomb& b : r.bombs) if (!isBlock(b.block)) rd.fail("a bomb names no block");
+    for (int k : r.keys)
+        if (!isBlock(k)) rd.fail("a key names no block");
+    for (int c : r.chains)
+        if (!isBlock(c)) rd.fail("a chain names no block");
+    for (const AxisLock& a : r.axisLocks)
+        if (!isBlock(a.block)) rd.fail("an axis lock names no block");
+    for (const IceCover& i : r.ice)
+        if (!isBlock(i.block)) rd.fail("an ice cover names no block");
+    for (const Bomb& b : r.bombs)
+        if (!isBlock(b.block)) rd.fail("a bomb names no block");
     for (const SideRun& g : r.gates)
-        for (int c : g.cells) if (c < 1 || c > r.totalSquare) rd.fail("a gate names a cell off the board");
+        for (int c : g.cells)
+            if (c < 1 || c > r.totalSquare) rd.fail("a gate names a cell off the board");
     return rd.ok();
 }
 

@@ -43,15 +43,15 @@ struct LevelRecord {
     int boxDiff = 0;
     float squareScale = 1.0f;
     bool thisScale = false;
-    std::vector<int> shapes;        ///< block n at n - 1: shape number 1..22
-    std::vector<int> colors;        ///< block n at n - 1: colour number 1..10
-    std::vector<int> coverAcross;   ///< "Data_1": gate cells to cover at a top or bottom gate
-    std::vector<int> coverAlong;    ///< "Data_2": gate cells to cover at a right or left gate
+    std::vector<int> shapes;       ///< block n at n - 1: shape number 1..22
+    std::vector<int> colors;       ///< block n at n - 1: colour number 1..10
+    std::vector<int> coverAcross;  ///< "Data_1": gate cells to cover at a top or bottom gate
+    std::vector<int> coverAlong;   ///< "Data_2": gate cells to cover at a right or left gate
     std::vector<SideRun> gates;
     std::vector<int> gateColors;
     std::vector<SideRun> borders;
-    std::vector<int> keys;          ///< blocks carrying a key
-    std::vector<int> chains;        ///< chained blocks (the game releases the first only)
+    std::vector<int> keys;    ///< blocks carrying a key
+    std::vector<int> chains;  ///< chained blocks (the game releases the first only)
     std::vector<AxisLock> axisLocks;
     std::vector<IceCover> ice;
     std::vector<Bomb> bombs;

@@ -9,7 +9,7 @@ namespace woodblock {
 struct LevelSolver::State {
     std::vector<Pos> pos;
     std::vector<char> present;
-    std::vector<int> ice;      // per block: exits still needed before it thaws
+    std::vector<int> ice;  // per block: exits still needed before it thaws
     int keysLeft = 0;
     int moves = 0;
 };
@@ -182,7 +182,8 @@ std::vector<LevelSolver::Pos> LevelSolver::reach(int b, const State& s, int& exi
     const bool sideways = lockKind_[b] != 1;
     for (size_t q = 0; q < queue.size(); ++q) {
         const Pos p = queue[q];
-        const Pos next[4] = {{p.column + 1, p.row}, {p.column - 1, p.row}, {p.column, p.row + 1}, {p.column, p.row - 1}};
+        const Pos next[4] = {
+            {p.column + 1, p.row}, {p.column - 1, p.row}, {p.column, p.row + 1}, {p.column, p.row - 1}};
         for (int k = 0; k < 4; ++k) {
             if ((k < 2 && !sideways) || (k >= 2 && !vertical)) continue;
             const Pos n = next[k];
@@ -203,7 +204,8 @@ std::vector<LevelSolver::Pos> LevelSolver::reach(int b, const State& s, int& exi
     return seen;
 }
 
-std::vector<GridCell> LevelSolver::pathTo(const std::vector<Pos>& places, const std::vector<int>& parent, size_t index) {
+std::vector<GridCell> LevelSolver::pathTo(const std::vector<Pos>& places, const std::vector<int>& parent,
+                                          size_t index) {
     std::vector<GridCell> path;
     for (int i = static_cast<int>(index); i >= 0; i = parent[static_cast<size_t>(i)])
         path.push_back({places[static_cast<size_t>(i)].column, places[static_cast<size_t>(i)].row});
@@ -296,9 +298,18 @@ bool LevelSolver::startIsSound(std::string& why) const {
     }
     for (int b = 0; b < n; ++b) {
         const std::string name = "block " + std::to_string(b + 1);
-        if (!boxOnBoard(b, s.pos[b])) { why = name + "'s box leaves the board"; return false; }
-        if (!shapeFree(b, s.pos[b], s)) { why = name + " overlaps a hurdle or another block"; return false; }
-        if (anyExitGate(b, s.pos[b])) { why = name + " starts in front of a gate of its colour"; return false; }
+        if (!boxOnBoard(b, s.pos[b])) {
+            why = name + "'s box leaves the board";
+            return false;
+        }
+        if (!shapeFree(b, s.pos[b], s)) {
+            why = name + " overlaps a hurdle or another block";
+            return false;
+        }
+        if (anyExitGate(b, s.pos[b])) {
+            why = name + " starts in front of a gate of its colour";
+            return false;
+        }
     }
     return true;
 }

@@ -28,12 +28,12 @@ struct SolveMove {
 
 struct SolveResult {
     bool solved = false;
-    int moves = 0;                ///< moves of the solution (exits and relocations)
-    int relocations = 0;          ///< moves that do not take a block off the board
-    std::vector<int> exitOrder;   ///< block numbers in the order they leave
-    std::vector<int> exitGates;   ///< the gate each of them leaves by
-    std::vector<SolveMove> steps; ///< every move in playing order, with its path
-    std::string reason;           ///< why no solution was found
+    int moves = 0;                 ///< moves of the solution (exits and relocations)
+    int relocations = 0;           ///< moves that do not take a block off the board
+    std::vector<int> exitOrder;    ///< block numbers in the order they leave
+    std::vector<int> exitGates;    ///< the gate each of them leaves by
+    std::vector<SolveMove> steps;  ///< every move in playing order, with its path
+    std::string reason;            ///< why no solution was found
 };
 
 class LevelSolver {
@@ -62,7 +62,7 @@ private:
 
     bool boxOnBoard(int block, Pos p) const;
     bool shapeFree(int block, Pos p, const State& s) const;
-    int judgedExitGate(int block, Pos p) const;   ///< the gate it leaves by, or -1
+    int judgedExitGate(int block, Pos p) const;  ///< the gate it leaves by, or -1
     bool anyExitGate(int block, Pos p) const;
     bool movable(int block, const State& s) const;
     /// Reachable positions; exitGate is set when one of them takes the block
@@ -78,7 +78,7 @@ private:
     const LevelRecord& r_;
     std::vector<std::vector<int>> shapeCells_;  // per block: (column offset, row offset) pairs flattened
     std::vector<int> width_, height_;
-    std::vector<char> hurdle_;                  // per board cell (index cell - 1)
+    std::vector<char> hurdle_;  // per board cell (index cell - 1)
     std::vector<int> lockKind_;
     int bomb_ = 0;
     int bombDeadline_ = 0;

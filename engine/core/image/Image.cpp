@@ -2,9 +2,9 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/io/FileUtils.h"
@@ -26,7 +26,7 @@ uint32_t readBigEndian32(const unsigned char* p) {
 std::string resolveAssetPath(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return {};
     std::string found = FileUtils::getInstance().fullPathForFilename(nameOrPath);
-    if (found.empty() && isRegularFile(nameOrPath)) found = nameOrPath;   // a path outside the assets
+    if (found.empty() && isRegularFile(nameOrPath)) found = nameOrPath;  // a path outside the assets
     return found;
 }
 
@@ -47,8 +47,7 @@ ImageInfo readImageInfo(const std::string& nameOrPath) {
     const size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0) {
+    if (got != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
         logPriority(kLogError, "ombrel", "image: not a PNG file \"%s\"", path.c_str());
         return info;
     }
@@ -126,8 +125,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* rgb
     png.format = PNG_FORMAT_RGBA;
     const png_int_32 stride = png_int_32(width) * 4;
     // A negative stride tells libpng the buffer holds the bottom row first.
-    const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgba,
-                                            bottomUp ? -stride : stride, nullptr) != 0;
+    const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgba, bottomUp ? -stride : stride, nullptr) != 0;
     if (!ok) logPriority(kLogError, "ombrel", "image: cannot write \"%s\"", path.c_str());
     return ok;
 }

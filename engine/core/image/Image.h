@@ -19,7 +19,7 @@ struct ImageInfo {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;   // width * height * 4 bytes
+    std::vector<uint8_t> pixels;  // width * height * 4 bytes
     bool premultiplied = false;
 
     bool ok() const { return width > 0 && height > 0 && pixels.size() == size_t(width) * height * 4; }
@@ -43,7 +43,6 @@ void premultiplyAlpha(Image& image);
 
 /// Writes RGBA8 pixels as a PNG. Rows are taken from the top unless bottomUp is
 /// set (GL read-back order). Returns false (and logs) on failure.
-bool writePng(const std::string& path, int width, int height, const uint8_t* rgba,
-              bool bottomUp = false);
+bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp = false);
 
 }  // namespace eng

@@ -98,9 +98,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return std::string();
 }
 
-bool FileUtils::isFileExist(const std::string& nameOrPath) const {
-    return !fullPathForFilename(nameOrPath).empty();
-}
+bool FileUtils::isFileExist(const std::string& nameOrPath) const { return !fullPathForFilename(nameOrPath).empty(); }
 
 bool FileUtils::readFile(const std::string& name, std::string& out) const {
     const std::string path = fullPathForFilename(name);
@@ -128,7 +126,7 @@ Value FileUtils::readPlistRoot(const std::string& name, Value::Kind want) const 
     }
     PlistStatus st;
     Value root = readPropertyList(bytes.data(), bytes.size(), name, &st);
-    if (!st.ok) return Value();   // the reader has logged the error and its offset
+    if (!st.ok) return Value();  // the reader has logged the error and its offset
     if (root.getKind() != want) {
         logPriority(kLogError, "ombrel", "plist \"%s\": root is %s, expected %s", name.c_str(),
                     kindName(root.getKind()), kindName(want));

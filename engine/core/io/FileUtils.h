@@ -25,8 +25,8 @@ struct FileStamp {
 
     unsigned long long device = 0, inode = 0;
     long long size = 0;
-    long long modifiedNs = 0, changedNs = 0;   ///< since the epoch
-    long long takenNs = 0;                     ///< when the stamp was taken (not compared)
+    long long modifiedNs = 0, changedNs = 0;  ///< since the epoch
+    long long takenNs = 0;                    ///< when the stamp was taken (not compared)
 };
 
 class FileUtils {

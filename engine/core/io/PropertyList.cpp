@@ -113,13 +113,11 @@ struct Reader {
             case 'f':
                 if (same(tag, "false")) return Value(false);
                 break;
-            default:
-                break;
+            default: break;
         }
         if (!loggedUnknown) {
             loggedUnknown = true;
-            logPriority(kLogWarn, "ombrel", "plist %s: unknown element <%.64s> read as null",
-                        name.c_str(), tag);
+            logPriority(kLogWarn, "ombrel", "plist %s: unknown element <%.64s> read as null", name.c_str(), tag);
         }
         return Value();
     }
@@ -136,7 +134,7 @@ struct Reader {
                 haveKey = true;
                 continue;
             }
-            if (!haveKey) continue;   // a value without its key is dropped
+            if (!haveKey) continue;  // a value without its key is dropped
             items.emplace_back(std::move(key), convert(c, depth + 1));
             key.clear();
             haveKey = false;
@@ -159,7 +157,7 @@ public:
     DirectReader(const char* data, std::size_t size) : p_(data), end_(data + size) {}
 
     bool read(Value& out) {
-        scratch_.resize(static_cast<std::size_t>(kMaxPlistDepth) + 2);   // sized once: see dict()
+        scratch_.resize(static_cast<std::size_t>(kMaxPlistDepth) + 2);  // sized once: see dict()
         skipProlog();
         if (p_ >= end_ || *p_ != '<') return false;
         bool inPlist = false;
@@ -208,7 +206,7 @@ private:
             } else if (startsWith("<!DOCTYPE") && p_ + 9 < end_ && isSpace(p_[9])) {
                 const char* q = p_ + 9;
                 while (q < end_ && *q != '>') {
-                    if (*q == '[' || *q == '<') return;   // an internal subset: the general reader's
+                    if (*q == '[' || *q == '<') return;  // an internal subset: the general reader's
                     if (*q == '"' || *q == '\'') {
                         const char quote = *q++;
                         while (q < end_ && *q != quote) ++q;
@@ -294,8 +292,7 @@ private:
         return false;
     }
     bool closeTag(const char* name, std::size_t length) {
-        if (std::size_t(end_ - p_) < length + 3 || p_[0] != '<' || p_[1] != '/' || p_[2 + length] != '>')
-            return false;
+        if (std::size_t(end_ - p_) < length + 3 || p_[0] != '<' || p_[1] != '/' || p_[2 + length] != '>') return false;
         for (std::size_t i = 0; i < length; ++i)
             if (p_[2 + i] != name[i]) return false;
         p_ += length + 3;
@@ -362,7 +359,7 @@ private:
             out = Value(name[0] == 't');
             return true;
         }
-        return false;   // an unknown element: the general reader logs it
+        return false;  // an unknown element: the general reader logs it
     }
 
     bool dict(Value& out, int depth) {
@@ -382,7 +379,7 @@ private:
                 return false;
             }
             skipSpace();
-            if (p_ >= end_ || *p_ != '<' || (p_ + 1 < end_ && p_[1] == '/')) return false;   // a key without its value
+            if (p_ >= end_ || *p_ != '<' || (p_ + 1 < end_ && p_[1] == '/')) return false;  // a key without its value
             items.emplace_back(std::piecewise_construct, std::forward_as_tuple(from, to), std::forward_as_tuple());
             if (!value(items.back().second, depth + 1)) return false;
         }
@@ -427,7 +424,7 @@ void escapeInto(std::string& out, const std::string& s) {
             case '>': out += "&gt;"; break;
             case '&': out += "&amp;"; break;
             case '\r': out += "&#13;"; break;
-            case '\0': break;   // XML cannot carry NUL; dropping it keeps the file readable
+            case '\0': break;  // XML cannot carry NUL; dropping it keeps the file readable
             default: out += c;
         }
     }
@@ -441,15 +438,9 @@ void writeValue(std::string& out, const Value& v, int indent) {
     char buf[64];
     writeIndent(out, indent);
     switch (v.getKind()) {
-        case Value::Kind::Null:
-            out += "<string/>\n";
-            break;
-        case Value::Kind::Bool:
-            out += v.asBool() ? "<true/>\n" : "<false/>\n";
-            break;
-        case Value::Kind::Int:
-            out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n";
-            break;
+        case Value::Kind::Null: out += "<string/>\n"; break;
+        case Value::Kind::Bool: out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
+        case Value::Kind::Int: out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n"; break;
         case Value::Kind::Float: {
             auto r = std::to_chars(buf, buf + sizeof buf, v.asFloat(), std::chars_format::general, 9);
             out += "<real>";
@@ -500,8 +491,7 @@ void writeValue(std::string& out, const Value& v, int indent) {
 
 }  // namespace
 
-Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status,
-                       bool quiet) {
+Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status, bool quiet) {
     // The general parser ends the text at a NUL byte: such bytes are its to read.
     Value direct;
     if (data && !std::memchr(data, '\0', size) && DirectReader(data, size).read(direct)) {
@@ -518,15 +508,14 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
     st = PlistStatus{};
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result res =
-        doc.load_buffer(data, size, kPlistParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result res = doc.load_buffer(data, size, kPlistParseOptions, pugi::encoding_utf8);
     if (!res) {
         st.ok = false;
         st.error = res.description();
         st.offset = static_cast<std::size_t>(res.offset);
         if (!quiet)
-            logPriority(kLogError, "ombrel", "plist %s: malformed XML (%s) at byte offset %zu",
-                        name.c_str(), res.description(), st.offset);
+            logPriority(kLogError, "ombrel", "plist %s: malformed XML (%s) at byte offset %zu", name.c_str(),
+                        res.description(), st.offset);
         return Value();
     }
 
@@ -552,8 +541,7 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
         st.error = "nesting too deep";
         st.offset = static_cast<std::size_t>(top.offset_debug() < 0 ? 0 : top.offset_debug());
         if (!quiet)
-            logPriority(kLogError, "ombrel",
-                        "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
+            logPriority(kLogError, "ombrel", "plist %s: nesting deeper than %d levels at byte offset %zu", name.c_str(),
                         kMaxPlistDepth, st.offset);
         return Value();
     }

@@ -21,8 +21,8 @@ struct PlistStatus {
 /// On malformed input logs one line naming `name` and the byte offset (unless
 /// quiet: then the caller reports status) and returns null. Nesting deeper
 /// than kMaxPlistDepth counts as malformed.
-Value readPropertyList(const char* data, std::size_t size, const std::string& name,
-                       PlistStatus* status = nullptr, bool quiet = false);
+Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status = nullptr,
+                       bool quiet = false);
 
 /// The same read through the general XML parser alone. readPropertyList reads
 /// the usual shape of a file in one pass in place and hands anything else to

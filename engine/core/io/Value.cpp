@@ -19,7 +19,7 @@ int saturateToInt(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483647.0) return std::numeric_limits<int>::max();
     if (v <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);   // truncates toward zero
+    return static_cast<int>(v);  // truncates toward zero
 }
 
 float saturateToFloat(double v) {
@@ -35,7 +35,7 @@ const char* parseReal(const char* p, const char* end, double& out) {
     const char* start = p;
     if (p < end && *p == '+') {
         ++p;
-        if (p < end && (*p == '+' || *p == '-')) return start;   // "+-1"
+        if (p < end && (*p == '+' || *p == '-')) return start;  // "+-1"
     }
     auto r = std::from_chars(p, end, out, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
@@ -78,7 +78,7 @@ int leadingInt(const char* text) {
     bool any = false;
     while (*p >= '0' && *p <= '9') {
         any = true;
-        if (v < 10000000000LL) v = v * 10 + (*p - '0');   // saturates below
+        if (v < 10000000000LL) v = v * 10 + (*p - '0');  // saturates below
         ++p;
     }
     if (!any) return 0;
@@ -232,9 +232,7 @@ bool keyLess(const ValueMap::value_type& a, const ValueMap::value_type& b) { ret
 
 }  // namespace
 
-ValueMap::ValueMap(std::initializer_list<value_type> items) {
-    *this = fromUnsorted(std::vector<value_type>(items));
-}
+ValueMap::ValueMap(std::initializer_list<value_type> items) { *this = fromUnsorted(std::vector<value_type>(items)); }
 
 ValueMap ValueMap::fromUnsorted(std::vector<value_type> items) {
     ValueMap m;
@@ -325,7 +323,9 @@ bool ValueMap::operator==(const ValueMap& o) const { return items_ == o.items_; 
 Vec2 pointFromString(const std::string& text) {
     const char* p = text.c_str();
     const char* end = p + text.size();
-    auto skipBlanks = [&] { while (p < end && isBlank(*p)) ++p; };
+    auto skipBlanks = [&] {
+        while (p < end && isBlank(*p)) ++p;
+    };
     double x = 0, y = 0;
 
     skipBlanks();

@@ -37,7 +37,7 @@ public:
     explicit Value(ValueMap v);
 
     Value(const Value& o);
-    Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Null; }   // leaves o null
+    Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Null; }  // leaves o null
     Value& operator=(const Value& o);
     Value& operator=(Value&& o) noexcept {
         if (this != &o) {
@@ -49,7 +49,7 @@ public:
         return *this;
     }
     ~Value() {
-        if (kind_ >= Kind::String) destroy();   // numbers own nothing
+        if (kind_ >= Kind::String) destroy();  // numbers own nothing
     }
 
     Kind getKind() const { return kind_; }

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -25,8 +25,8 @@ namespace {
 /// What layout needs of a glyph, from its hinted load at one size.
 struct GlyphMetrics {
     float advance = 0;
-    Rect ink;   // from the pen on the baseline
-    bool loaded = false;   // false: FreeType has no such glyph (no advance, no ink)
+    Rect ink;             // from the pen on the baseline
+    bool loaded = false;  // false: FreeType has no such glyph (no advance, no ink)
 };
 
 /// A face at one pixel size: its line metrics and the glyphs measured so far.
@@ -187,13 +187,26 @@ uint32_t nextCodepoint(const std::string& text, size_t& i) {
     const unsigned c = s[i];
     int extra = 0;
     uint32_t cp = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { ++i; return 0xFFFD; }
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
     for (int k = 1; k <= extra; ++k) {
-        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     i += size_t(extra) + 1;
@@ -224,7 +237,10 @@ void layoutText(const TextRun& run, TextLayout& layout) {
     layout.lineHeight = face->lineHeight;
 
     // Pass 1: glyph origins along each line, and each line's width.
-    struct Line { size_t first = 0, count = 0; float width = 0; };
+    struct Line {
+        size_t first = 0, count = 0;
+        float width = 0;
+    };
     thread_local std::vector<Line> lines;
     lines.assign(1, Line{});
     float pen = 0;
@@ -257,8 +273,8 @@ void layoutText(const TextRun& run, TextLayout& layout) {
     for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
     const bool empty = layout.glyphs.empty() && lines.size() == 1;
     const float innerW = run.dimensions.width > 0 ? run.dimensions.width : std::ceil(textWidth);
-    const float innerH = run.dimensions.height > 0 ? run.dimensions.height
-                                                   : std::ceil(layout.lineHeight * float(lines.size()));
+    const float innerH =
+        run.dimensions.height > 0 ? run.dimensions.height : std::ceil(layout.lineHeight * float(lines.size()));
     if (empty) {
         layout.size = run.dimensions;
         return;
@@ -295,8 +311,8 @@ Size measureText(const TextRun& run) {
     return scratch.size;
 }
 
-bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint,
-                    float outlineWidth, GlyphBitmap& out) {
+bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint, float outlineWidth,
+                    GlyphBitmap& out) {
     out = GlyphBitmap{};
     FT_Face face = fontCache().face(fontFile, fontSize);
     if (!face) return false;

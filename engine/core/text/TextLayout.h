@@ -27,20 +27,20 @@ struct PlacedGlyph {
 };
 
 struct TextLayout {
-    Size size;                       // same as measureText
+    Size size;  // same as measureText
     float lineHeight = 0;
     float ascender = 0;
     int lineCount = 0;
-    std::vector<PlacedGlyph> glyphs; // line breaks are not listed
-    bool ok = false;                 // false when the font could not be opened
+    std::vector<PlacedGlyph> glyphs;  // line breaks are not listed
+    bool ok = false;                  // false when the font could not be opened
 };
 
 /// A rasterised glyph: 8-bit coverage, rows from the top.
 struct GlyphBitmap {
     int width = 0;
     int rows = 0;
-    int left = 0;    // from the pen to the bitmap's left edge
-    int top = 0;     // from the baseline up to the bitmap's top row
+    int left = 0;  // from the pen to the bitmap's left edge
+    int top = 0;   // from the baseline up to the bitmap's top row
     std::vector<uint8_t> coverage;
 };
 
@@ -56,8 +56,8 @@ Size measureText(const TextRun& run);
 /// Rasterises one glyph of the font at the pixel size; with outlineWidth > 0
 /// the stroked outline shape (the border drawn under the fill). False when the
 /// font or glyph is missing.
-bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint,
-                    float outlineWidth, GlyphBitmap& out);
+bool rasterizeGlyph(const std::string& fontFile, float fontSize, uint32_t codepoint, float outlineWidth,
+                    GlyphBitmap& out);
 
 /// The code point at text[i], moving i past it (malformed bytes become U+FFFD).
 uint32_t nextCodepoint(const std::string& text, size_t& i);

@@ -28,8 +28,7 @@ bool same(const eng::Value& a, const eng::Value& b) {
     if (a.getKind() == K::Null) return b.getKind() == K::Null || (b.getKind() == K::String && b.asString().empty());
     if (a.getKind() != b.getKind()) return false;
     switch (a.getKind()) {
-        case K::Double:
-            return (std::isnan(a.asDouble()) && std::isnan(b.asDouble())) || a.asDouble() == b.asDouble();
+        case K::Double: return (std::isnan(a.asDouble()) && std::isnan(b.asDouble())) || a.asDouble() == b.asDouble();
         case K::Vector: {
             const auto& x = a.asValueVector();
             const auto& y = b.asValueVector();
@@ -48,8 +47,7 @@ bool same(const eng::Value& a, const eng::Value& b) {
             }
             return true;
         }
-        default:
-            return a == b;
+        default: return a == b;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/platform/Jni.h"
 
 extern "C" JNIEXPORT void JNICALL OMBREL_JNI_FUNCTION(JniTestHost, nativeCallback)(JNIEnv*, jclass, jint value,
-                                                                                      jboolean flag) {
+                                                                                   jboolean flag) {
     onNativeCallback(value, flag != JNI_FALSE);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/platform/Jni.h"
-#include "support/TestJavaVm.h"
 #include "jni_test_natives.h"
+#include "support/TestJavaVm.h"
 
 using eng::Value;
 namespace jni = eng::jni;
@@ -165,13 +165,12 @@ TEST_F(JvmTest, NoExceptionIsPendingRightAfterEachFailedLookup) {
         const char* label;
         std::function<bool(const std::string&, const char*, const char*)> call;
     } forms[] = {
-        {"boolean call", [](const std::string& c, const char* n, const char* s) {
-             return jni::callStaticBooleanMethod(c, n, s);
-         }},
-        {"void call", [](const std::string& c, const char* n, const char* s) {
-             return jni::callStaticVoidMethod(c, n, s);
-         }},
-        {"lookup alone", [](const std::string& c, const char* n, const char* s) {
+        {"boolean call",
+         [](const std::string& c, const char* n, const char* s) { return jni::callStaticBooleanMethod(c, n, s); }},
+        {"void call",
+         [](const std::string& c, const char* n, const char* s) { return jni::callStaticVoidMethod(c, n, s); }},
+        {"lookup alone",
+         [](const std::string& c, const char* n, const char* s) {
              eng::JniMethodInfo info;
              return jni::getStaticMethodInfo(info, c, n, s);
          }},
@@ -184,7 +183,7 @@ TEST_F(JvmTest, NoExceptionIsPendingRightAfterEachFailedLookup) {
             testing::internal::GetCapturedStderr();
             const bool pending = env_->ExceptionCheck();
             EXPECT_FALSE(pending) << "left pending by this one call";
-            if (pending) env_->ExceptionClear();   // so the next case starts clean
+            if (pending) env_->ExceptionClear();  // so the next case starts clean
             // A valid call right after works.
             EXPECT_TRUE(jni::callStaticBooleanMethod(host_, "isOnline", "()Z"));
             EXPECT_FALSE(env_->ExceptionCheck());

@@ -8,13 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Jni.h"
-#include "support/TestJavaVm.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "shell/NativeBridge.h"
 #include "shell/ShellState.h"
 #include "support/TempDir.h"
+#include "support/TestJavaVm.h"
 
 using eng::Value;
 namespace jni = eng::jni;
