@@ -52,7 +52,7 @@ const GB2ShapeCache::BodyDef* GB2ShapeCache::bodyDef(const std::string& shape) c
 void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
     // The file of the last clean load, unchanged, would replace every entry
     // with its equal and log nothing: the entries already stand.
-    const woodblock::KeptFile::Look now = woodblock::KeptFile::look(plist);
+    const eng::KeptFile::Look now = eng::KeptFile::look(plist);
     if (loaded_.holds(now)) return;
 
     const ValueMap dict = eng::FileUtils::getInstance().getValueMapFromFile(plist);

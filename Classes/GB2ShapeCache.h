@@ -18,7 +18,7 @@
 
 #include "engine/core/Types.h"
 #include "engine/core/io/FileUtils.h"
-#include "woodblock/KeptFile.h"
+#include "engine/core/io/KeptFile.h"
 
 class GB2ShapeCache {
 public:
@@ -61,5 +61,5 @@ private:
     void addShapes(const std::string& plist, const eng::ValueMap& dict);
 
     /// The file of the last clean load, while no other load came after it.
-    woodblock::KeptFile loaded_;
+    eng::KeptFile loaded_;
 };

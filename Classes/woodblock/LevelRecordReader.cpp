@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/io/FileUtils.h"
-#include "woodblock/KeptFile.h"
+#include "engine/core/io/KeptFile.h"
 #include "woodblock/LevelGeometry.h"
 
 namespace woodblock {
@@ -24,7 +24,7 @@ struct ReadRecord {
 
 /// The last good read of the level file, and the records read from it.
 struct KeptLevelFile {
-    KeptFile file;
+    eng::KeptFile file;
     eng::ValueMap root;
     std::map<int, ReadRecord> records;
 };
@@ -39,7 +39,7 @@ int reads = 0;
 }  // namespace
 
 const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) {
-    const KeptFile::Look now = KeptFile::look(file);
+    const eng::KeptFile::Look now = eng::KeptFile::look(file);
     if (!now.found()) {
         error = "the level file \"" + file + "\" is missing";
         return nullptr;

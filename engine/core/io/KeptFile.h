@@ -8,14 +8,14 @@
 
 #include "engine/core/io/FileUtils.h"
 
-namespace woodblock {
+namespace eng {
 
 class KeptFile {
 public:
     /// The file an asset name resolves to now, with its stamp.
     struct Look {
         std::string path;  ///< "" when the name resolves to no file
-        eng::FileStamp stamp;
+        FileStamp stamp;
         bool found() const { return !path.empty(); }
     };
     static Look look(const std::string& name);
@@ -31,4 +31,4 @@ private:
     Look kept_;
 };
 
-}  // namespace woodblock
+}  // namespace eng

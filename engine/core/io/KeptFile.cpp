@@ -1,11 +1,11 @@
-#include "woodblock/KeptFile.h"
+#include "engine/core/io/KeptFile.h"
 
-namespace woodblock {
+namespace eng {
 
 KeptFile::Look KeptFile::look(const std::string& name) {
     Look now;
-    now.path = eng::FileUtils::getInstance().fullPathForFilename(name);
-    if (!eng::FileStamp::of(now.path, now.stamp)) now = Look();
+    now.path = FileUtils::getInstance().fullPathForFilename(name);
+    if (!FileStamp::of(now.path, now.stamp)) now = Look();
     return now;
 }
 
@@ -15,4 +15,4 @@ bool KeptFile::holds(const Look& now) const {
 
 void KeptFile::keep(const Look& now) { kept_ = now.found() ? now : Look(); }
 
-}  // namespace woodblock
+}  // namespace eng
