@@ -7,7 +7,6 @@
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/platform/Audio.h"
 #include "shell/LabelFit.h"
 
 namespace HexaSortDetail {
@@ -38,12 +37,6 @@ constexpr int kContinueClears = 5;
 constexpr int kRewardTool = 1, kRewardContinue = 2, kRewardLevelCoins = 4, kRewardLockedCell = 5;
 
 constexpr int kFlightCoins = 12;
-
-/// The lock-opening sound is played lower than every other effect (pitch
-/// 0.7), which the screen kit's player does not offer.
-inline void playEffectAtPitch(const std::string& file, float pitch) {
-    eng::Audio::getInstance().playEffect(file, false, pitch, 0.0f, 1.0f);
-}
 
 inline std::string toolCountKey(int tool) { return eng::format("total_hint%i", tool); }
 

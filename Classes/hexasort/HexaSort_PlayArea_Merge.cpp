@@ -354,7 +354,7 @@ void HexaSort_PlayArea::openProgressLocks() {
         Sprite* lock = progressLockSprites[j];
         const int threshold = j < progressLockThresholds.size() ? progressLockThresholds[j] : 0;
         if (clearedCount < threshold || lock->getOpacity() != LockClosed) continue;
-        playEffectAtPitch("HexaSort_HexaUnlockSnd.mp3", 0.7f);
+        ScreenKit::playEffect("HexaSort_HexaUnlockSnd.mp3", 0.7f);
         lock->setOpacity(LockOpened);
         lock->runAction(
             Sequence::create(Spawn::create(ScaleTo::create(0.3f, 1.2f), FadeOut::create(0.3f)), Hide::create()));

@@ -273,7 +273,7 @@ void HexaSort_PlayArea::grantLockedCell() {
             lock->runAction(
                 Sequence::create(RotateBy::create(0.15f, -10), RotateBy::create(0.3f, 20), RotateBy::create(0.15f, -10),
                                  Spawn::create(ScaleTo::create(0.2f, 1.25f), FadeOut::create(0.2f)), Hide::create()));
-            scheduleOnce([](float) { playEffectAtPitch("HexaSort_HexaUnlockSnd.mp3", 0.7f); }, 0.6f, "unlockSound");
+            scheduleOnce([](float) { ScreenKit::playEffect("HexaSort_HexaUnlockSnd.mp3", 0.7f); }, 0.6f, "unlockSound");
         })));
 }
 

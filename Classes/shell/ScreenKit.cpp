@@ -11,8 +11,8 @@ using namespace eng;
 
 namespace ScreenKit {
 
-unsigned playEffect(const std::string& file, float gain) {
-    return Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, gain);
+unsigned playEffect(const std::string& file, float pitch) {
+    return Audio::getInstance().playEffect(file, false, pitch, 0.0f, 1.0f);
 }
 
 void tapSound() { playEffect("tap wood level.mp3"); }

@@ -15,8 +15,8 @@ class Node;
 
 namespace ScreenKit {
 
-/// Plays `file` once: no loop, pitch 1.0, pan 0, the given gain. Returns the effect's id.
-unsigned playEffect(const std::string& file, float gain = 1.0f);
+/// Plays `file` once: no loop, the given pitch, pan 0, gain 1.0. Returns the effect's id.
+unsigned playEffect(const std::string& file, float pitch = 1.0f);
 
 /// The menus' tap: "tap wood level.mp3", once.
 void tapSound();

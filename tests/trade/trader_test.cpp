@@ -11,6 +11,15 @@ class TraderTest : public TradeTest {
 protected:
     /// A scene past its opening, with no toy on the table.
     Trade* idle() { return open(); }
+
+    /// A new stage and store for one case of a table, in demo mode, then idle().
+    Trade* freshIdle() {
+        stage = std::make_unique<eng::Stage>(9);
+        resetGlobals();
+        store().setBoolForKey("isDemo", true);
+        store().flush();
+        return idle();
+    }
 };
 
 TEST_F(TraderTest, TargetAndCandidatesForChosenDifferences) {
@@ -33,11 +42,7 @@ TEST_F(TraderTest, TargetAndCandidatesForChosenDifferences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stage = std::make_unique<eng::Stage>(9);
-        resetGlobals();
-        store().setBoolForKey("isDemo", true);
-        store().flush();
-        Trade* t = idle();
+        Trade* t = freshIdle();
         t->youTotal = c.you;
         t->aiTotal = c.ai;
         t->currentTab = c.tab;
@@ -94,11 +99,7 @@ TEST_F(TraderTest, BothSidesToysCastAShadowBesideThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        stage = std::make_unique<eng::Stage>(9);
-        resetGlobals();
-        store().setBoolForKey("isDemo", true);
-        store().flush();
-        Trade* t = idle();
+        Trade* t = freshIdle();
         if (c.trader) {
             t->funAI();
         } else {
