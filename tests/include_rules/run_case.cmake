@@ -7,16 +7,21 @@
 # rules) and MESSAGE (a regex the check's output must match).
 file(REMOVE_RECURSE "${WORK}")
 if(DEFINED SOURCE)
-  # Every source and the rules; the build folders and the rest stay behind.
-  file(GLOB tops RELATIVE "${SOURCE}" "${SOURCE}/*")
-  foreach(top IN LISTS tops)
-    if(IS_DIRECTORY "${SOURCE}/${top}" AND NOT top MATCHES "^(\\.|build)")
-      file(COPY "${SOURCE}/${top}" DESTINATION "${WORK}" FILES_MATCHING
-        PATTERN "*.h" PATTERN "*.hh" PATTERN "*.hpp" PATTERN "*.c" PATTERN "*.cc" PATTERN "*.cpp"
-        PATTERN "*.inl" PATTERN "include-rules.txt")
+  # The sources of every top folder a rule names, and the rules.
+  set(rules "${WORK}/cmake/include-rules.txt")
+  file(STRINGS "${SOURCE}/cmake/include-rules.txt" lines REGEX "^[ \t]*[^ \t#@]+[ \t]*->")
+  set(tops "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*([^/ \t]+)/")
+      list(APPEND tops "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  set(rules "${WORK}/cmake/include-rules.txt")
+  list(REMOVE_DUPLICATES tops)
+  foreach(top IN LISTS tops)
+    file(COPY "${SOURCE}/${top}" DESTINATION "${WORK}" FILES_MATCHING
+      PATTERN "*.h" PATTERN "*.hh" PATTERN "*.hpp" PATTERN "*.c" PATTERN "*.cc" PATTERN "*.cpp" PATTERN "*.inl")
+  endforeach()
+  file(COPY "${SOURCE}/cmake/include-rules.txt" DESTINATION "${WORK}/cmake")
 else()
   file(COPY "${TREE}/" DESTINATION "${WORK}")
   set(rules "${WORK}/rules.txt")
