@@ -11,6 +11,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1
   openjdk-17-jdk-headless
   libplist-dev clang-14 libclang-rt-14-dev
+  clang-format-14
   fonts-comfortaa fonts-dosis fonts-league-spartan
   xdg-utils
   xvfb libx11-dev libxtst-dev

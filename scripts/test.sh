@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/format.sh --check  # every source laid out as .clang-format says
 jobs=$(nproc)
 for preset in default asan; do
   echo "== $preset =="

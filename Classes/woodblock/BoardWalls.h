@@ -14,8 +14,8 @@ struct Wall {
 };
 
 struct WallSet {
-    int number;       ///< the set's name in the design table
-    Wall walls[8];    ///< top, bottom, left, right, then the extra walls
+    int number;     ///< the set's name in the design table
+    Wall walls[8];  ///< top, bottom, left, right, then the extra walls
     int count;
 };
 

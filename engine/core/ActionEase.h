@@ -18,7 +18,6 @@ public:
     void start(Node* target, Action* root) override;
     void update(double t) override;
     void stop() override;
-    ActionInterval* getInnerAction() const { return inner_; }
 
 private:
     ActionInterval* inner_ = nullptr;

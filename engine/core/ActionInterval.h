@@ -304,7 +304,6 @@ class Animation : public Ref {
 public:
     static Animation* create(const std::vector<std::string>& frameFiles, float delayPerFrame, unsigned loops = 1);
     const std::vector<std::string>& getFrames() const { return frames_; }
-    float getDelayPerUnit() const { return delay_; }
     unsigned getLoops() const { return loops_; }
     void setRestoreOriginalFrame(bool restore) { restoreOriginal_ = restore; }
     bool getRestoreOriginalFrame() const { return restoreOriginal_; }

@@ -69,19 +69,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
 }
 
-void ActionManager::removeAction(Action* action) {
-    if (!action) return;
-    Node* target = action->getTarget();
-    if (!target || target->actionTargetIndex_ < 0) return;
-    auto& list = target->actions_;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].action == action) {
-            removeAt(target, i);
-            break;
-        }
-    if (target != current_) compactTarget(target);
-}
-
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!target || target->actionTargetIndex_ < 0) return;
     auto& list = target->actions_;
@@ -93,27 +80,11 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (target != current_) compactTarget(target);
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    if (!target || target->actionTargetIndex_ < 0) return;
-    auto& list = target->actions_;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].action && list[i].action->getTag() == tag) removeAt(target, i);
-    if (target != current_) compactTarget(target);
-}
-
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (!target) return nullptr;
     for (auto& s : target->actions_)
         if (s.action && s.action->getTag() == tag) return s.action;
     return nullptr;
-}
-
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    if (!target) return 0;
-    size_t n = 0;
-    for (auto& s : target->actions_)
-        if (s.action) ++n;
-    return n;
 }
 
 size_t ActionManager::targetCount() const {

@@ -23,11 +23,8 @@ public:
 
     void addAction(Action* action, Node* target);
     void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
 
     void update(float dt);
     void setFrame(uint64_t frame) { frame_ = frame; }

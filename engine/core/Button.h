@@ -26,15 +26,10 @@ public:
     ~Button() override;
 
     void addTouchEventListener(const Callback& callback) { callback_ = callback; }
-    void loadTexturePressed(const std::string& file) { pressed_ = file; }
-    void loadTextureDisabled(const std::string& file) { disabled_ = file; }
 
     /// Off: draws the disabled image (when given) and takes no touches.
     void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-    bool isTouchEnabled() const { return touchEnabled_; }
-    bool isHighlighted() const { return highlighted_; }
 
     /// True when the world point is on the button.
     bool hitTest(const Vec2& worldPoint) const;

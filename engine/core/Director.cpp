@@ -61,14 +61,6 @@ void Director::setOpenGLView(GLView* view) { view_ = view; }
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : kDefaultWinSize; }
 
-Size Director::getWinSizeInPixels() const {
-    const Size s = getWinSize();
-    return Size(s.width * contentScaleFactor_, s.height * contentScaleFactor_);
-}
-
-Vec2 Director::convertToGL(const Vec2& p) const { return {p.x, getWinSize().height - p.y}; }
-Vec2 Director::convertToUI(const Vec2& p) const { return {p.x, getWinSize().height - p.y}; }
-
 void Director::setRunning(Scene* scene) {
     if (runningScene_ == scene) return;
     if (scene) scene->retain();

@@ -38,14 +38,8 @@ public:
     GLView* getOpenGLView() const { return view_.get(); }
     /// The design size (768 x 1024 with the game's view).
     Size getWinSize() const;
-    Size getWinSizeInPixels() const;
-    Size getVisibleSize() const { return getWinSize(); }
-    Vec2 getVisibleOrigin() const { return {}; }
     float getContentScaleFactor() const { return contentScaleFactor_; }
     void setContentScaleFactor(float f) { contentScaleFactor_ = f > 0 ? f : 1; }
-    /// View coordinates (design units, origin top-left) to world (origin bottom-left) and back.
-    Vec2 convertToGL(const Vec2& viewPoint) const;
-    Vec2 convertToUI(const Vec2& glPoint) const;
 
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
@@ -65,8 +59,6 @@ public:
     /// of a frame that was not drawn).
     void drawScene();
 
-    /// Frames run so far.
-    uint64_t getTotalFrames() const { return frame_; }
     /// Asks the host to close (the runner checks it).
     void end() { endRequested_ = true; }
     bool isEndRequested() const { return endRequested_; }

@@ -27,13 +27,9 @@ public:
     void setTextColor(const Color4B& color) { run_.color = color; }
     const Color4B& getTextColor() const { return run_.color; }
     void enableOutline(const Color4B& color, float width);
-    void disableOutline() { enableOutline(Color4B(0, 0, 0, 0), 0); }
     const Color4B& getOutlineColor() const { return run_.outlineColor; }
     float getOutlineWidth() const { return run_.outlineWidth; }
     void setAlignment(TextHAlignment h);
-    TextHAlignment getHorizontalAlignment() const { return TextHAlignment(run_.hAlign); }
-    TextVAlignment getVerticalAlignment() const { return vAlign_; }
-    const Size& getDimensions() const { return run_.dimensions; }
 
     /// What the renderer draws (colour already tinted by the node colour at draw time).
     const TextRun& getTextRun() const { return run_; }

@@ -50,7 +50,6 @@ public:
 
     void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) override;
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
-    const BlendFunc& getBlendFunc() const { return blend_; }
 
 private:
     BlendFunc blend_ = BlendFunc::premultiplied();

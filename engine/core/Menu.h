@@ -25,7 +25,6 @@ public:
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                  const std::string& disabledImage, const Callback& callback);
 
-    void setCallback(const Callback& callback) { callback_ = callback; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
@@ -57,9 +56,7 @@ public:
     static Menu* createWithArray(const std::vector<MenuItemImage*>& items);
     ~Menu() override;
 
-    void addItem(MenuItemImage* item, int z = 0, int tag = kInvalidTag) { addChild(item, z, tag); }
     void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
 
     void onExit() override;
 

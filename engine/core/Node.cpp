@@ -9,7 +9,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Touch.h"
 
 namespace eng {
 namespace {
@@ -181,16 +180,8 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToN
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
-Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
-    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
-}
-
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
-}
-
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 
 // --- Children --------------------------------------------------------------------------
@@ -260,10 +251,6 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
-}
-
-void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* c = getChildByName(name)) removeChild(c, cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -349,12 +336,7 @@ void Node::stopAllActions() {
     getActionManager()->removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(Action* action) {
-    if (action && action->getTarget() == this) getActionManager()->removeAction(action);
-}
-
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
 
 size_t Node::getNumberOfRunningActions() const {
@@ -367,8 +349,6 @@ size_t Node::getNumberOfRunningActions() const {
 // --- Scheduling ------------------------------------------------------------------------------
 
 void Node::scheduleUpdate() { getScheduler()->scheduleUpdate(this); }
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
-bool Node::isUpdateScheduled() const { return updateScheduled_; }
 
 void Node::scheduleKeyed(const TimerKey& key, std::function<void(float)> fn, float interval, unsigned repeat,
                          float delay) {

@@ -26,7 +26,6 @@ class Action;
 class ActionManager;
 class EventDispatcher;
 class Scheduler;
-class Touch;
 
 /// Repeat count of a timer that never stops.
 constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
@@ -99,8 +98,6 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
-    void setUserData(void* data) { userData_ = data; }
-    void* getUserData() const { return userData_; }
 
     /// This node's own colour and opacity; children keep theirs.
     virtual void setColor(const Color3B& color) { color_ = color; }
@@ -113,7 +110,6 @@ public:
 
     // --- Transforms and conversions --------------------------------------
     Affine getNodeToParentTransform() const;
-    Affine getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     /// The draw matrix relative to the parent (includes the turn about x).
@@ -126,10 +122,8 @@ public:
 
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
-    /// As above, with node points measured from the anchor.
-    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    /// As above, with the node point measured from the anchor.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
 
     // --- Children -----------------------------------------------------------
     void addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : kInvalidTag); }
@@ -149,7 +143,6 @@ public:
     /// subtree) stop.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeChildByName(const std::string& name, bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
@@ -171,9 +164,7 @@ public:
     /// the next frame's action update.
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
-    void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     /// Top-level actions not yet finished (a sequence or a repeat counts once).
     size_t getNumberOfRunningActions() const;
@@ -181,8 +172,6 @@ public:
     // --- Scheduling -------------------------------------------------------------
     /// Calls update(dt) every frame, after the actions of that frame.
     void scheduleUpdate();
-    void unscheduleUpdate();
-    bool isUpdateScheduled() const;
     virtual void update(float dt) {}
 
     /// Member timers keyed by the member function. Scheduling one already
@@ -309,7 +298,6 @@ private:
     uint64_t orderOfArrival_ = 0;
     int tag_ = kInvalidTag;
     std::string name_;
-    void* userData_ = nullptr;
     Color3B color_;
     uint8_t opacity_ = 255;
 

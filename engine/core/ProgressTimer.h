@@ -27,7 +27,6 @@ public:
     void setBarChangeRate(const Vec2& rate) { barChangeRate_ = rate; }
     const Vec2& getBarChangeRate() const { return barChangeRate_; }
     void setReverseDirection(bool reverse) { reverse_ = reverse; }
-    bool isReverseDirection() const { return reverse_; }
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return sprite_; }
 

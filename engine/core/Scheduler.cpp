@@ -79,13 +79,6 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (!updating_) compact();
 }
 
-size_t Scheduler::timerCount() const {
-    size_t n = 0;
-    for (auto& t : timers_)
-        if (t && !t->dead) ++n;
-    return n;
-}
-
 void Scheduler::compact() {
     if (updatesHaveGaps_) {
         updates_.erase(

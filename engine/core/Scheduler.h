@@ -61,9 +61,6 @@ public:
     /// target may be null (a timer of nobody: ticks whenever the engine runs).
     /// repeat = extra runs after the first (kRepeatForever: endless).
     void schedule(Callback fn, Node* target, const TimerKey& key, float interval, unsigned repeat, float delay);
-    void scheduleOnce(Callback fn, Node* target, const TimerKey& key, float delay) {
-        schedule(std::move(fn), target, key, 0, 0, delay);
-    }
     void unschedule(Node* target, const TimerKey& key);
     bool isScheduled(const Node* target, const TimerKey& key) const;
     void unscheduleAllForTarget(Node* target);
@@ -76,8 +73,6 @@ public:
     void update(float dt);
     /// The director's frame counter (set before update).
     void setFrame(uint64_t frame) { frame_ = frame; }
-
-    size_t timerCount() const;
 
 private:
     struct Timer {

@@ -20,7 +20,6 @@ public:
     ~ScrollView() override;
 
     void setDirection(Direction d) { direction_ = d; }
-    Direction getDirection() const { return direction_; }
     /// The frame size; the inner container is at least this large.
     void setContentSize(const Size& size) override;
     void setInnerContainerSize(const Size& size);
@@ -36,14 +35,9 @@ public:
 
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setBounceEnabled(bool enabled) { bounce_ = enabled; }
-    bool isBounceEnabled() const { return bounce_; }
     void setScrollBarOpacity(uint8_t opacity) { scrollBarOpacity_ = opacity; }
     uint8_t getScrollBarOpacity() const { return scrollBarOpacity_; }
-    void setScrollBarEnabled(bool enabled) { scrollBarEnabled_ = enabled; }
-    bool isScrollBarEnabled() const { return scrollBarEnabled_; }
     void setClippingEnabled(bool enabled) { clipping_ = enabled; }
-    bool isClippingEnabled() const { return clipping_; }
 
     void jumpToTop();
     void jumpToBottom();
@@ -70,8 +64,6 @@ private:
     EventListenerTouchOneByOne* listener_ = nullptr;
     Direction direction_ = Direction::Vertical;
     bool touchEnabled_ = true;
-    bool bounce_ = false;
-    bool scrollBarEnabled_ = true;
     bool clipping_ = true;
     uint8_t scrollBarOpacity_ = 100;
     float dragDistance_ = 0;

@@ -118,8 +118,6 @@ struct Affine {
     /// Far outside any screen, yet finite, so arithmetic on it stays sane.
     static constexpr float kNowhere = 1.0e30f;
 
-    static constexpr Affine identity() { return {}; }
-
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// this * o: apply o first, then this.
     constexpr Affine operator*(const Affine& o) const {

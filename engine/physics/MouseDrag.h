@@ -42,7 +42,6 @@ public:
     /// Becomes the world's destruction listener; a null world detaches (the
     /// joint of the old world is destroyed first).
     void attach(b2World* world);
-    b2World* world() const { return world_; }
 
     /// Ends any joint, then joins the first body in the world's list order
     /// that passes the filter and has a fixture containing point (metres) to

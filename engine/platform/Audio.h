@@ -24,7 +24,6 @@ public:
     /// As at start: the given backend (nullptr: a recorder), both volumes 1,
     /// ids from 1 again, missing files reported anew.
     void reset(std::unique_ptr<AudioBackend> backend = nullptr);
-    AudioBackend& backend() { return *backend_; }
 
     /// Returns the effect's id (never 0). A missing file logs once per name and plays nothing.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,

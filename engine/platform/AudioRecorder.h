@@ -40,8 +40,6 @@ public:
     int countEffect(const std::string& file) const;
     /// The music track playing ("" when stopped or never started).
     const std::string& currentMusic() const { return music_; }
-    float effectsVolume() const { return effectsVolume_; }
-    float musicVolume() const { return musicVolume_; }
 
 private:
     std::vector<AudioEvent> events_;

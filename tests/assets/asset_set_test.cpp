@@ -8,8 +8,8 @@
 #include "woodblock/BlockShapes.h"
 #include "woodblock/LevelGeometry.h"
 
-#include <gtest/gtest.h>
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include <pugixml.hpp>
 
@@ -53,7 +53,7 @@ TEST(AssetSet, ManifestCoversEveryBoardToyAndShopItem) {
     EXPECT_EQ(boardNumbers.size(), 50u);
     EXPECT_EQ(bubbleKeys().size(), 138u);
     EXPECT_EQ(count("tap_"), 138);
-    EXPECT_EQ(count("toy_") , 148);  // 74 panel pictures and 74 table pictures
+    EXPECT_EQ(count("toy_"), 148);  // 74 panel pictures and 74 table pictures
     EXPECT_EQ(count("pnlPopit_"), 50);
     EXPECT_EQ(count("obj_") - count("obj_icon_") - count("obj_no_btn_"), 50);
     std::set<std::string> unique;
@@ -255,12 +255,14 @@ TEST(AssetSet, FontsHaveTheGlyphsOfTheGameTexts) {
         for (const std::string& text : rule.texts)
             for (char c : text) {
                 if (c == ' ') continue;
-                EXPECT_NE(FT_Get_Char_Index(face, static_cast<unsigned char>(c)), 0u) << rule.name << " lacks '" << c << "'";
+                EXPECT_NE(FT_Get_Char_Index(face, static_cast<unsigned char>(c)), 0u)
+                    << rule.name << " lacks '" << c << "'";
             }
         FT_Done_Face(face);
         std::string licence;
         std::string base = std::string(rule.name).substr(0, std::string(rule.name).rfind('.'));
-        EXPECT_TRUE(readBytes(assetPath(base + "-COPYRIGHT.txt"), licence) && licence.find("License") != std::string::npos)
+        EXPECT_TRUE(readBytes(assetPath(base + "-COPYRIGHT.txt"), licence) &&
+                    licence.find("License") != std::string::npos)
             << "licence of " << rule.name;
     }
     FT_Done_FreeType(library);
@@ -295,7 +297,8 @@ TEST(AssetSet, HitTestShadersUseTheNamesTheGameBinds) {
     std::string vertex, fragment;
     ASSERT_TRUE(readBytes(assetPath("SolidColorShader.vsh"), vertex));
     ASSERT_TRUE(readBytes(assetPath("SolidColorShader.fsh"), fragment));
-    for (const char* name : {"attribute vec4 a_position", "attribute vec4 a_color", "attribute vec2 a_texCoord", "u_MVPMatrix"})
+    for (const char* name :
+         {"attribute vec4 a_position", "attribute vec4 a_color", "attribute vec2 a_texCoord", "u_MVPMatrix"})
         EXPECT_NE(vertex.find(name), std::string::npos) << name;
     for (const char* name : {"uniform int u_color_red", "uniform int u_color_blue", "u_texture"})
         EXPECT_NE(fragment.find(name), std::string::npos) << name;
@@ -331,13 +334,19 @@ TEST(AssetSet, WoodBlocksCoverExactlyTheirShapeCells) {
             ASSERT_EQ(info.width, s.width * pitch) << name;
             ASSERT_EQ(info.height, s.height * pitch) << name;
             auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * info.width + x) * 4 + 3]; };
-            auto covered = [&](int c, int r) { return c >= 0 && c < s.width && r >= 0 && r < s.height && s.rows[r][c] == '#'; };
+            auto covered = [&](int c, int r) {
+                return c >= 0 && c < s.width && r >= 0 && r < s.height && s.rows[r][c] == '#';
+            };
             for (int r = 0; r < s.height; ++r)
                 for (int c = 0; c < s.width; ++c) {
                     int cx = c * pitch + pitch / 2, cy = r * pitch + pitch / 2;
                     EXPECT_EQ(alpha(cx, cy) > 0, covered(c, r)) << name << " cell " << c << "," << r;
                     if (!covered(c, r)) continue;
-                    const struct { bool open; int x, y; const char* face; } faces[4] = {
+                    const struct {
+                        bool open;
+                        int x, y;
+                        const char* face;
+                    } faces[4] = {
                         {!covered(c - 1, r), c * pitch + 1, cy, "left"},
                         {!covered(c + 1, r), (c + 1) * pitch - 2, cy, "right"},
                         {!covered(c, r - 1), cx, r * pitch + 1, "top"},

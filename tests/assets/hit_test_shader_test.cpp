@@ -7,7 +7,8 @@
 
 namespace {
 
-const eng::ProgramRef kHitTest{assettest::assetPath("SolidColorShader.vsh"), assettest::assetPath("SolidColorShader.fsh")};
+const eng::ProgramRef kHitTest{assettest::assetPath("SolidColorShader.vsh"),
+                               assettest::assetPath("SolidColorShader.fsh")};
 
 }  // namespace
 

@@ -1,20 +1,41 @@
-# One case of the include-rule check: copies the fixture tree, appends a line
-# to one of its files (or to its rules), runs the check and compares.
-# Variables: CHECK (the checker script), TREE, WORK, EXPECT (pass or fail),
-# optional FILE + LINE (a line added to that file of the tree), RULE (a line
-# added to the rules) and MESSAGE (a regex the check's output must match).
+# One case of the include-rule check: copies the fixture tree (or the sources
+# of the project with its own rules), appends a line to one of its files (or
+# to its rules), runs the check and compares.
+# Variables: CHECK (the checker script), TREE (the fixture) or SOURCE (the
+# project), WORK, EXPECT (pass or fail), optional FILE + LINE (a line added to
+# that file of the tree, which may be a new one), RULE (a line added to the
+# rules) and MESSAGE (a regex the check's output must match).
 file(REMOVE_RECURSE "${WORK}")
-file(COPY "${TREE}/" DESTINATION "${WORK}")
+if(DEFINED SOURCE)
+  # The sources of every top folder a rule names, and the rules.
+  set(rules "${WORK}/cmake/include-rules.txt")
+  file(STRINGS "${SOURCE}/cmake/include-rules.txt" lines REGEX "^[ \t]*[^ \t#@]+[ \t]*->")
+  set(tops "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*([^/ \t]+)/")
+      list(APPEND tops "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES tops)
+  foreach(top IN LISTS tops)
+    file(COPY "${SOURCE}/${top}" DESTINATION "${WORK}" FILES_MATCHING
+      PATTERN "*.h" PATTERN "*.hh" PATTERN "*.hpp" PATTERN "*.c" PATTERN "*.cc" PATTERN "*.cpp" PATTERN "*.inl")
+  endforeach()
+  file(COPY "${SOURCE}/cmake/include-rules.txt" DESTINATION "${WORK}/cmake")
+else()
+  file(COPY "${TREE}/" DESTINATION "${WORK}")
+  set(rules "${WORK}/rules.txt")
+endif()
 if(DEFINED FILE)
   file(APPEND "${WORK}/${FILE}" "${LINE}\n")
 endif()
 if(DEFINED RULE)
-  file(APPEND "${WORK}/rules.txt" "${RULE}\n")
+  file(APPEND "${rules}" "${RULE}\n")
 endif()
 set(stamp "${WORK}.stamp")
 file(REMOVE "${stamp}")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" "-DROOT=${WORK}" "-DRULES=${WORK}/rules.txt" "-DSTAMP=${stamp}" -P "${CHECK}"
+  COMMAND "${CMAKE_COMMAND}" "-DROOT=${WORK}" "-DRULES=${rules}" "-DSTAMP=${stamp}" -P "${CHECK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 # Line breaks of the message would split a match across them.
 string(REGEX REPLACE "[ \t\r\n]+" " " flat "${out}")

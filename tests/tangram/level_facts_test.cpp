@@ -29,8 +29,7 @@ const PackSums kPackSums[kPackCount] = {
 
 }  // namespace
 
-TEST(LevelFacts, PackCountsAndSums)
-{
+TEST(LevelFacts, PackCountsAndSums) {
     for (int p = 0; p < kPackCount; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(kPackLevelCount[p], kPackSums[p].levels);
@@ -54,8 +53,7 @@ TEST(LevelFacts, PackCountsAndSums)
     }
 }
 
-TEST(LevelFacts, WholeTableCounts)
-{
+TEST(LevelFacts, WholeTableCounts) {
     int levels = 0, pieces = 0, bubbles = 0, smallest = 99, largest = 0;
     std::map<int, int> levelsByPieces, piecesBySize;
     for (int p = 0; p < kPackCount; ++p)
@@ -79,8 +77,7 @@ TEST(LevelFacts, WholeTableCounts)
               (std::map<int, int>{{1, 87}, {2, 133}, {3, 209}, {4, 401}, {5, 510}, {6, 193}, {7, 64}, {8, 9}, {9, 9}}));
 }
 
-TEST(LevelFacts, TrayOrdersArePermutations)
-{
+TEST(LevelFacts, TrayOrdersArePermutations) {
     for (int p = 0; p < kPackCount; ++p)
         for (int l = 0; l < kPackLevelCount[p]; ++l) {
             const LevelProfile& prof = kPackProfiles[p][l];
@@ -97,13 +94,12 @@ TEST(LevelFacts, TrayOrdersArePermutations)
         }
 }
 
-TEST(LevelFacts, ListedLevelsPerPack)
-{
+TEST(LevelFacts, ListedLevelsPerPack) {
     // Shared tray columns, twins, raised and off-row pieces, as listed per pack.
     struct Expect {
         int pairs, twinLevels, raised, above, below, oneRaised;
     };
-    const Expect expect[kPackCount] = {{0, 13, 0, 0, 0, 0}, {8, 2, 0, 0, 0, 0}, {9, 3, 0, 0, 0, 0},
+    const Expect expect[kPackCount] = {{0, 13, 0, 0, 0, 0}, {8, 2, 0, 0, 0, 0},  {9, 3, 0, 0, 0, 0},
                                        {0, 9, 0, 9, 3, 0},  {0, 3, 20, 0, 0, 0}, {0, 3, 0, 0, 0, 10}};
     for (int p = 0; p < kPackCount; ++p) {
         Expect got{};
@@ -127,8 +123,7 @@ TEST(LevelFacts, ListedLevelsPerPack)
     }
 }
 
-TEST(SolutionTable, OneRecordPerLevelWithACellPerPiece)
-{
+TEST(SolutionTable, OneRecordPerLevelWithACellPerPiece) {
     int records = 0;
     for (int p = 0; p < kPackCount; ++p)
         for (int l = 0; l < kPackLevelCount[p]; ++l) {
@@ -148,8 +143,7 @@ TEST(SolutionTable, OneRecordPerLevelWithACellPerPiece)
     EXPECT_EQ(records, 320);
 }
 
-TEST(SolutionTable, RecordsPastTheCountedLevelsAreTheGivenOnes)
-{
+TEST(SolutionTable, RecordsPastTheCountedLevelsAreTheGivenOnes) {
     // Packs 4 and 5 hold one level past the game's count; their records come
     // with those levels.
     const BubbleSolution* genius = bubbleSolution(4, 51);
@@ -159,8 +153,7 @@ TEST(SolutionTable, RecordsPastTheCountedLevelsAreTheGivenOnes)
     EXPECT_EQ(std::vector<int>(challenge->cell, challenge->cell + 6), (std::vector<int>{35, 17, 41, 20, 37, 19}));
 }
 
-TEST(SolutionTable, OutsideTheTableThereIsNoRecord)
-{
+TEST(SolutionTable, OutsideTheTableThereIsNoRecord) {
     const int cases[][2] = {{-1, 0}, {6, 0}, {0, -1}, {0, 41}, {1, 41}, {2, 60}, {3, 67}, {4, 52}, {5, 59}, {5, -100}};
     for (const auto& c : cases) EXPECT_EQ(bubbleSolution(c[0], c[1]), nullptr) << c[0] << "/" << c[1];
     EXPECT_NE(bubbleSolution(0, 0), nullptr);
@@ -168,8 +161,7 @@ TEST(SolutionTable, OutsideTheTableThereIsNoRecord)
     EXPECT_EQ(bubbleSolution(0, 0)->cell[1], 29);
 }
 
-TEST(LevelFacts, GivenLevelsAgreeWithTheSolutionTable)
-{
+TEST(LevelFacts, GivenLevelsAgreeWithTheSolutionTable) {
     int levels = 0;
     for (const GivenLevel& g : kGivenLevels) {
         ++levels;

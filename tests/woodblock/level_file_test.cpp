@@ -116,8 +116,8 @@ TEST(WoodBlockLevelFile, SpecialBlocksKeepToWhatTheGameReads) {
     for (int level = 1; level <= 250; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const LevelRecord r = record(level);
-        EXPECT_LE(r.chains.size(), 1u);   // only the first chained block is ever released
-        EXPECT_LE(r.bombs.size(), 1u);    // only the first bomb is timed
+        EXPECT_LE(r.chains.size(), 1u);  // only the first chained block is ever released
+        EXPECT_LE(r.bombs.size(), 1u);   // only the first bomb is timed
         EXPECT_EQ(r.keys.empty(), r.chains.empty());
         std::multiset<int> marked(r.keys.begin(), r.keys.end());
         marked.insert(r.chains.begin(), r.chains.end());
@@ -192,10 +192,7 @@ TEST(WoodBlockLevelFile, TheReaderRulesRefuseBrokenRecords) {
         {"no Total_Time", [](eng::ValueMap& m) { m.erase("Total_Time"); }, "Main_Level_2: missing \"Total_Time\""},
         {"no Point_Diff_Box_Data", [](eng::ValueMap& m) { m.erase("Point_Diff_Box_Data"); },
          "Main_Level_2: missing \"Point_Diff_Box_Data\""},
-        {"a gap in the shapes",
-         [](eng::ValueMap& m) {
-             m["Box_Shape"].asValueMap().erase("Shape_2");
-         },
+        {"a gap in the shapes", [](eng::ValueMap& m) { m["Box_Shape"].asValueMap().erase("Shape_2"); },
          "Main_Level_2: Box_Shape lacks \"Shape_2\""},
         {"a stranger among the colours",
          [](eng::ValueMap& m) { m["Box_Color"].asValueMap()["Colour_4"] = eng::Value(1); },

@@ -95,10 +95,10 @@ TEST(WoodBlockShapeFile, EveryHurdleTheGameBuildsHasItsBody) {
             const std::string name = "PA_Hardle_" + std::to_string(level) + "_" + std::to_string(h.body);
             asked.insert(name);
             const bool pairAcross = h.cells.size() == 2 && g.cells[h.cells[1] - 1].row == g.cells[h.cells[0] - 1].row;
-            const Extent extent = h.cells.size() == 4 ? Extent{200, 200}
+            const Extent extent = h.cells.size() == 4   ? Extent{200, 200}
                                   : h.cells.size() == 1 ? Extent{100, 100}
-                                  : pairAcross        ? Extent{200, 100}
-                                                      : Extent{100, 200};
+                                  : pairAcross          ? Extent{200, 100}
+                                                        : Extent{100, 200};
             checkBody(name, extent);
         }
     }

@@ -67,28 +67,61 @@ TEST(WoodBlockSolver, RulesOfPlay) {
     };
     const Case cases[] = {
         {"as designed", [](LevelRecord&) {}, true, ""},
-        {"block 2 of gate 1's colour leaves by the wrong gate",
-         [](LevelRecord& r) { r.colors[1] = r.gateColors[0]; }, false, "a tutorial block leaves by the wrong gate"},
+        {"block 2 of gate 1's colour leaves by the wrong gate", [](LevelRecord& r) { r.colors[1] = r.gateColors[0]; },
+         false, "a tutorial block leaves by the wrong gate"},
         {"no gate of block 1's colour", [](LevelRecord& r) { r.colors[0] = 9; }, false,
          "no block can reach a gate of its colour"},
         {"block 1 locked sideways cannot reach the top row",
-         [](LevelRecord& r) { r.axisLocks = {{1, 2}}; }, false, "no block can reach a gate of its colour"},
-        {"block 1 locked to up and down still can", [](LevelRecord& r) { r.axisLocks = {{1, 1}}; }, true, ""},
-        {"block 1 under ice that never thaws", [](LevelRecord& r) { r.ice = {{1, 1}}; }, false,
-         "no block can reach a gate of its colour"},
+         [](LevelRecord& r) {
+             r.axisLocks = {{1, 2}};
+         },
+         false, "no block can reach a gate of its colour"},
+        {"block 1 locked to up and down still can",
+         [](LevelRecord& r) {
+             r.axisLocks = {{1, 1}};
+         },
+         true, ""},
+        {"block 1 under ice that never thaws",
+         [](LevelRecord& r) {
+             r.ice = {{1, 1}};
+         },
+         false, "no block can reach a gate of its colour"},
         {"a bomb on block 2 with time for one move",
-         [](LevelRecord& r) { r.bombs = {{2, woodblock::Seconds_Per_Move}}; }, false, "the bomb goes off"},
+         [](LevelRecord& r) {
+             r.bombs = {{2, woodblock::Seconds_Per_Move}};
+         },
+         false, "the bomb goes off"},
         {"a bomb on block 2 with time for two moves",
-         [](LevelRecord& r) { r.bombs = {{2, 2 * woodblock::Seconds_Per_Move}}; }, true, ""},
-        {"block 2 chained, block 1 its key", [](LevelRecord& r) { r.chains = {2}; r.keys = {1}; }, true, ""},
-        {"block 1 chained, block 2 its key", [](LevelRecord& r) { r.chains = {1}; r.keys = {2}; }, false,
-         "no block can reach a gate of its colour"},
+         [](LevelRecord& r) {
+             r.bombs = {{2, 2 * woodblock::Seconds_Per_Move}};
+         },
+         true, ""},
+        {"block 2 chained, block 1 its key",
+         [](LevelRecord& r) {
+             r.chains = {2};
+             r.keys = {1};
+         },
+         true, ""},
+        {"block 1 chained, block 2 its key",
+         [](LevelRecord& r) {
+             r.chains = {1};
+             r.keys = {2};
+         },
+         false, "no block can reach a gate of its colour"},
         {"block 2 three high stands over gate 2 from the start",
-         [](LevelRecord& r) { r.shapes[1] = 5; r.coverAcross[1] = 1; r.coverAlong[1] = 3; }, false,
-         "block 2 starts in front of a gate of its colour"},
+         [](LevelRecord& r) {
+             r.shapes[1] = 5;
+             r.coverAcross[1] = 1;
+             r.coverAlong[1] = 3;
+         },
+         false, "block 2 starts in front of a gate of its colour"},
         {"block 2 three by three hangs off the board",
-         [](LevelRecord& r) { r.shapes[1] = 13; r.coverAcross[1] = 3; r.coverAlong[1] = 3; }, false,
-         "block 2's box leaves the board"},
+         [](LevelRecord& r) {
+             r.shapes[1] = 13;
+             r.coverAcross[1] = 3;
+             r.coverAlong[1] = 3;
+         },
+         false, "block 2's box leaves the board"},
     };
     for (const Case& c : cases) {
         LevelRecord r = record(1);
@@ -136,8 +169,10 @@ TEST(WoodBlockSolver, ShapeBoxesAgreeWithPointDiff) {
         EXPECT_GE(area, 1);
         // every shape touches all four sides of its box
         bool top = false, bottom = false, left = false, right = false;
-        for (int c = 0; c < s.width; ++c) top |= woodblock::shapeCovers(s, c, 0), bottom |= woodblock::shapeCovers(s, c, s.height - 1);
-        for (int r = 0; r < s.height; ++r) right |= woodblock::shapeCovers(s, 0, r), left |= woodblock::shapeCovers(s, s.width - 1, r);
+        for (int c = 0; c < s.width; ++c)
+            top |= woodblock::shapeCovers(s, c, 0), bottom |= woodblock::shapeCovers(s, c, s.height - 1);
+        for (int r = 0; r < s.height; ++r)
+            right |= woodblock::shapeCovers(s, 0, r), left |= woodblock::shapeCovers(s, s.width - 1, r);
         EXPECT_TRUE(top && bottom && left && right) << s.number;
     }
 }
@@ -156,7 +191,8 @@ TEST(WoodBlockSolver, EveryMoveIsAPathOfSingleCellSteps) {
             EXPECT_EQ(m.path.front().column, at[m.block - 1].column) << level;
             EXPECT_EQ(m.path.front().row, at[m.block - 1].row) << level;
             for (size_t k = 1; k < m.path.size(); ++k)
-                EXPECT_EQ(std::abs(m.path[k].column - m.path[k - 1].column) + std::abs(m.path[k].row - m.path[k - 1].row), 1)
+                EXPECT_EQ(
+                    std::abs(m.path[k].column - m.path[k - 1].column) + std::abs(m.path[k].row - m.path[k - 1].row), 1)
                     << level;
             at[m.block - 1] = m.path.back();
             if (m.gate) {

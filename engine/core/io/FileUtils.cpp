@@ -86,8 +86,6 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
-
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return std::string();
     if (name[0] == '/') return isRegularFile(name) ? name : std::string();

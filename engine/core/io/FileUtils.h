@@ -38,7 +38,6 @@ public:
 
     /// Folders searched in order for a bare name.
     void setSearchPaths(std::vector<std::string> paths);
-    void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     /// The full path of an asset name ("" when it is found nowhere). An
