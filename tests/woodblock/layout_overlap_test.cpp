@@ -12,38 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/NodePixels.h"
 #include "shell/Globals.h"
+#include "support/ScreenPixels.h"
 
-namespace {
-
-eng::Rect worldBox(const eng::Node* n) {
-    const eng::Rect b = n->getBoundingBox();
-    const eng::Vec2 lo = n->getParent()->convertToWorldSpace(b.origin);
-    const eng::Vec2 hi = n->getParent()->convertToWorldSpace(eng::Vec2(b.getMaxX(), b.getMaxY()));
-    return eng::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-}
-
-bool overlaps(const eng::Rect& a, const eng::Rect& b) {
-    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
-           b.getMinY() < a.getMaxY();
-}
-
-const eng::Rect kScreen(0, 0, 768, 1024);
-
-/// The part of a that lies in b (empty size when they do not meet).
-eng::Rect meet(const eng::Rect& a, const eng::Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
-    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return eng::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
-/// Calls f at the centre of every whole design unit of the box.
-void eachPoint(const eng::Rect& box, const std::function<void(eng::Vec2)>& f) {
-    for (float y = std::floor(box.getMinY()) + 0.5f; y < box.getMaxY(); y += 1)
-        for (float x = std::floor(box.getMinX()) + 0.5f; x < box.getMaxX(); x += 1)
-            if (x > box.getMinX() && y > box.getMinY()) f(eng::Vec2(x, y));
-}
-
-}  // namespace
+using namespace screen_pixels;
 
 class LayoutOverlap : public WoodSceneFixture {
 protected:

@@ -13,6 +13,8 @@ constexpr double kHubToySize = 78;
 /// Height of the settings overlay's wide buttons (vibrate, rate or levels,
 /// home), which stand 145 apart on its panel.
 constexpr int kWideButtonH = 84;
+/// Width of the splash picture's middle that stays on screen on every phone.
+constexpr double kSplashKeep = 540;
 
 // A soft sky gradient sprinkled with translucent bubbles and stars.
 void playfulBackground(cairo_t* cr, int w, int h, const Rgba& top, const Rgba& bottom, const std::string& seed) {
@@ -36,11 +38,15 @@ void roundButton(cairo_t* cr, int w, int h, const Rgba& body) {
 }
 
 void addSplashAndHub(JobList& jobs) {
+    // The splash layer is scaled about the screen's centre, by up to 1.32 on
+    // tall phones: only the middle 768 / 1.32 = 582 columns stay on screen,
+    // so the words and the toys keep inside the middle kSplashKeep.
     addImage(jobs, "LaunchScreenBackground.png", 768, 1240, [](cairo_t* cr, int w, int h) {
         playfulBackground(cr, w, h, hex(0x6ad0ff), hex(0xb57cff), "splash");
-        word(cr, "OMBREL", w / 2.0, h * 0.40, 130, w * 0.85, pal::kWhite, hex(0x4b2a8a));
-        word(cr, "trade  -  pop  -  play", w / 2.0, h * 0.49, 40, w * 0.8, hex(0xfff4a8), hex(0x4b2a8a));
-        for (int i = 0; i < 4; ++i) toy(cr, 84 + i * 160, h * 0.56, 120, i, i * 3);
+        word(cr, "OMBREL", w / 2.0, h * 0.40, 130, kSplashKeep, pal::kWhite, hex(0x4b2a8a));
+        word(cr, "trade  -  pop  -  play", w / 2.0, h * 0.49, 40, kSplashKeep * 0.9, hex(0xfff4a8), hex(0x4b2a8a));
+        const double toySize = 106, step = (kSplashKeep - toySize) / 3;
+        for (int i = 0; i < 4; ++i) toy(cr, (w - kSplashKeep) / 2.0 + i * step, h * 0.56, toySize, i, i * 3);
         word(cr, "loading...", w / 2.0, h * 0.70, 34, w * 0.5, pal::kWhite, hex(0x4b2a8a, 0.7));
     });
     addImage(jobs, "bg_1.png", 768, 1344,
