@@ -195,3 +195,60 @@ TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
     isiPhoneX = false;
     Is_Target_Above = false;
 }
+
+// The largest balance the store keeps fits its pill, right of the coin, in
+// the top bar and in each popup's own counter, on both device classes; the
+// pill stays on the screen.
+TEST_F(LayoutOverlap, TheLargestBalanceFitsItsPillRightOfTheCoin) {
+    eng::setLogToStderr(false);
+    struct Counter {
+        const char* name;
+        std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
+        std::function<eng::Label*(QEV_Play_Area_New*)> label;
+    };
+    const Counter counters[] = {
+        {"top bar", [](QEV_Play_Area_New* p) { return p->Coin_Panel; },
+         [](QEV_Play_Area_New* p) { return p->Coin_Label; }},
+        {"level complete",
+         [](QEV_Play_Area_New* p) {
+             p->Level_Complated_Popup();
+             return p->Level_Complete_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Level_Complete_Coin_Label; }},
+        {"free coins",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Free_Coin();
+             return p->Free_Coin_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Free_Coin_Coin_Label; }},
+        {"out of time",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Out_Of_Time();
+             return p->Out_Of_Time_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Out_Of_Time_Coin_Label; }},
+    };
+    for (bool tall : {false, true})
+        for (const Counter& counter : counters) {
+            SCOPED_TRACE(std::string(counter.name) + (tall ? ", tall" : ""));
+            newStage();
+            isiPhoneX = tall;
+            store().setIntegerForKey("Coin_Count", 2147483647);
+            ASSERT_NE(openDataLevel(2), nullptr);
+            eng::Sprite* pill = counter.open(play);
+            stage->advance(1.5);  // past the scale-ins
+            eng::Label* label = counter.label(play);
+            ASSERT_NE(label, nullptr);
+            // The pill of "QEV_PA_Upper_Coin.png" (160 x 70): x 26..156, its coin's right edge at 57.
+            const eng::Size s = pill->getContentSize();
+            const eng::Vec2 lo = pill->convertToWorldSpace(eng::Vec2(57.0f / 160 * s.width, 0));
+            const eng::Vec2 hi = pill->convertToWorldSpace(eng::Vec2(156.0f / 160 * s.width, s.height));
+            const eng::Rect room(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            const eng::Rect text = worldBox(label);
+            EXPECT_GE(text.getMinX(), room.getMinX()) << "the balance runs over the coin";
+            EXPECT_LE(text.getMaxX(), room.getMaxX()) << "the balance runs out of its pill";
+            EXPECT_TRUE(inside(worldBox(pill), kScreen)) << "the pill leaves the screen";
+            EXPECT_EQ(label->getString(), "2147483647");
+        }
+    isiPhoneX = false;
+}
