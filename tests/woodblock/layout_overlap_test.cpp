@@ -252,3 +252,32 @@ TEST_F(LayoutOverlap, TheLargestBalanceFitsItsPillRightOfTheCoin) {
         }
     isiPhoneX = false;
 }
+
+// The out-of-time offer's buttons (the price and the video's FREE) stand on
+// the panel's cream card: every point a button draws has the card under it,
+// on both device classes and both layouts.
+TEST_F(LayoutOverlap, TheOutOfTimeButtonsStandOnTheirCard) {
+    eng::setLogToStderr(false);
+    for (bool tall : {false, true})
+        for (int level : {2, 14}) {
+            SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
+            newStage();
+            isiPhoneX = tall;
+            ASSERT_NE(openDataLevel(level), nullptr);
+            play->Create_Out_Of_Time();
+            stage->advance(1.5);  // past the scale-ins
+            for (eng::Sprite* button : {play->Out_Of_Time_Buy, play->Out_Of_Time_Video}) {
+                int drawn = 0, offCard = 0;
+                eachPoint(worldBox(button), [&](eng::Vec2 p) {
+                    if (alpha(button, p) == 0) return;
+                    ++drawn;
+                    const Pixel under = pixelAt(pixels, play->Out_Of_Time_Panel, p);
+                    // The card is cream (255, 244, 220); the frame around it orange.
+                    offCard += !(under.a == 255 && under.r > 240 && under.g > 225 && under.b > 200);
+                });
+                EXPECT_GT(drawn, 0);
+                EXPECT_EQ(offCard, 0) << button->getTextureFile() << ": points off the card";
+            }
+        }
+    isiPhoneX = false;
+}
