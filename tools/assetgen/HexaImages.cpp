@@ -85,8 +85,10 @@ void toolIcon(cairo_t* cr, int tool, double cx, double cy, double s) {
 const char* kToolNames[3] = {"HAMMER", "SWAP", "REFRESH"};
 const uint32_t kToolColours[3] = {0xe8484f, 0x3a8ee6, 0x3fbf4a};
 
+// The cream card stops 10 above the frame's lower edge (the panel's drop
+// shadow lies under that edge), so the frame shows a rim there as on its sides.
 void hexaPopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& body) {
-    gamePopup(cr, w, h, title, body, {48, 96, 124, 32, 52, 46});
+    gamePopup(cr, w, h, title, body, {48, 96, 134, 32, 52, 46});
 }
 
 void hexaButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, bool video) {
@@ -292,9 +294,10 @@ void addHexaImages(JobList& jobs) {
     addImage(jobs, "HexaSort_SetPopHome.png", 300, 96,
              [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "HOME", false); });
     // Level complete.
+    // Opaque: its top covers the top bar's progress and level.
     addImage(jobs, "HexaSort_LvlCompB.png", 560, 660, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 6, 6, w - 12, h - 12, 50);
-        fillVertical(cr, 6, h - 6, hex(0x3b2f80, 0.92), hex(0x1f1a4a, 0.92), true);
+        fillVertical(cr, 6, h - 6, hex(0x3b2f80), hex(0x1f1a4a), true);
         stroke(cr, hex(0xffd23f), 6);
     });
     addImage(jobs, "HexaSort_LvlCompF.png", 460, 130, [](cairo_t* cr, int w, int h) {
