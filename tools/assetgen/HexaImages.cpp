@@ -235,12 +235,14 @@ void addHexaImages(JobList& jobs) {
         fillPreserve(cr, pal::kRed);
         stroke(cr, pal::kWhite, 3);
     });
-    // The price is written at (57, 20); the coin stands at the left end.
+    // The coin stands at the left end. The game keeps its price label (at
+    // (57, 20)) hidden, so the pill carries the price, 100, in its place.
     addImage(jobs, "HexaSort_HintBtnRate.png", 100, 40, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2.0);
         fillPreserve(cr, pal::kGreen);
         stroke(cr, hex(0x1d6b25), 3);
         coin(cr, 18, h / 2.0, 14);
+        word(cr, "100", 57, 20, 22, 50, pal::kWhite, hex(0x074f04));
     });
     addImage(jobs, "HexaSort_HintBtnLock.png", 120, 120, [](cairo_t* cr, int w, int h) {
         panel(cr, 4, 4, w - 8, h - 8, 30, pal::kGrey, 5);
@@ -319,8 +321,9 @@ void addHexaImages(JobList& jobs) {
     // The reward text starts at (105, 0.55 h), right of the coin.
     addImage(jobs, "HexaSort_LvlCompCoin.png", 90, 90,
              [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 3); });
+    // The video pays a bonus of 100 on top of the level's reward.
     addImage(jobs, "HexaSort_LvlCompGetCoin.png", 320, 100,
-             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "x2 COINS", true); });
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "+100", true); });
     addImage(jobs, "HexaSort_LvlCompContinue.png", 320, 100,
              [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
     // Failed: art at (0.5 w, 450) anchored near its bottom, texts at 375 and 270, buttons at 200 and 85.
