@@ -13,6 +13,8 @@ constexpr double kHubToySize = 78;
 /// Height of the settings overlay's wide buttons (vibrate, rate or levels,
 /// home), which stand 145 apart on its panel.
 constexpr int kWideButtonH = 84;
+/// Clear rows above the rate-us panel in its picture.
+constexpr int kRateUsClearTop = 30;
 /// Width of the splash picture's middle that stays on screen on every phone.
 constexpr double kSplashKeep = 540;
 
@@ -209,7 +211,12 @@ void addSettings(JobList& jobs) {
 }
 
 void addRateUs(JobList& jobs) {
-    addImage(jobs, "rateus_pop.png", 620, 460, [](cairo_t* cr, int w, int h) {
+    // The game centres this picture at 562 and stands RATE and LATER from
+    // 355 up: the panel reaches 30 lower than its top is high above the
+    // centre, so the buttons stand on the card; the picture's top rows are clear.
+    addImage(jobs, "rateus_pop.png", 620, 490 + kRateUsClearTop, [](cairo_t* cr, int w, int fullH) {
+        const int h = fullH - kRateUsClearTop;
+        cairo_translate(cr, 0, kRateUsClearTop);
         panel(cr, 6, 6, w - 12, h - 12, 50, hex(0xff8fb8), 10);
         roundedRect(cr, 30, 110, w - 60, h - 140, 34);
         fill(cr, hex(0xfff3f8));
