@@ -201,11 +201,13 @@ void addSettings(JobList& jobs) {
         addImage(jobs, "PA_Setting_MiniGame" + std::to_string(g) + ".png", 140, 140, [g](cairo_t* cr, int w, int h) {
             static const uint32_t colours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
             static const char* names[3] = {"TANGRAM", "HEXA SORT", "WOOD BLOCK"};
-            panel(cr, 3, 3, w - 6, h - 6, 28, hex(colours[g - 1]), 4);
-            roundedRect(cr, 14, 12, w - 28, h * 0.58, 16);
+            // The tile keeps 14 clear rows under it: the shelf stands it 16
+            // above its lower edge, so it clears the shelf's bottom rim.
+            panel(cr, 9, 3, w - 18, h - 17, 26, hex(colours[g - 1]), 4);
+            roundedRect(cr, 19, 12, w - 38, h * 0.5, 14);
             fill(cr, hex(0xffffff, 0.85));
-            miniGameIcon(cr, g, w / 2.0, 12 + h * 0.29, h * 0.48);
-            word(cr, names[g - 1], w / 2.0, h * 0.82, 22, w * 0.8, pal::kWhite, shade(hex(colours[g - 1]), -0.6));
+            miniGameIcon(cr, g, w / 2.0, 12 + h * 0.25, h * 0.42);
+            word(cr, names[g - 1], w / 2.0, h * 0.74, 20, w * 0.72, pal::kWhite, shade(hex(colours[g - 1]), -0.6));
         });
     }
 }
