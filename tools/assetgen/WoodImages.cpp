@@ -422,23 +422,23 @@ void addScreen(JobList& jobs) {
         coin(cr, 30, h / 2.0, 27);
     });
     // Timer panel: the level at (0.5, 0.78), the time at (0.6, 0.37), a clock on
-    // the left. Drawn above its 16 bottom rows: on the reduced layout the top bar
+    // the left. Drawn above its 20 bottom rows: on the reduced layout the top bar
     // may stand 255 lower (the host's target version) and the board's frame then
     // comes up to there.
     addImage(jobs, "QEV_PA_Upper_Timer.png", 260, 116, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 20, 24);
+        roundedRect(cr, 4, 4, w - 8, h - 24, 24);
         fillPreserve(cr, hex(0xfff1c9));
         stroke(cr, hex(0x9b5137), 4);
-        roundedRect(cr, 64, 55, w - 80, 38, 16);
+        roundedRect(cr, 64, 53, w - 80, 36, 16);
         fill(cr, hex(0x16567e));
-        circle(cr, 40, 73, 19);
+        circle(cr, 40, 71, 18);
         fillPreserve(cr, pal::kWhite);
         stroke(cr, hex(0x16567e), 4);
         cairo_new_path(cr);
-        cairo_move_to(cr, 40, 73);
-        cairo_line_to(cr, 40, 61);
-        cairo_move_to(cr, 40, 73);
-        cairo_line_to(cr, 49, 77);
+        cairo_move_to(cr, 40, 71);
+        cairo_line_to(cr, 40, 60);
+        cairo_move_to(cr, 40, 71);
+        cairo_line_to(cr, 49, 75);
         stroke(cr, hex(0x16567e), 3);
     });
     addImage(jobs, "QEV_PA_Hint_Panel.png", 640, 150, [](cairo_t* cr, int w, int h) {
