@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "WoodSceneFixture.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,43 @@
 #include "support/ScreenPixels.h"
 
 using namespace screen_pixels;
+
+namespace {
+
+/// A coin counter: the pill it stands on, made to show (its popup opened),
+/// and its balance label.
+struct CoinCounter {
+    const char* name;
+    std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
+    std::function<eng::Label*(QEV_Play_Area_New*)> label;
+};
+
+/// The popups that show a coin counter of their own.
+const std::vector<CoinCounter>& popupCounters() {
+    static const std::vector<CoinCounter> counters = {
+        {"level complete",
+         [](QEV_Play_Area_New* p) {
+             p->Level_Complated_Popup();
+             return p->Level_Complete_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Level_Complete_Coin_Label; }},
+        {"free coins",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Free_Coin();
+             return p->Free_Coin_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Free_Coin_Coin_Label; }},
+        {"out of time",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Out_Of_Time();
+             return p->Out_Of_Time_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Out_Of_Time_Coin_Label; }},
+    };
+    return counters;
+}
+
+}  // namespace
 
 class LayoutOverlap : public WoodSceneFixture {
 protected:
@@ -155,31 +193,10 @@ TEST_F(LayoutOverlap, TheBackgroundAndTheFrostCoverTheScreenAndTheTimeStaysReada
 // the popup scale enlarges: it stays on the screen and off the timer panel.
 TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
     eng::setLogToStderr(false);
-    struct Popup {
-        const char* name;
-        std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
-    };
-    const Popup popups[] = {
-        {"level complete",
-         [](QEV_Play_Area_New* p) {
-             p->Level_Complated_Popup();
-             return p->Level_Complete_Coin;
-         }},
-        {"free coins",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Free_Coin();
-             return p->Free_Coin_Coin;
-         }},
-        {"out of time",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Out_Of_Time();
-             return p->Out_Of_Time_Coin;
-         }},
-    };
     for (bool tall : {false, true})
         for (bool above : {false, true})
             for (int level : {2, 14})
-                for (const Popup& popup : popups) {
+                for (const CoinCounter& popup : popupCounters()) {
                     SCOPED_TRACE(std::string(popup.name) + (tall ? ", tall" : "") + (above ? ", target above" : "") +
                                  ", level " + std::to_string(level));
                     newStage();
@@ -201,35 +218,11 @@ TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
 // pill stays on the screen.
 TEST_F(LayoutOverlap, TheLargestBalanceFitsItsPillRightOfTheCoin) {
     eng::setLogToStderr(false);
-    struct Counter {
-        const char* name;
-        std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
-        std::function<eng::Label*(QEV_Play_Area_New*)> label;
-    };
-    const Counter counters[] = {
-        {"top bar", [](QEV_Play_Area_New* p) { return p->Coin_Panel; },
-         [](QEV_Play_Area_New* p) { return p->Coin_Label; }},
-        {"level complete",
-         [](QEV_Play_Area_New* p) {
-             p->Level_Complated_Popup();
-             return p->Level_Complete_Coin;
-         },
-         [](QEV_Play_Area_New* p) { return p->Level_Complete_Coin_Label; }},
-        {"free coins",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Free_Coin();
-             return p->Free_Coin_Coin;
-         },
-         [](QEV_Play_Area_New* p) { return p->Free_Coin_Coin_Label; }},
-        {"out of time",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Out_Of_Time();
-             return p->Out_Of_Time_Coin;
-         },
-         [](QEV_Play_Area_New* p) { return p->Out_Of_Time_Coin_Label; }},
-    };
+    std::vector<CoinCounter> counters = {{"top bar", [](QEV_Play_Area_New* p) { return p->Coin_Panel; },
+                                          [](QEV_Play_Area_New* p) { return p->Coin_Label; }}};
+    for (const CoinCounter& c : popupCounters()) counters.push_back(c);
     for (bool tall : {false, true})
-        for (const Counter& counter : counters) {
+        for (const CoinCounter& counter : counters) {
             SCOPED_TRACE(std::string(counter.name) + (tall ? ", tall" : ""));
             newStage();
             isiPhoneX = tall;
