@@ -81,9 +81,10 @@ void addTable(JobList& jobs) {
         fill(cr, hex(0xe76f6f));
         roundedRect(cr, 30, line + 7, tw - 60, th - 44 - (line + 7), 34);
         fill(cr, hex(0x58b86a));
-        // The side names, outlined in their felt's dark shade so they read.
-        word(cr, "TRADER", tw / 2.0, line - 22, 30, 220, pal::kWhite, hex(0x8a2424));
-        word(cr, "YOU", tw / 2.0, line + 23, 30, 220, pal::kWhite, hex(0x1f6a2e));
+        // The side names, outlined in their felt's dark shade so they read:
+        // as large as the gap between the toys' bands (rows 212..258) allows.
+        word(cr, "TRADER", tw / 2.0, line - 14, 22, 220, pal::kWhite, hex(0x8a2424));
+        word(cr, "YOU", tw / 2.0, line + 15, 22, 220, pal::kWhite, hex(0x1f6a2e));
         cairo_new_path(cr);
         cairo_move_to(cr, 40, line);
         cairo_line_to(cr, tw - 40, line);
