@@ -10,7 +10,7 @@
 # when a picture shows anything else or a shot does not say.
 # Every script is played on both device frames (1080x1920 and 1125x2436),
 # on the other one unless a "# twin" line names its counterpart there; a
-# "#@WxH" line is a command on that frame only. The pictures of the script's
+# "#@WxH" line, and a command ending in "# only WxH", is one on that frame only. The pictures of the script's
 # own frame go to docs/screens/, committed and shown in the README, so a run
 # leaves the checkout as it was; those of the other frame go under the build
 # folder (screens/WxH/), to be looked at there.
@@ -57,9 +57,6 @@ for script in "$scripts"/*.script; do
     for run in "${frames[@]}"; do
       if [ "$run" != "$frame" ]; then runs+=("$run"); fi
     done
-  elif [ ! -f "$(dirname "$script")/$twin" ]; then
-    echo "$script: its twin $twin is not there"
-    bad+=("twin")
   fi
   for run in "${runs[@]}"; do
     out="$others/$run"
@@ -70,9 +67,13 @@ for script in "$scripts"/*.script; do
     # A script may come with the store it starts from.
     seed="${script%.script}.plist"
     if [ -f "$seed" ]; then cp "$seed" "$data/settings.plist"; fi
-    # "#@WxH TIME command ..." is a command on that frame only (a tap where
-    # the layout of the frame puts a button); elsewhere it stays a comment.
-    sed "s/^#@$run //" "$script" > "$data/script"
+    # "#@WxH TIME command ..." is a command on that frame only, and a command
+    # that ends in "# only WxH" is one on that frame only (a tap where that
+    # frame's layout puts a button); elsewhere each stays a comment.
+    awk -v frame="$run" '
+      /^#@[0-9]+x[0-9]+ / { split(substr($0, 3), f, " "); if (f[1] == frame) $0 = substr($0, length(f[1]) + 4) }
+      /# only [0-9]+x[0-9]+[ \t]*$/ { n = split($0, f, " "); if (f[n] != frame) $0 = "# " $0 }
+      { print }' "$script" > "$data/script"
     status=0
     "$runner" --headless --seed 1 --frame "$run" --data-dir "$data" --assets "$build/assets" \
       ${options} --script "$data/script" --shots "$out" > "$data/log" 2>&1 || status=$?
