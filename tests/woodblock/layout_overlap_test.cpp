@@ -138,7 +138,8 @@ TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
 
 // The frame of a seven-column board reaches to within 36 units of the screen's
 // sides; the host's target version drops the top bar by the layout's lift onto
-// the reduced layout's frame. Neither may hide the other or leave the screen.
+// the reduced layout's frame. Neither may hide the other or leave the screen,
+// and the timer panel does not sit flush on the frame.
 TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
     eachDataLevel(true, [&] {
         const std::vector<eng::Sprite*> frame = framePieces();
@@ -148,6 +149,12 @@ TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
                  {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
                   static_cast<eng::Node*>(play->Timer_Panel)})
                 EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
+            // The timer panel keeps some air above the frame: lowered by 6
+            // units it still does not meet it.
+            const float timerY = play->Timer_Panel->getPositionY();
+            play->Timer_Panel->setPositionY(timerY - 6);
+            EXPECT_EQ(drawnByBoth(play->Timer_Panel, piece), 0) << piece->getTextureFile() << " nearly meets the timer";
+            play->Timer_Panel->setPositionY(timerY);
             int onDigits = 0;
             eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
                       [&](eng::Vec2 p) { onDigits += alpha(piece, p) > 0; });
