@@ -55,6 +55,7 @@ void QEV_Play_Area_New::Create_Top_Bar() {
     Coin_Label = ttf(format("%d", Balance::get("Coin_Count")), 42);
     Coin_Label->setPosition(at(Coin_Panel, 0.63f, 0.53f));
     Coin_Label->setTextColor(brown);
+    fitLabelWidth(Coin_Label, kCoinPillRoom);
     Coin_Panel->addChild(Coin_Label, 0);
 
     Level_Label = ttf(format("LVL : %d", displayLevel()), 35);

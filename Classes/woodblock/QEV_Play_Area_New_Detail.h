@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sprite.h"
 #include "shell/Globals.h"
+#include "shell/LabelFit.h"
 #include "shell/NativeBridge.h"
 #include "shell/ScreenKit.h"
 
@@ -30,6 +31,16 @@ inline eng::Vec2 boardOffset() { return eng::Vec2(GameLayerPositionX, GameLayerP
 inline int displayLevel() { return NativeBridge::GetUserDefaultInt("QEV_Display_Level"); }
 
 inline eng::Label* ttf(const std::string& text, float size) { return eng::Label::createWithTTF(text, Font, size); }
+
+/// Room for a balance written at (0.63, 0.53) of "QEV_PA_Upper_Coin.png"
+/// (the top bar's counter and the popups' own): the pill right of its coin.
+constexpr float kCoinPillRoom = 80;
+
+/// Shows a balance on a coin pill, shrunk to the pill's room when it is wide.
+inline void showCoins(eng::Label* label, const std::string& coins) {
+    label->setString(coins);
+    fitLabelWidth(label, kCoinPillRoom);
+}
 
 /// A point at fractions of a node's content size.
 inline eng::Vec2 at(const eng::Node* node, float fx, float fy) {

@@ -147,7 +147,7 @@ namespace {
 /// The common steps of a purchase: the charge, the counter, the sound.
 void chargeHint(QEV_Play_Area_New& layer, int hint) {
     Balance::spend("Coin_Count", layer.Hint_Price[hint - 1]);
-    if (layer.Coin_Label) layer.Coin_Label->setString(format("%d", Balance::get("Coin_Count")));
+    if (layer.Coin_Label) showCoins(layer.Coin_Label, format("%d", Balance::get("Coin_Count")));
 }
 
 }  // namespace
@@ -236,7 +236,7 @@ void QEV_Play_Area_New::Hint_Close_Tap() {
     GameHelper::Scale_in_out_once(Hint_Popup_Close);
     Display_Popup_Out();
     const int coins = Balance::add("Coin_Count", 100);
-    if (Coin_Label) Coin_Label->setString(format("%d", coins));
+    if (Coin_Label) showCoins(Coin_Label, format("%d", coins));
     if (Magnet_Mode) {
         if (Magnate_Image) {
             Magnate_Image->stopAllActions();

@@ -93,6 +93,7 @@ void QEV_Play_Area_New::Create_Out_Of_Time() {
     Out_Of_Time_Coin = addSprite(l, "QEV_PA_Upper_Coin.png", Vec2(112 * sx, 1290 * sy));
     Out_Of_Time_Coin_Label = ttf(format("%d", Balance::get("Coin_Count")), 42);
     Out_Of_Time_Coin_Label->setTextColor(Color4B(155, 81, 55, 255));
+    fitLabelWidth(Out_Of_Time_Coin_Label, kCoinPillRoom);
     Out_Of_Time_Coin_Label->setPosition(at(Coin_Panel, 0.63f, 0.53f));
     Out_Of_Time_Coin->addChild(Out_Of_Time_Coin_Label, 0);
 
@@ -120,8 +121,8 @@ void QEV_Play_Area_New::Out_Of_Time_Touch(const Vec2& window) {
         }
         Give_Up_Video(Tag_Out_Of_Time);
         const std::string coins = format("%d", Balance::get("Coin_Count"));
-        if (Coin_Label) Coin_Label->setString(coins);
-        if (Out_Of_Time_Coin_Label) Out_Of_Time_Coin_Label->setString(coins);
+        if (Coin_Label) showCoins(Coin_Label, coins);
+        if (Out_Of_Time_Coin_Label) showCoins(Out_Of_Time_Coin_Label, coins);
         if (Out_Of_Time_Backdrop) {
             Out_Of_Time_Backdrop->stopAllActions();
             Out_Of_Time_Backdrop->runAction(Sequence::create(DelayTime::create(2.1f), FadeOut::create(0.25f)));
@@ -266,6 +267,7 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     Level_Complete_Coin_Label = addLabel(Level_Complete_Coin, format("%d", Balance::get("Coin_Count")), 42,
                                          {0.63f * cp.width, 0.53f * cp.height});
     Level_Complete_Coin_Label->setTextColor(Color4B(155, 81, 55, 255));
+    fitLabelWidth(Level_Complete_Coin_Label, kCoinPillRoom);
 
     scaleIn(Level_Complete_Coin, 0.15f);
     scaleIn(Level_Complete_Panel, 0.25f);
@@ -380,6 +382,7 @@ void QEV_Play_Area_New::Create_Free_Coin() {
     Free_Coin_Coin_Label =
         addLabel(Free_Coin_Coin, format("%d", Balance::get("Coin_Count")), 42, {0.63f * c.width, 0.53f * c.height});
     Free_Coin_Coin_Label->setTextColor(Color4B(155, 81, 55, 255));
+    fitLabelWidth(Free_Coin_Coin_Label, kCoinPillRoom);
     panelIn(Free_Coin_Panel);
     scaleIn(Free_Coin_Video, 0.35f);
     scaleIn(Free_Coin_Close, 0.4f);

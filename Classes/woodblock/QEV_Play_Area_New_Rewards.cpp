@@ -219,15 +219,16 @@ void QEV_Play_Area_New::Diamond_Effets() {
         DelayTime::create(1.3f), CallFunc::create([this] {
             const std::string coins = format("%d", Balance::get("Coin_Count"));
             if (getChildByTag(Tag_Free_Coin)) {
-                if (Free_Coin_Coin_Label) Free_Coin_Coin_Label->setString(coins);
-                if (Coin_Label) Coin_Label->setString(coins);
+                if (Free_Coin_Coin_Label) showCoins(Free_Coin_Coin_Label, coins);
+                if (Coin_Label) showCoins(Coin_Label, coins);
             } else if (getChildByTag(Tag_Level_Complete)) {
-                if (Level_Complete_Coin_Label) Level_Complete_Coin_Label->setString(coins);
-                if (Coin_Label) Coin_Label->setString(coins);
+                if (Level_Complete_Coin_Label) showCoins(Level_Complete_Coin_Label, coins);
+                if (Coin_Label) showCoins(Coin_Label, coins);
+                // A wide balance shrinks to 0.85 at least, more when the pill needs it.
                 if (Level_Complete_Coin_Label && Level_Complete_Coin_Label->getContentSize().width > 75)
-                    Level_Complete_Coin_Label->setScale(0.85f);
+                    Level_Complete_Coin_Label->setScale(std::min(0.85f, Level_Complete_Coin_Label->getScale()));
             } else if (Coin_Label) {
-                Coin_Label->setString(coins);
+                showCoins(Coin_Label, coins);
             }
         })));
 }
@@ -251,10 +252,10 @@ void QEV_Play_Area_New::Diamond_Effets_2() {
                                CallFunc::create([] { ScreenKit::playEffect("CurrencyMoveSnd.mp3"); }),
                                DelayTime::create(1.3f), CallFunc::create([this] {
                                    const std::string coins = format("%d", Balance::get("Coin_Count"));
-                                   if (Coin_Label) Coin_Label->setString(coins);
+                                   if (Coin_Label) showCoins(Coin_Label, coins);
                                    // The popup is gone when the scene closed it early.
                                    if (getChildByTag(Tag_Out_Of_Time) && Out_Of_Time_Coin_Label)
-                                       Out_Of_Time_Coin_Label->setString(coins);
+                                       showCoins(Out_Of_Time_Coin_Label, coins);
                                })));
 }
 

@@ -32,7 +32,7 @@ else()
   configure_file("${SOURCE}/scripts/screens/45-wood-popups-1125.plist" "${OUT}/scripts/wood.plist" COPYONLY)
   set(said "wood-settings.png shows QEV_Play_Area_New, not QEV_Play_Area_New/Setting_Popup")
 endif()
-execute_process(COMMAND bash "${SOURCE}/scripts/screenshots.sh" "${BUILD}" "${OUT}/scripts" "${OUT}/shots"
+execute_process(COMMAND bash "${SOURCE}/scripts/screenshots.sh" "${BUILD}" "${OUT}/scripts" "${OUT}/shots" "${OUT}/other"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(fails AND rc EQUAL 0)
   message(FATAL_ERROR "screenshots.sh passed a picture of the wrong screen:\n${out}\n${err}")

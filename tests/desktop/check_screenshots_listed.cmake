@@ -1,10 +1,25 @@
 # Every picture a screenshot script writes is committed under docs/screens/
 # and shown in the README, so scripts/screenshots.sh leaves the checkout as
-# it was.   SOURCE: the checkout
+# it was; every twin a script names is there.   SOURCE: the checkout
 file(GLOB scripts "${SOURCE}/scripts/screens/*.script")
 file(READ "${SOURCE}/README.md" readme)
 set(problems "")
 foreach(script ${scripts})
+  # A script that names a twin (the same screens on the other device frame)
+  # is played on its own frame only: the twin is there and names it back.
+  file(STRINGS "${script}" twins REGEX "^# twin ")
+  foreach(line ${twins})
+    string(REGEX REPLACE "^# twin ([^ \t]+).*$" "\\1" twin "${line}")
+    get_filename_component(own "${script}" NAME)
+    if(NOT EXISTS "${SOURCE}/scripts/screens/${twin}")
+      string(APPEND problems "${script}: its twin ${twin} is not there\n")
+    else()
+      file(STRINGS "${SOURCE}/scripts/screens/${twin}" back REGEX "^# twin ${own}")
+      if(NOT back)
+        string(APPEND problems "${script}: its twin ${twin} does not name it back\n")
+      endif()
+    endif()
+  endforeach()
   file(STRINGS "${script}" lines REGEX "^[ \t]*[0-9.]+[ \t]+shot[ \t]+")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*[0-9.]+[ \t]+shot[ \t]+([^ \t]+).*$" "\\1" name "${line}")

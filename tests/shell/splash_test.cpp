@@ -6,6 +6,7 @@
 #include "shell/NativeAdNetwork.h"
 #include "shell/ShellFixture.h"
 #include "shell/SplaceScreen.h"
+#include "support/ScreenPixels.h"
 
 class SplashTest : public ShellFixture {
 protected:
@@ -133,6 +134,39 @@ TEST_F(SplashTest, LayoutByDeviceClass) {
         EXPECT_FLOAT_EQ(splash->background->getScaleX(), 1.0f);
         EXPECT_FLOAT_EQ(splash->background->getScaleY(), c.scaleXY);
         EXPECT_EQ(splash->background->getLocalZOrder(), 0);
+    }
+}
+
+// The layer's scale pushes the picture's sides off screen (on a tall phone
+// 93 units of the picture each side); what the picture draws there is only
+// its sky: no letter or toy (dark outlines and white or coloured fills, never
+// the sky's light blue to lilac) is cut by an edge.
+TEST_F(SplashTest, TheTitleAndTheToysStayOnScreenOnBothPhones) {
+    using namespace screen_pixels;
+    eng::NodePixelReader reader;
+    for (bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall phone" : "phone");
+        newStage();
+        isIphone = !tall;
+        isiPhoneX = tall;
+        Scale_XY = tall ? 0.63f : 0.76f;
+        stage->runScene(SplaceScreen::createScene());
+        auto* splash = findLayer<SplaceScreen>();
+        ASSERT_NE(splash, nullptr);
+        const eng::Rect box = worldBox(splash->background);
+        ASSERT_GT(box.size.width, kScreen.size.width) << "the picture reaches past the screen's sides";
+        int cut = 0, offScreen = 0;
+        for (float y = std::max(box.getMinY(), 0.0f) + 0.5f; y < std::min(box.getMaxY(), 1024.0f); y += 2)
+            for (float x = box.getMinX() + 0.5f; x < box.getMaxX(); x += 1) {
+                if (kScreen.containsPoint(eng::Vec2(x, y))) continue;
+                ++offScreen;
+                const Pixel p = pixelAt(reader, splash->background, eng::Vec2(x, y));
+                const int sum = p.r + p.g + p.b;
+                // The sky runs from (106, 208, 255) to (181, 124, 255), lightened by its bubbles.
+                if (sum < 480 || std::min({p.r, p.g, p.b}) > 230 || p.b < 200) ++cut;
+            }
+        EXPECT_GT(offScreen, 0);
+        EXPECT_EQ(cut, 0) << "points of words or toys beyond the screen's sides";
     }
 }
 

@@ -7,40 +7,49 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "WoodSceneFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/NodePixels.h"
 #include "shell/Globals.h"
+#include "support/ScreenPixels.h"
+
+using namespace screen_pixels;
 
 namespace {
 
-eng::Rect worldBox(const eng::Node* n) {
-    const eng::Rect b = n->getBoundingBox();
-    const eng::Vec2 lo = n->getParent()->convertToWorldSpace(b.origin);
-    const eng::Vec2 hi = n->getParent()->convertToWorldSpace(eng::Vec2(b.getMaxX(), b.getMaxY()));
-    return eng::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-}
+/// A coin counter: the pill it stands on, made to show (its popup opened),
+/// and its balance label.
+struct CoinCounter {
+    const char* name;
+    std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
+    std::function<eng::Label*(QEV_Play_Area_New*)> label;
+};
 
-bool overlaps(const eng::Rect& a, const eng::Rect& b) {
-    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
-           b.getMinY() < a.getMaxY();
-}
-
-const eng::Rect kScreen(0, 0, 768, 1024);
-
-/// The part of a that lies in b (empty size when they do not meet).
-eng::Rect meet(const eng::Rect& a, const eng::Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
-    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return eng::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
-/// Calls f at the centre of every whole design unit of the box.
-void eachPoint(const eng::Rect& box, const std::function<void(eng::Vec2)>& f) {
-    for (float y = std::floor(box.getMinY()) + 0.5f; y < box.getMaxY(); y += 1)
-        for (float x = std::floor(box.getMinX()) + 0.5f; x < box.getMaxX(); x += 1)
-            if (x > box.getMinX() && y > box.getMinY()) f(eng::Vec2(x, y));
+/// The popups that show a coin counter of their own.
+const std::vector<CoinCounter>& popupCounters() {
+    static const std::vector<CoinCounter> counters = {
+        {"level complete",
+         [](QEV_Play_Area_New* p) {
+             p->Level_Complated_Popup();
+             return p->Level_Complete_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Level_Complete_Coin_Label; }},
+        {"free coins",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Free_Coin();
+             return p->Free_Coin_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Free_Coin_Coin_Label; }},
+        {"out of time",
+         [](QEV_Play_Area_New* p) {
+             p->Create_Out_Of_Time();
+             return p->Out_Of_Time_Coin;
+         },
+         [](QEV_Play_Area_New* p) { return p->Out_Of_Time_Coin_Label; }},
+    };
+    return counters;
 }
 
 }  // namespace
@@ -129,7 +138,8 @@ TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
 
 // The frame of a seven-column board reaches to within 36 units of the screen's
 // sides; the host's target version drops the top bar by the layout's lift onto
-// the reduced layout's frame. Neither may hide the other or leave the screen.
+// the reduced layout's frame. Neither may hide the other or leave the screen,
+// and the timer panel does not sit flush on the frame.
 TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
     eachDataLevel(true, [&] {
         const std::vector<eng::Sprite*> frame = framePieces();
@@ -139,6 +149,12 @@ TEST_F(LayoutOverlap, TheBoardsFrameStaysOnScreenAndOffTheTopBarAndTheClock) {
                  {static_cast<eng::Node*>(play->Setting_Button), static_cast<eng::Node*>(play->Coin_Panel),
                   static_cast<eng::Node*>(play->Timer_Panel)})
                 EXPECT_EQ(drawnByBoth(bar, piece), 0) << piece->getTextureFile() << " meets the top bar";
+            // The timer panel keeps some air above the frame: lowered by 6
+            // units it still does not meet it.
+            const float timerY = play->Timer_Panel->getPositionY();
+            play->Timer_Panel->setPositionY(timerY - 6);
+            EXPECT_EQ(drawnByBoth(play->Timer_Panel, piece), 0) << piece->getTextureFile() << " nearly meets the timer";
+            play->Timer_Panel->setPositionY(timerY);
             int onDigits = 0;
             eachPoint(meet(worldBox(play->Time_Label), worldBox(piece)),
                       [&](eng::Vec2 p) { onDigits += alpha(piece, p) > 0; });
@@ -184,31 +200,10 @@ TEST_F(LayoutOverlap, TheBackgroundAndTheFrostCoverTheScreenAndTheTimeStaysReada
 // the popup scale enlarges: it stays on the screen and off the timer panel.
 TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
     eng::setLogToStderr(false);
-    struct Popup {
-        const char* name;
-        std::function<eng::Sprite*(QEV_Play_Area_New*)> open;
-    };
-    const Popup popups[] = {
-        {"level complete",
-         [](QEV_Play_Area_New* p) {
-             p->Level_Complated_Popup();
-             return p->Level_Complete_Coin;
-         }},
-        {"free coins",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Free_Coin();
-             return p->Free_Coin_Coin;
-         }},
-        {"out of time",
-         [](QEV_Play_Area_New* p) {
-             p->Create_Out_Of_Time();
-             return p->Out_Of_Time_Coin;
-         }},
-    };
     for (bool tall : {false, true})
         for (bool above : {false, true})
             for (int level : {2, 14})
-                for (const Popup& popup : popups) {
+                for (const CoinCounter& popup : popupCounters()) {
                     SCOPED_TRACE(std::string(popup.name) + (tall ? ", tall" : "") + (above ? ", target above" : "") +
                                  ", level " + std::to_string(level));
                     newStage();
@@ -223,4 +218,66 @@ TEST_F(LayoutOverlap, ThePopupsCoinCounterStaysOnScreenAndOffTheTimerPanel) {
                 }
     isiPhoneX = false;
     Is_Target_Above = false;
+}
+
+// The largest balance the store keeps fits its pill, right of the coin, in
+// the top bar and in each popup's own counter, on both device classes; the
+// pill stays on the screen.
+TEST_F(LayoutOverlap, TheLargestBalanceFitsItsPillRightOfTheCoin) {
+    eng::setLogToStderr(false);
+    std::vector<CoinCounter> counters = {{"top bar", [](QEV_Play_Area_New* p) { return p->Coin_Panel; },
+                                          [](QEV_Play_Area_New* p) { return p->Coin_Label; }}};
+    for (const CoinCounter& c : popupCounters()) counters.push_back(c);
+    for (bool tall : {false, true})
+        for (const CoinCounter& counter : counters) {
+            SCOPED_TRACE(std::string(counter.name) + (tall ? ", tall" : ""));
+            newStage();
+            isiPhoneX = tall;
+            store().setIntegerForKey("Coin_Count", 2147483647);
+            ASSERT_NE(openDataLevel(2), nullptr);
+            eng::Sprite* pill = counter.open(play);
+            stage->advance(1.5);  // past the scale-ins
+            eng::Label* label = counter.label(play);
+            ASSERT_NE(label, nullptr);
+            // The pill of "QEV_PA_Upper_Coin.png" (160 x 70): x 26..156, its coin's right edge at 57.
+            const eng::Size s = pill->getContentSize();
+            const eng::Vec2 lo = pill->convertToWorldSpace(eng::Vec2(57.0f / 160 * s.width, 0));
+            const eng::Vec2 hi = pill->convertToWorldSpace(eng::Vec2(156.0f / 160 * s.width, s.height));
+            const eng::Rect room(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            const eng::Rect text = worldBox(label);
+            EXPECT_GE(text.getMinX(), room.getMinX()) << "the balance runs over the coin";
+            EXPECT_LE(text.getMaxX(), room.getMaxX()) << "the balance runs out of its pill";
+            EXPECT_TRUE(inside(worldBox(pill), kScreen)) << "the pill leaves the screen";
+            EXPECT_EQ(label->getString(), "2147483647");
+        }
+    isiPhoneX = false;
+}
+
+// The out-of-time offer's buttons (the price and the video's FREE) stand on
+// the panel's cream card: every point a button draws has the card under it,
+// on both device classes and both layouts.
+TEST_F(LayoutOverlap, TheOutOfTimeButtonsStandOnTheirCard) {
+    eng::setLogToStderr(false);
+    for (bool tall : {false, true})
+        for (int level : {2, 14}) {
+            SCOPED_TRACE((tall ? "tall, level " : "level ") + std::to_string(level));
+            newStage();
+            isiPhoneX = tall;
+            ASSERT_NE(openDataLevel(level), nullptr);
+            play->Create_Out_Of_Time();
+            stage->advance(1.5);  // past the scale-ins
+            for (eng::Sprite* button : {play->Out_Of_Time_Buy, play->Out_Of_Time_Video}) {
+                int drawn = 0, offCard = 0;
+                eachPoint(worldBox(button), [&](eng::Vec2 p) {
+                    if (alpha(button, p) == 0) return;
+                    ++drawn;
+                    const Pixel under = pixelAt(pixels, play->Out_Of_Time_Panel, p);
+                    // The card is cream (255, 244, 220); the frame around it orange.
+                    offCard += !(under.a == 255 && under.r > 240 && under.g > 225 && under.b > 200);
+                });
+                EXPECT_GT(drawn, 0);
+                EXPECT_EQ(offCard, 0) << button->getTextureFile() << ": points off the card";
+            }
+        }
+    isiPhoneX = false;
 }

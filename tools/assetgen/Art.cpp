@@ -37,7 +37,14 @@ void gameButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& 
     panel(cr, 4, 4, w - 8, h - 8, std::min(w, h) * 0.35, body, 5);
     if (video) {
         iconVideo(cr, h * iconX, h * 0.45, h * 0.5, pal::kWhite);
-        word(cr, text, w * 0.58, h * 0.45, h * 0.42, w * 0.62, pal::kWhite, shade(body, -0.55));
+        // The word keeps a gap to the camera: a long one moves right, and
+        // shrinks when the button's right end comes first.
+        const double size = h * 0.42, outline = 2 * std::max(1.5, size * 0.08);
+        const double left = h * iconX + h * 0.25 + h * 0.18, right = w - h * 0.12;
+        const double room = std::min(w * 0.62, right - left);
+        const double ink = std::min(textWidth(cr, text, size) + outline, room);
+        const double cx = std::min(std::max(w * 0.58, left + ink / 2), right - ink / 2);
+        word(cr, text, cx, h * 0.45, size, room, pal::kWhite, shade(body, -0.55));
     } else {
         word(cr, text, w / 2.0, h * 0.45, h * 0.45, w * 0.8, pal::kWhite, shade(body, -0.55));
     }

@@ -85,8 +85,10 @@ void toolIcon(cairo_t* cr, int tool, double cx, double cy, double s) {
 const char* kToolNames[3] = {"HAMMER", "SWAP", "REFRESH"};
 const uint32_t kToolColours[3] = {0xe8484f, 0x3a8ee6, 0x3fbf4a};
 
+// The cream card stops 10 above the frame's lower edge (the panel's drop
+// shadow lies under that edge), so the frame shows a rim there as on its sides.
 void hexaPopup(cairo_t* cr, int w, int h, const std::string& title, const Rgba& body) {
-    gamePopup(cr, w, h, title, body, {48, 96, 124, 32, 52, 46});
+    gamePopup(cr, w, h, title, body, {48, 96, 134, 32, 52, 46});
 }
 
 void hexaButton(cairo_t* cr, int w, int h, const Rgba& body, const std::string& text, bool video) {
@@ -233,12 +235,14 @@ void addHexaImages(JobList& jobs) {
         fillPreserve(cr, pal::kRed);
         stroke(cr, pal::kWhite, 3);
     });
-    // The price is written at (57, 20); the coin stands at the left end.
+    // The coin stands at the left end. The game keeps its price label (at
+    // (57, 20)) hidden, so the pill carries the price, 100, in its place.
     addImage(jobs, "HexaSort_HintBtnRate.png", 100, 40, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2.0);
         fillPreserve(cr, pal::kGreen);
         stroke(cr, hex(0x1d6b25), 3);
         coin(cr, 18, h / 2.0, 14);
+        word(cr, "100", 57, 20, 22, 50, pal::kWhite, hex(0x074f04));
     });
     addImage(jobs, "HexaSort_HintBtnLock.png", 120, 120, [](cairo_t* cr, int w, int h) {
         panel(cr, 4, 4, w - 8, h - 8, 30, pal::kGrey, 5);
@@ -292,9 +296,10 @@ void addHexaImages(JobList& jobs) {
     addImage(jobs, "HexaSort_SetPopHome.png", 300, 96,
              [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kOrange, "HOME", false); });
     // Level complete.
+    // Opaque: its top covers the top bar's progress and level.
     addImage(jobs, "HexaSort_LvlCompB.png", 560, 660, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 6, 6, w - 12, h - 12, 50);
-        fillVertical(cr, 6, h - 6, hex(0x3b2f80, 0.92), hex(0x1f1a4a, 0.92), true);
+        fillVertical(cr, 6, h - 6, hex(0x3b2f80), hex(0x1f1a4a), true);
         stroke(cr, hex(0xffd23f), 6);
     });
     addImage(jobs, "HexaSort_LvlCompF.png", 460, 130, [](cairo_t* cr, int w, int h) {
@@ -316,8 +321,9 @@ void addHexaImages(JobList& jobs) {
     // The reward text starts at (105, 0.55 h), right of the coin.
     addImage(jobs, "HexaSort_LvlCompCoin.png", 90, 90,
              [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 3); });
+    // The video pays a bonus of 100 on top of the level's reward.
     addImage(jobs, "HexaSort_LvlCompGetCoin.png", 320, 100,
-             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "x2 COINS", true); });
+             [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kPurple, "+100", true); });
     addImage(jobs, "HexaSort_LvlCompContinue.png", 320, 100,
              [](cairo_t* cr, int w, int h) { hexaButton(cr, w, h, pal::kGreen, "CONTINUE", false); });
     // Failed: art at (0.5 w, 450) anchored near its bottom, texts at 375 and 270, buttons at 200 and 85.

@@ -13,6 +13,10 @@ constexpr double kHubToySize = 78;
 /// Height of the settings overlay's wide buttons (vibrate, rate or levels,
 /// home), which stand 145 apart on its panel.
 constexpr int kWideButtonH = 84;
+/// Clear rows above the rate-us panel in its picture.
+constexpr int kRateUsClearTop = 30;
+/// Width of the splash picture's middle that stays on screen on every phone.
+constexpr double kSplashKeep = 540;
 
 // A soft sky gradient sprinkled with translucent bubbles and stars.
 void playfulBackground(cairo_t* cr, int w, int h, const Rgba& top, const Rgba& bottom, const std::string& seed) {
@@ -36,11 +40,15 @@ void roundButton(cairo_t* cr, int w, int h, const Rgba& body) {
 }
 
 void addSplashAndHub(JobList& jobs) {
+    // The splash layer is scaled about the screen's centre, by up to 1.32 on
+    // tall phones: only the middle 768 / 1.32 = 582 columns stay on screen,
+    // so the words and the toys keep inside the middle kSplashKeep.
     addImage(jobs, "LaunchScreenBackground.png", 768, 1240, [](cairo_t* cr, int w, int h) {
         playfulBackground(cr, w, h, hex(0x6ad0ff), hex(0xb57cff), "splash");
-        word(cr, "OMBREL", w / 2.0, h * 0.40, 130, w * 0.85, pal::kWhite, hex(0x4b2a8a));
-        word(cr, "trade  -  pop  -  play", w / 2.0, h * 0.49, 40, w * 0.8, hex(0xfff4a8), hex(0x4b2a8a));
-        for (int i = 0; i < 4; ++i) toy(cr, 84 + i * 160, h * 0.56, 120, i, i * 3);
+        word(cr, "OMBREL", w / 2.0, h * 0.40, 130, kSplashKeep, pal::kWhite, hex(0x4b2a8a));
+        word(cr, "trade  -  pop  -  play", w / 2.0, h * 0.49, 40, kSplashKeep * 0.9, hex(0xfff4a8), hex(0x4b2a8a));
+        const double toySize = 106, step = (kSplashKeep - toySize) / 3;
+        for (int i = 0; i < 4; ++i) toy(cr, (w - kSplashKeep) / 2.0 + i * step, h * 0.56, toySize, i, i * 3);
         word(cr, "loading...", w / 2.0, h * 0.70, 34, w * 0.5, pal::kWhite, hex(0x4b2a8a, 0.7));
     });
     addImage(jobs, "bg_1.png", 768, 1344,
@@ -193,17 +201,24 @@ void addSettings(JobList& jobs) {
         addImage(jobs, "PA_Setting_MiniGame" + std::to_string(g) + ".png", 140, 140, [g](cairo_t* cr, int w, int h) {
             static const uint32_t colours[3] = {0x22b5a8, 0xf59a23, 0x8a5a2e};
             static const char* names[3] = {"TANGRAM", "HEXA SORT", "WOOD BLOCK"};
-            panel(cr, 3, 3, w - 6, h - 6, 28, hex(colours[g - 1]), 4);
-            roundedRect(cr, 14, 12, w - 28, h * 0.58, 16);
+            // The tile keeps 14 clear rows under it: the shelf stands it 16
+            // above its lower edge, so it clears the shelf's bottom rim.
+            panel(cr, 9, 3, w - 18, h - 17, 26, hex(colours[g - 1]), 4);
+            roundedRect(cr, 19, 12, w - 38, h * 0.5, 14);
             fill(cr, hex(0xffffff, 0.85));
-            miniGameIcon(cr, g, w / 2.0, 12 + h * 0.29, h * 0.48);
-            word(cr, names[g - 1], w / 2.0, h * 0.82, 22, w * 0.8, pal::kWhite, shade(hex(colours[g - 1]), -0.6));
+            miniGameIcon(cr, g, w / 2.0, 12 + h * 0.25, h * 0.42);
+            word(cr, names[g - 1], w / 2.0, h * 0.74, 20, w * 0.72, pal::kWhite, shade(hex(colours[g - 1]), -0.6));
         });
     }
 }
 
 void addRateUs(JobList& jobs) {
-    addImage(jobs, "rateus_pop.png", 620, 460, [](cairo_t* cr, int w, int h) {
+    // The game centres this picture at 562 and stands RATE and LATER from
+    // 355 up: the panel reaches 30 lower than its top is high above the
+    // centre, so the buttons stand on the card; the picture's top rows are clear.
+    addImage(jobs, "rateus_pop.png", 620, 490 + kRateUsClearTop, [](cairo_t* cr, int w, int fullH) {
+        const int h = fullH - kRateUsClearTop;
+        cairo_translate(cr, 0, kRateUsClearTop);
         panel(cr, 6, 6, w - 12, h - 12, 50, hex(0xff8fb8), 10);
         roundedRect(cr, 30, 110, w - 60, h - 140, 34);
         fill(cr, hex(0xfff3f8));

@@ -77,7 +77,9 @@ void addPlayScreen(JobList& jobs) {
     });
     addImage(jobs, "b_panel.png", 540, 300, [](cairo_t* cr, int w, int h) {
         panel(cr, 4, 4, w - 8, h - 8, 40, hex(0x8fa6f5), 8);
-        roundedRect(cr, 22, 22, w - 44, h - 60, 28);
+        // The light well reaches close to the rim at the sides (the tray is
+        // shown 1.43 times wider): the outer pieces rest well inside it.
+        roundedRect(cr, 13, 22, w - 26, h - 60, 22);
         fill(cr, hex(0xffffff, 0.35));
     });
     addImage(jobs, "bbl_setting_btn.png", 90, 90, [](cairo_t* cr, int w, int h) {

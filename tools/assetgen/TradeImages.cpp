@@ -53,8 +53,15 @@ void priceButton(cairo_t* cr, int w, int h, const Rgba& body, bool video) {
     fillVertical(cr, 4, h - 8, shade(body, 0.3), body);
     roundedRect(cr, 10, 28, w - 20, h - 36, 9);  // the "GET" band
     fill(cr, hex(0x000000, 0.18));
-    if (video) iconVideo(cr, w / 2.0, 15, 30, pal::kWhite);
-    else coin(cr, w - 24, 15, 11);
+    if (video) {
+        iconVideo(cr, w / 2.0, 15, 30, pal::kWhite);
+    } else {
+        // A light plate under the price, which the game writes green (or
+        // grey when the balance is short): it would not read on the body.
+        roundedRect(cr, 13, 5, 61, 20, 10);
+        fill(cr, hex(0xfff8e6));
+        coin(cr, w - 24, 15, 11);
+    }
 }
 
 void addTable(JobList& jobs) {
@@ -74,8 +81,10 @@ void addTable(JobList& jobs) {
         fill(cr, hex(0xe76f6f));
         roundedRect(cr, 30, line + 7, tw - 60, th - 44 - (line + 7), 34);
         fill(cr, hex(0x58b86a));
-        word(cr, "TRADER", tw / 2.0, line - 18, 20, 200, hex(0xffffff, 0.8), hex(0, 0));
-        word(cr, "YOU", tw / 2.0, line + 18, 20, 200, hex(0xffffff, 0.8), hex(0, 0));
+        // The side names, outlined in their felt's dark shade so they read:
+        // as large as the gap between the toys' bands (rows 212..258) allows.
+        word(cr, "TRADER", tw / 2.0, line - 14, 22, 220, pal::kWhite, hex(0x8a2424));
+        word(cr, "YOU", tw / 2.0, line + 15, 22, 220, pal::kWhite, hex(0x1f6a2e));
         cairo_new_path(cr);
         cairo_move_to(cr, 40, line);
         cairo_line_to(cr, tw - 40, line);

@@ -22,6 +22,8 @@ constexpr int kRail = 54;     // gates and border pieces: 50 to 104 beyond a cel
 // edges, so the outer part of the picture stays clear (the picture keeps its
 // size: a block leaves through a gate by the gate picture's box).
 constexpr int kRailDrawn = 26;
+/// Clear rows above the out-of-time panel in its picture.
+constexpr int kOosPopupClearTop = 40;
 
 // Block colour c (1..10): the colours of the game's burst table, so a block
 // and the burst it leaves with match.
@@ -420,23 +422,23 @@ void addScreen(JobList& jobs) {
         coin(cr, 30, h / 2.0, 27);
     });
     // Timer panel: the level at (0.5, 0.78), the time at (0.6, 0.37), a clock on
-    // the left. Drawn above its 16 bottom rows: on the reduced layout the top bar
+    // the left. Drawn above its 20 bottom rows: on the reduced layout the top bar
     // may stand 255 lower (the host's target version) and the board's frame then
     // comes up to there.
     addImage(jobs, "QEV_PA_Upper_Timer.png", 260, 116, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 4, 4, w - 8, h - 20, 24);
+        roundedRect(cr, 4, 4, w - 8, h - 24, 24);
         fillPreserve(cr, hex(0xfff1c9));
         stroke(cr, hex(0x9b5137), 4);
-        roundedRect(cr, 64, 55, w - 80, 38, 16);
+        roundedRect(cr, 64, 53, w - 80, 36, 16);
         fill(cr, hex(0x16567e));
-        circle(cr, 40, 73, 19);
+        circle(cr, 40, 71, 18);
         fillPreserve(cr, pal::kWhite);
         stroke(cr, hex(0x16567e), 4);
         cairo_new_path(cr);
-        cairo_move_to(cr, 40, 73);
-        cairo_line_to(cr, 40, 61);
-        cairo_move_to(cr, 40, 73);
-        cairo_line_to(cr, 49, 77);
+        cairo_move_to(cr, 40, 71);
+        cairo_line_to(cr, 40, 60);
+        cairo_move_to(cr, 40, 71);
+        cairo_line_to(cr, 49, 75);
         stroke(cr, hex(0x16567e), 3);
     });
     addImage(jobs, "QEV_PA_Hint_Panel.png", 640, 150, [](cairo_t* cr, int w, int h) {
@@ -548,8 +550,14 @@ void addPopups(JobList& jobs) {
         iconCross(cr, w / 2.0, h / 2.0, 46, pal::kWhite);
     });
     // Out of time (centre 700): close at 1017, clock at 866, "+ seconds" at 775, buttons at 545 and 420.
-    addImage(jobs, "QEV_PA_OOS_Popup.png", 600, 680,
-             [](cairo_t* cr, int w, int h) { woodPopup(cr, w, h, "OUT OF TIME", pal::kOrange); });
+    // The game centres this picture at 700 and stands the video button's
+    // bottom at 370: the panel reaches 40 lower than its top is high above
+    // the centre (its top stays under the close button at 1017), so the
+    // button stands on the cream card; the picture's top rows are clear.
+    addImage(jobs, "QEV_PA_OOS_Popup.png", 600, 760, [](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, 0, kOosPopupClearTop);
+        woodPopup(cr, w, h - kOosPopupClearTop, "OUT OF TIME", pal::kOrange);
+    });
     addImage(jobs, "QEV_PA_OOS_Clock.png", 150, 150, [](cairo_t* cr, int w, int h) {
         circle(cr, w / 2.0, h / 2.0 + 4, 64);
         fillPreserve(cr, pal::kWhite);
