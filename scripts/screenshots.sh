@@ -46,7 +46,7 @@ for script in "$scripts"/*.script; do
   echo "   frame ${frame:-1080x1920}"
   status=0
   "$runner" --headless --seed 1 --frame "${frame:-1080x1920}" --data-dir "$data" --assets "$build/assets" \
-    ${options} --script "$script" --shots "$shots" > "$data/log" 2>&1 || status=$?
+    ${options} --script "$script" --shots "$shots" --verbose > "$data/log" 2>&1 || status=$?
   grep '^ombrel:' "$data/log" || true
   if [ "$status" -ne 0 ]; then failed+=("$script"); fi
   rm -rf "$data"

@@ -3,9 +3,15 @@
 # scaled to 576 x 1024).
 #   RUNNER, SCRIPT, OUT: the runner, the script, a scratch folder
 #   SHOTS: screenshot names that must exist; EXPECT: texts the output must hold
+#   QUIET: run without --verbose; the output is then the closing summary line
+#          alone, with no debug or info line of the game
 file(REMOVE_RECURSE "${OUT}")
+set(verbose --verbose)
+if(QUIET)
+  set(verbose "")
+endif()
 execute_process(COMMAND "${RUNNER}" --headless --seed 3 --data-dir "${OUT}/data" --script "${SCRIPT}"
-                        --shots "${OUT}/shots"
+                        --shots "${OUT}/shots" ${verbose}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "runner failed (${rc}):\n${out}\n${err}")
@@ -27,4 +33,12 @@ foreach(seen ${EXPECT})
     message(FATAL_ERROR "expected \"${seen}\" in the runner's output:\n${out}")
   endif()
 endforeach()
-message(STATUS "${out}")
+if(QUIET)
+  if(NOT out MATCHES "^ombrel: [0-9.]+ s of game time in [0-9.]+ s \\([0-9]+ x real time\\), [0-9]+ of [0-9]+ frames drawn\n$")
+    message(FATAL_ERROR "a quiet run printed more than its summary line:\n${out}")
+  endif()
+  if(err MATCHES "(^|\n)[DIV]/")
+    message(FATAL_ERROR "a quiet run printed the game's debug or info lines:\n${err}")
+  endif()
+endif()
+message(STATUS "${out}${err}")

@@ -116,7 +116,8 @@ protected:
             "--data-dir", dir_ + "/data",
             "--assets",   OMBREL_ASSET_DIR,
             "--seed",     "1",
-            "--frame",    std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
+            "--frame",    std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_),
+            "--verbose"};
         const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
         game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
