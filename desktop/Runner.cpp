@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Display.h"
 #include "Folders.h"
 #include "Say.h"
 #include "engine/core/image/Image.h"
@@ -101,25 +102,22 @@ int Runner::run() {
         return 2;
     }
     if (!options_.headless) {
-        int w = 0, h = 0;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            // SDL falls back to drivers that show nothing; only a real display counts.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const std::string name = driver ? driver : "";
-            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;  // the user's explicit choice
-            if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
-                name == "windows") {
-                fitWindow(options_.frameWidth, options_.frameHeight, w, h);
-                context_ = eng::SdlWindowContext::create("Ombrel", w, h);
-            }
+        std::string why;
+        if (openVideo(why)) {
+            int w = 0, h = 0;
+            fitWindow(options_.frameWidth, options_.frameHeight, w, h);
+            context_ = eng::SdlWindowContext::create("Ombrel", w, h);
+            if (!context_)
+                why = std::string("a window could not be made on the ") + SDL_GetCurrentVideoDriver() +
+                      " display (said above)";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         if (!context_) {
             if (options_.shotsDir.empty()) options_.shotsDir = options_.dataDir + "/screens";
             std::fprintf(stderr,
-                         "ombrel: no display available; running headless instead "
+                         "ombrel: no display available (%s); running headless instead "
                          "(a screenshot every %g s in %s)\n",
-                         kFallbackShotSeconds, options_.shotsDir.c_str());
+                         why.c_str(), kFallbackShotSeconds, options_.shotsDir.c_str());
             options_.headless = true;
             fallback_ = true;
         }
