@@ -37,8 +37,6 @@ std::string jsonEscape(const std::string& s) {
     return out;
 }
 
-void hostLog(const std::string& line) { std::printf("desktop host: %s\n", line.c_str()); }
-
 }  // namespace
 
 std::string DesktopHost::activityClassPath() { return eng::jni::hostClassPath("AppActivity"); }
@@ -106,10 +104,10 @@ const char* DesktopHost::coverName() const {
 bool DesktopHost::startVideo() {
     if (showing_ != Showing::Nothing) return false;
     if (options_.videoUnavailable) {
-        hostLog("no rewarded video is ready");
+        say("no rewarded video is ready");
         return false;
     }
-    hostLog("rewarded video starts");
+    say("rewarded video starts");
     showing_ = Showing::Video;
     showingUntil_ = now_ + options_.videoSeconds;
     if (hooks_.enterBackground) hooks_.enterBackground();
@@ -119,10 +117,10 @@ bool DesktopHost::startVideo() {
 
 void DesktopHost::finishVideo() {
     if (options_.videoFails) {
-        hostLog("rewarded video closed before its end");
+        say("rewarded video closed before its end");
         if (callbacks_.rewardAdShowFailed) callbacks_.rewardAdShowFailed(2);
     } else {
-        hostLog("rewarded video watched to the end");
+        say("rewarded video watched to the end");
         if (callbacks_.rewardAdShowDone) callbacks_.rewardAdShowDone();
     }
     showing_ = Showing::Nothing;
@@ -133,10 +131,17 @@ void DesktopHost::finishVideo() {
     });
 }
 
+void DesktopHost::say(const std::string& line) const {
+    if (options_.verbose) std::printf("desktop host: %s\n", line.c_str());
+}
+
 void DesktopHost::logAnalytics(const std::string& name) {
     std::ofstream out(analyticsFile_, std::ios::app);
     if (!out) {
-        hostLog("cannot write " + analyticsFile_);
+        if (!analyticsUnwritable_)
+            std::fprintf(stderr, "desktop host: cannot write %s; analytics events are not kept\n",
+                         analyticsFile_.c_str());
+        analyticsUnwritable_ = true;
         return;
     }
     const long long ms =
@@ -169,7 +174,7 @@ void DesktopHost::install() {
     registerHostMethod(cls, "showAdIfAvailable", "()V", [this](const std::vector<Value>&) {
         // The desktop has no app-open ad to show: the request is answered, without
         // covering the game, as an ad the player closed at once.
-        hostLog("app-open ad requested; none to show on the desktop");
+        say("app-open ad requested; none to show on the desktop");
         after(0, [this] {
             if (callbacks_.openAdClosed) callbacks_.openAdClosed();
         });
@@ -177,7 +182,7 @@ void DesktopHost::install() {
     });
     registerHostMethod(cls, "startReviewFlow", "()V", [this](const std::vector<Value>&) {
         if (showing_ == Showing::Nothing) {
-            hostLog("review flow");
+            say("review flow");
             showing_ = Showing::Review;
             showingUntil_ = now_ + kReviewSeconds;
             if (hooks_.enterBackground) hooks_.enterBackground();
@@ -198,7 +203,7 @@ void DesktopHost::install() {
     registerHostMethod(cls, "TargetVersion", "()Z",
                        [this](const std::vector<Value>&) { return Value(options_.targetAbove); });
     registerHostMethod(cls, "exitGame", "()V", [this](const std::vector<Value>&) {
-        hostLog("leaving the app");
+        say("leaving the app");
         if (hooks_.leaveApp) hooks_.leaveApp();
         return Value();
     });

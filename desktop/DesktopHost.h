@@ -69,6 +69,8 @@ private:
     bool startVideo();
     void finishVideo();
     void logAnalytics(const std::string& name);
+    /// "desktop host: <line>" on stdout, with --verbose only.
+    void say(const std::string& line) const;
 
     Options options_;
     HostCallbacks callbacks_;
@@ -79,6 +81,7 @@ private:
     Showing showing_ = Showing::Nothing;
     double showingUntil_ = 0;
     bool installed_ = false;
+    bool analyticsUnwritable_ = false;  // said once
 };
 
 }  // namespace desktop

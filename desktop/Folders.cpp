@@ -6,6 +6,21 @@
 namespace desktop {
 namespace fs = std::filesystem;
 
+std::string userDataFolder(const char* xdgDataHome, const char* home, std::string& warning) {
+    warning.clear();
+    std::string base;
+    if (xdgDataHome && *xdgDataHome) {
+        if (xdgDataHome[0] == '/') base = xdgDataHome;
+        else warning = std::string("XDG_DATA_HOME=\"") + xdgDataHome + "\" is not an absolute path; it is ignored";
+    }
+    if (base.empty() && home && *home) base = std::string(home) + "/.local/share";
+    if (base.empty()) base = fs::temp_directory_path().string();
+    const std::string dir = base + "/ombrel";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
 const char* const kAssetSetMarkers[3] = {"LaunchScreenBackground.png", "bg_snd_wrd_cnt.mp3", "Jellee-Roman.ttf"};
 
 std::string assetFolderProblem(const std::string& dir) {

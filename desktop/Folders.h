@@ -7,6 +7,12 @@
 
 namespace desktop {
 
+/// The per-user data folder, made if missing: $XDG_DATA_HOME/ombrel, or
+/// $HOME/.local/share/ombrel when XDG_DATA_HOME is unset, empty or relative
+/// (which the XDG rule says to ignore; warning then says so), or one in the
+/// temporary folder without a HOME.
+std::string userDataFolder(const char* xdgDataHome, const char* home, std::string& warning);
+
 /// Files every asset set has; a folder with none of them holds no asset set.
 extern const char* const kAssetSetMarkers[3];
 

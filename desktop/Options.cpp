@@ -50,7 +50,16 @@ bool parseSeconds(const std::string& text, double max, double& out) {
 }  // namespace
 
 const char* usage() {
-    return "usage: ombrel [options]\n"
+    return "ombrel: the Ombrel phone game of trading, pop-it and puzzles, in a window shaped like a phone.\n"
+           "\n"
+           "Controls: the mouse is the finger (click to tap, hold the button and move to drag);\n"
+           "Escape or Backspace is the phone's back key; minimising the window sends the game\n"
+           "to the background, restoring it brings it back; closing the window leaves the game.\n"
+           "\n"
+           "Progress is kept in $XDG_DATA_HOME/ombrel (~/.local/share/ombrel when XDG_DATA_HOME\n"
+           "is not set), or in the folder --data-dir names; delete that folder to start again.\n"
+           "\n"
+           "usage: ombrel [options]\n"
            "  --frame WxH         device frame in pixels, each side 1 to 16384 (default 1080x1920)\n"
            "  --data-dir DIR      where the settings store and analytics go\n"
            "  --assets DIR        asset folder (default: the build's)\n"
@@ -63,7 +72,10 @@ const char* usage() {
            "  --no-video          no rewarded video is ever ready\n"
            "  --video-seconds T   how long the rewarded video plays (0 to 3600, default 2)\n"
            "  --offline           the connectivity check answers no\n"
-           "  --target-below      the target-version test answers no\n";
+           "  --target-below      the target-version test answers no\n"
+           "  --verbose           also print the game's debug lines and what the runner does\n"
+           "  --version           print the version and leave\n"
+           "  --help              print this and leave\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -136,8 +148,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.offline = true;
         } else if (a == "--target-below") {
             out.targetAbove = false;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--help" || a == "-h") {
             out.showHelp = true;
+        } else if (a == "--version") {
+            out.showVersion = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

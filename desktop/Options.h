@@ -30,13 +30,15 @@ struct Options {
     bool offline = false;           // the connectivity check answers no
     bool targetAbove = true;        // the target-version test's answer
     double videoSeconds = 2.0;      // how long the desktop "video" is shown
+    bool verbose = false;           // the game's debug lines and the runner's account of what it does
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 /// Parses argv; false with a message in error for an unknown or malformed option.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
-/// The usage text.
+/// The help text: what the program is, its controls, where progress is kept, its options.
 const char* usage();
 
 }  // namespace desktop

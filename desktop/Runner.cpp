@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "Display.h"
 #include "Folders.h"
+#include "Say.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/text/TextLayout.h"
 #include "engine/platform/Audio.h"
@@ -56,8 +58,8 @@ void fitWindow(int frameWidth, int frameHeight, int& w, int& h) {
 class HeadlessDevice final : public eng::DeviceBackend {
 public:
     explicit HeadlessDevice(std::function<void()> onExit) : onExit_(std::move(onExit)) {}
-    void vibrate(float seconds) override { std::printf("ombrel: vibrate %.2f s\n", double(seconds)); }
-    void openURL(const std::string& url) override { std::printf("ombrel: open %s\n", url.c_str()); }
+    void vibrate(float seconds) override { say("ombrel: vibrate %.2f s", double(seconds)); }
+    void openURL(const std::string& url) override { say("ombrel: open %s", url.c_str()); }
     void exitApp() override {
         if (onExit_) onExit_();
     }
@@ -67,17 +69,6 @@ private:
 };
 
 }  // namespace
-
-std::string userDataDirectory() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-    else base = fs::temp_directory_path().string();
-    const std::string dir = base + "/ombrel";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir;
-}
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
 
@@ -92,7 +83,11 @@ Runner::~Runner() {
 }
 
 int Runner::run() {
-    if (options_.dataDir.empty()) options_.dataDir = userDataDirectory();
+    if (options_.dataDir.empty()) {
+        std::string warning;
+        options_.dataDir = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), warning);
+        if (!warning.empty()) std::fprintf(stderr, "ombrel: %s\n", warning.c_str());
+    }
     std::error_code ec;
     fs::create_directories(options_.dataDir, ec);
     // Said once, first: the game's own file errors follow.
@@ -107,25 +102,22 @@ int Runner::run() {
         return 2;
     }
     if (!options_.headless) {
-        int w = 0, h = 0;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            // SDL falls back to drivers that show nothing; only a real display counts.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const std::string name = driver ? driver : "";
-            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;  // the user's explicit choice
-            if (chosen || name == "x11" || name == "wayland" || name == "kmsdrm" || name == "cocoa" ||
-                name == "windows") {
-                fitWindow(options_.frameWidth, options_.frameHeight, w, h);
-                context_ = eng::SdlWindowContext::create("Ombrel", w, h);
-            }
+        std::string why;
+        if (openVideo(why)) {
+            int w = 0, h = 0;
+            fitWindow(options_.frameWidth, options_.frameHeight, w, h);
+            context_ = eng::SdlWindowContext::create("Ombrel", w, h);
+            if (!context_)
+                why = std::string("a window could not be made on the ") + SDL_GetCurrentVideoDriver() +
+                      " display (said above)";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         if (!context_) {
             if (options_.shotsDir.empty()) options_.shotsDir = options_.dataDir + "/screens";
             std::fprintf(stderr,
-                         "ombrel: no display available; running headless instead "
+                         "ombrel: no display available (%s); running headless instead "
                          "(a screenshot every %g s in %s)\n",
-                         kFallbackShotSeconds, options_.shotsDir.c_str());
+                         why.c_str(), kFallbackShotSeconds, options_.shotsDir.c_str());
             options_.headless = true;
             fallback_ = true;
         }
@@ -190,7 +182,14 @@ void Runner::drawHostOverlay() {
     renderer_->submitText(1e9f, run, at, 255);
 }
 
-void Runner::frame(double dt, int pixelWidth, int pixelHeight, bool draw) {
+void Runner::beginFrame(int pixelWidth, int pixelHeight, const FrameFit& view) {
+    renderer_->resetStats();
+    // GL counts rows from the bottom.
+    renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, view.x,
+                          pixelHeight - view.y - view.height, view.width, view.height, eng::Color4F(0, 0, 0, 1));
+}
+
+void Runner::frame(double dt, int pixelWidth, int pixelHeight, const FrameFit& view, bool draw) {
     host_->update(dt);
     if (!draw) {
         // Nothing is drawn; the tree is visited only when it changed since
@@ -201,17 +200,14 @@ void Runner::frame(double dt, int pixelWidth, int pixelHeight, bool draw) {
         renderer_->setDiscarding(false);
         return;
     }
-    // Exact fit: the design space fills the whole framebuffer.
-    renderer_->resetStats();
-    renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
+    beginFrame(pixelWidth, pixelHeight, view);
     game_->frame(dt, *renderer_);
     drawHostOverlay();
     renderer_->endFrame();
 }
 
 void Runner::redraw(int pixelWidth, int pixelHeight) {
-    renderer_->resetStats();
-    renderer_->beginFrame(context_->screenFramebuffer(), pixelWidth, pixelHeight, eng::Color4F(0, 0, 0, 1));
+    beginFrame(pixelWidth, pixelHeight, FrameFit{0, 0, pixelWidth, pixelHeight});
     game_->redraw(*renderer_);
     drawHostOverlay();
     renderer_->endFrame();
@@ -237,7 +233,7 @@ bool Runner::writeShot(const std::string& name, const std::string& expect) {
     // What the picture shows: the game's screen and its popups, and what the host lays over it.
     std::string shows = game_->describeScreen();
     if (const char* cover = host_->coverName()) shows += std::string("/") + cover;
-    if (ok) std::printf("ombrel: screenshot %s (%s)\n", path.c_str(), shows.c_str());
+    if (ok) say("ombrel: screenshot %s (%s)", path.c_str(), shows.c_str());
     else ++shotsFailed_;
     if (!expect.empty() && shows != expect) {
         std::fprintf(stderr, "ombrel: %s shows %s, not %s\n", path.c_str(), shows.c_str(), expect.c_str());
@@ -265,7 +261,7 @@ int Runner::runHeadless() {
     double length = options_.seconds;
     if (length < 0) length = script_.events.empty() ? 10.0 : script_.endTime() + kFrame;
     const int w = context_->pixelWidth(), h = context_->pixelHeight();
-    std::printf("ombrel: headless run of %.2f s at %d x %d\n", length, w, h);
+    say("ombrel: headless run of %.2f s at %d x %d", length, w, h);
 
     struct ActiveDrag {
         const ScriptEvent* e;
@@ -291,7 +287,7 @@ int Runner::runHeadless() {
         while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
             const ScriptEvent& e = script_.events[next++];
             if (host_->covering() && e.kind != ScriptEvent::Kind::Shot && e.kind != ScriptEvent::Kind::Quit) {
-                std::printf("ombrel: %.2f s: the host covers the game; line %d is dropped\n", now, e.line);
+                say("ombrel: %.2f s: the host covers the game; line %d is dropped", now, e.line);
             } else if (e.kind == ScriptEvent::Kind::Drag) {
                 game_->touchBegan(e.x0, e.y0);
                 drags.push_back({&e, now});
@@ -317,7 +313,8 @@ int Runner::runHeadless() {
         }
         const bool periodicShot = fallback_ && script_.events.empty() && n > 0 && n % shotEvery == 0;
         const bool draw = !shots.empty() || periodicShot || (lastShot && (n == frames || quit));
-        frame(n > 0 ? kFrame : 0.0, w, h, draw);
+        // The headless picture has the frame's shape: the design fills it.
+        frame(n > 0 ? kFrame : 0.0, w, h, FrameFit{0, 0, w, h}, draw);
         ++ran;
         if (draw) ++drawn;
         lastDrawn = draw;
@@ -328,7 +325,7 @@ int Runner::runHeadless() {
             writeShot(name);
         }
         if (game_->wantsToQuit() || leaving_) {
-            std::printf("ombrel: the game left at %.2f s\n", now);
+            say("ombrel: the game left at %.2f s", now);
             break;
         }
     }
@@ -362,8 +359,8 @@ void Runner::toForeground(const char* why) {
 
 void Runner::logVolumes(const char* why, const char* what) {
     const eng::Audio& audio = eng::Audio::getInstance();
-    std::printf("ombrel: %s: %s (music volume %.2f, effects volume %.4f)\n", why, what,
-                double(audio.getBackgroundMusicVolume()), double(audio.getEffectsVolume()));
+    say("ombrel: %s: %s (music volume %.2f, effects volume %.4f)", why, what, double(audio.getBackgroundMusicVolume()),
+        double(audio.getEffectsVolume()));
 }
 
 int Runner::runWindow() {
@@ -371,11 +368,14 @@ int Runner::runWindow() {
     bool fingerDown = false;
     bool running = true;
     bool minimized = false;
-    auto toDesign = [&](int x, int y, float& dx, float& dy) {
+    // The picture keeps the frame's shape in a window of any size; the mouse
+    // maps back through the same fit (in window points, which a high-density
+    // screen's pixels may outnumber). A press on a bar touches nothing.
+    auto toDesignAt = [&](int x, int y, float& dx, float& dy) {
         int w = 1, h = 1;
         SDL_GetWindowSize(window, &w, &h);
-        dx = float(x) * kDesignWidth / float(std::max(1, w));
-        dy = float(kDesignHeight) - float(y) * kDesignHeight / float(std::max(1, h));
+        const FrameFit fit = fitFrame(options_.frameWidth, options_.frameHeight, w, h);
+        return desktop::toDesign(fit, x, y, kDesignWidth, kDesignHeight, dx, dy);
     };
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -391,22 +391,22 @@ int Runner::runWindow() {
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     // While the host's video or review covers the game, the game gets no touches.
-                    if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering()) {
+                    if (ev.button.button == SDL_BUTTON_LEFT && !fingerDown && !host_->covering() &&
+                        toDesignAt(ev.button.x, ev.button.y, x, y)) {
                         fingerDown = true;
-                        toDesign(ev.button.x, ev.button.y, x, y);
                         game_->touchBegan(x, y);
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     if (fingerDown) {
-                        toDesign(ev.motion.x, ev.motion.y, x, y);
+                        toDesignAt(ev.motion.x, ev.motion.y, x, y);  // held to the picture's edge
                         game_->touchMoved(x, y);
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT && fingerDown) {
                         fingerDown = false;
-                        toDesign(ev.button.x, ev.button.y, x, y);
+                        toDesignAt(ev.button.x, ev.button.y, x, y);
                         game_->touchEnded(x, y);
                     }
                     break;
@@ -435,7 +435,8 @@ int Runner::runWindow() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         dt = std::min(dt, 0.1);  // a stall (a dragged window) is not a jump in game time
-        frame(dt, context_->pixelWidth(), context_->pixelHeight());
+        const int pw = context_->pixelWidth(), ph = context_->pixelHeight();
+        frame(dt, pw, ph, fitFrame(options_.frameWidth, options_.frameHeight, pw, ph));
         if (game_->wantsToQuit() || leaving_) break;
         if (!minimized) context_->present();
         // Keep to about 60 frames a second when the swap does not wait for the display.

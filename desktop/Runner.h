@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DesktopHost.h"
+#include "FrameFit.h"
 #include "GameBridge.h"
 #include "Options.h"
 #include "Script.h"
@@ -32,10 +33,12 @@ private:
     int runWindow();
     int runHeadless();
     /// One frame of host and game time, drawn into the screen framebuffer
-    /// when draw is set.
-    void frame(double dt, int pixelWidth, int pixelHeight, bool draw = true);
+    /// when draw is set: into the part `view` of it (from its top-left
+    /// corner, in pixels), the rest left black.
+    void frame(double dt, int pixelWidth, int pixelHeight, const FrameFit& view, bool draw = true);
     /// Draws the current frame again (the game does not advance).
     void redraw(int pixelWidth, int pixelHeight);
+    void beginFrame(int pixelWidth, int pixelHeight, const FrameFit& view);
     /// Writes the frame as `name`; with `expect` set, says so when the screen shows something else.
     bool writeShot(const std::string& name, const std::string& expect = {});
     void playEvent(const ScriptEvent& e);
@@ -58,8 +61,5 @@ private:
     int shotsFailed_ = 0;
     int shotsWrong_ = 0;  // screenshots that show another screen than their script says
 };
-
-/// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.
-std::string userDataDirectory();
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 
 #include "Options.h"
 #include "Runner.h"
+#include "Say.h"
 
 int main(int argc, char** argv) {
     // Whole lines even when the output goes to a file, in order with the log on stderr.
@@ -13,13 +14,18 @@ int main(int argc, char** argv) {
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(args, options, error)) {
-        std::fprintf(stderr, "ombrel: %s\n%s", error.c_str(), desktop::usage());
+        std::fprintf(stderr, "ombrel: %s (ombrel --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.showHelp) {
         std::printf("%s", desktop::usage());
         return 0;
     }
+    if (options.showVersion) {
+        std::printf("ombrel %s\n", OMBREL_VERSION);
+        return 0;
+    }
+    desktop::setVerbose(options.verbose);
 #ifdef OMBREL_DEFAULT_ASSET_DIR
     if (options.assetDir.empty()) options.assetDir = OMBREL_DEFAULT_ASSET_DIR;
 #endif

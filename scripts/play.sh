@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what the game needs that is missing, builds the game alone (no
+# tests) and starts it; the arguments go to the game (--help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target ombrel
-exec ./build/release/desktop/ombrel "$@"
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)" --target ombrel
+exec ./build/play/desktop/ombrel "$@"

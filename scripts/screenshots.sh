@@ -76,7 +76,7 @@ for script in "$scripts"/*.script; do
       { print }' "$script" > "$data/script"
     status=0
     "$runner" --headless --seed 1 --frame "$run" --data-dir "$data" --assets "$build/assets" \
-      ${options} --script "$data/script" --shots "$out" > "$data/log" 2>&1 || status=$?
+      ${options} --script "$data/script" --shots "$out" --verbose > "$data/log" 2>&1 || status=$?
     grep '^ombrel:' "$data/log" || true
     if [ "$status" -ne 0 ]; then bad+=("$run"); fi
     rm -rf "$data"

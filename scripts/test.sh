@@ -3,7 +3,7 @@
 # the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 bash scripts/format.sh --check  # every source laid out as .clang-format says
 jobs=$(nproc)
 for preset in default asan; do

@@ -13,6 +13,7 @@ std::vector<LogLine>& lines() {
     return l;
 }
 bool g_toStderr = true;
+int g_stderrLowest = kLogVerbose;
 
 std::string vformat(const char* fmt, va_list ap) {
     char buf[512];
@@ -30,7 +31,7 @@ std::string vformat(const char* fmt, va_list ap) {
 
 void emit(int priority, const char* tag, std::string text) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (g_toStderr) {
+    if (g_toStderr && priority >= g_stderrLowest) {
         const char level = priority >= kLogError   ? 'E'
                            : priority >= kLogWarn  ? 'W'
                            : priority >= kLogInfo  ? 'I'
@@ -72,5 +73,6 @@ std::string format(const char* fmt, ...) {
 const std::vector<LogLine>& logLines() { return lines(); }
 void clearLogLines() { lines().clear(); }
 void setLogToStderr(bool on) { g_toStderr = on; }
+void setStderrPriority(int lowest) { g_stderrLowest = lowest; }
 
 }  // namespace eng

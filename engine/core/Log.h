@@ -28,5 +28,8 @@ const std::vector<LogLine>& logLines();
 void clearLogLines();
 /// Mirror lines to stderr (on by default).
 void setLogToStderr(bool on);
+/// Mirror to stderr only lines of this priority and above (default: every line);
+/// the in-memory list keeps every line whatever this says.
+void setStderrPriority(int lowest);
 
 }  // namespace eng

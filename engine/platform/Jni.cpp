@@ -191,6 +191,21 @@ const char* hostPackage() { return OMBREL_HOST_PACKAGE; }
 
 std::string hostClassPath(const std::string& className) { return std::string(OMBREL_HOST_PACKAGE) + "/" + className; }
 
+namespace {
+
+// The JDK's header takes the environment as void**, Android's as JNIEnv**;
+// the member's own type picks the call that fits the header in use.
+template <typename Vm>
+jint attachThread(Vm* vm, JNIEnv** env, jint (Vm::*)(void**, void*)) {
+    return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+}
+template <typename Vm>
+jint attachThread(Vm* vm, JNIEnv** env, jint (Vm::*)(JNIEnv**, void*)) {
+    return vm->AttachCurrentThread(env, nullptr);
+}
+
+}  // namespace
+
 void setJavaVM(JavaVM* vm) { gVm = vm; }
 
 JavaVM* getJavaVM() { return gVm; }
@@ -200,7 +215,7 @@ JNIEnv* getEnv() {
     JNIEnv* env = nullptr;
     const jint r = gVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (r == JNI_OK) return env;
-    if (r == JNI_EDETACHED && gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) return env;
+    if (r == JNI_EDETACHED && attachThread(gVm, &env, &JavaVM::AttachCurrentThread) == JNI_OK) return env;
     logPriority(kLogError, "ombrel", "jni: cannot get the JNI environment");
     return nullptr;
 }

@@ -512,12 +512,19 @@ std::vector<uint8_t> GLRenderer::readFramebuffer(uint32_t framebuffer, int pixel
 // ---- frame ----
 
 void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, Color4F clearColor) {
+    beginFrame(framebuffer, pixelWidth, pixelHeight, 0, 0, pixelWidth, pixelHeight, clearColor);
+}
+
+void GLRenderer::beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, int viewX, int viewY, int viewWidth,
+                            int viewHeight, Color4F clearColor) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pixelWidth, pixelHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Design space maps onto the viewport (clips and render targets keep to it).
+    glViewport(viewX, viewY, viewWidth, viewHeight);
     invalidateState();
     vertexBufferUsed_ = 0;  // the last frame's vertices are drawn
 }

@@ -36,6 +36,10 @@ public:
 
     /// Binds the screen framebuffer, sets the viewport to it and clears it.
     void beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, Color4F clearColor = Color4F(0, 0, 0, 1));
+    /// The same, with the design drawn into the part of the framebuffer from
+    /// (viewX, viewY), counted from its lower-left corner; the rest keeps the clear colour.
+    void beginFrame(uint32_t framebuffer, int pixelWidth, int pixelHeight, int viewX, int viewY, int viewWidth,
+                    int viewHeight, Color4F clearColor = Color4F(0, 0, 0, 1));
     /// Draws what is queued (same as flush).
     void endFrame() { flush(); }
     /// While set, what is submitted is not drawn, but every image and glyph

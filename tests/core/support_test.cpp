@@ -78,6 +78,25 @@ TEST(LogTest, LinesReachTheSinkWithTagAndPriority) {
     EXPECT_EQ(last.text, "OpenGL error 0x0502 in a.cpp draw 12");
 }
 
+TEST(LogTest, StderrGetsTheChosenPrioritiesAndTheListKeepsEveryLine) {
+    Stage stage;
+    setStderrPriority(kLogWarn);
+    testing::internal::CaptureStderr();
+    log("a debug line");
+    logPriority(kLogInfo, "ombrel", "an info line");
+    logPriority(kLogWarn, "ombrel", "a warning");
+    logPriority(kLogError, "ombrel", "an error");
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    setStderrPriority(kLogVerbose);
+    testing::internal::CaptureStderr();
+    log("another debug line");
+    const std::string verbose = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quiet, "W/ombrel: a warning\nE/ombrel: an error\n");
+    EXPECT_EQ(verbose, "D/ombrel: another debug line\n");
+    for (const char* line : {"a debug line", "an info line", "a warning", "an error", "another debug line"})
+        EXPECT_TRUE(stage.hasLog(line)) << line;
+}
+
 TEST(FormatTest, PrintfFormats) {
     EXPECT_EQ(format("Main_Level_%d", 12), "Main_Level_12");
     EXPECT_EQ(format("%d:0%d", 1, 5), "1:05");

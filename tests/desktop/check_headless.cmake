@@ -3,9 +3,15 @@
 # scaled to 576 x 1024).
 #   RUNNER, SCRIPT, OUT: the runner, the script, a scratch folder
 #   SHOTS: screenshot names that must exist; EXPECT: texts the output must hold
+#   QUIET: run without --verbose; the output is then the closing summary line
+#          alone, with no debug or info line of the game
 file(REMOVE_RECURSE "${OUT}")
+set(verbose --verbose)
+if(QUIET)
+  set(verbose "")
+endif()
 execute_process(COMMAND "${RUNNER}" --headless --seed 3 --data-dir "${OUT}/data" --script "${SCRIPT}"
-                        --shots "${OUT}/shots"
+                        --shots "${OUT}/shots" ${verbose}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "runner failed (${rc}):\n${out}\n${err}")
@@ -27,4 +33,11 @@ foreach(seen ${EXPECT})
     message(FATAL_ERROR "expected \"${seen}\" in the runner's output:\n${out}")
   endif()
 endforeach()
-message(STATUS "${out}")
+if(QUIET)
+  include("${CMAKE_CURRENT_LIST_DIR}/summary_only.cmake")
+  ombrel_expect_summary_only("${out}" "a quiet run")
+  if(err MATCHES "(^|\n)[DIV]/")
+    message(FATAL_ERROR "a quiet run printed the game's debug or info lines:\n${err}")
+  endif()
+endif()
+message(STATUS "${out}${err}")

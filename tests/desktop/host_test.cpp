@@ -111,7 +111,19 @@ TEST_F(DesktopHostTest, VideoOptions) {
     EXPECT_EQ(events_, (Events{"unavailable"}));
 }
 
+TEST_F(DesktopHostTest, ItsAccountOfWhatItDoesIsPrintedOnlyWhenVerbose) {
+    host();
+    ::testing::internal::CaptureStdout();
+    jni::callStaticVoidMethod(cls_, "showAdIfAvailable", "()V");
+    const bool shown = jni::callStaticBooleanMethod(cls_, "showRewardAd", "()Z");
+    run(2.5);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(events_, (Events{"background", "app-open closed", "done", "foreground"}));
+}
+
 TEST_F(DesktopHostTest, AppOpenAdAndReview) {
+    options_.verbose = true;
     host();
     // No ad to show: one log line, nothing covers the game, and the game hears the
     // ad closed on the next frame (not from inside its own call).

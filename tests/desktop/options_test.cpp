@@ -65,7 +65,10 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
                                        "--offline",
                                        "--target-below",
                                        "--video-seconds",
-                                       "0.5"},
+                                       "0.5",
+                                       "--verbose",
+                                       "--version",
+                                       "--help"},
                                       all, error))
         << error;
     EXPECT_EQ(all.frameWidth, 768);
@@ -81,6 +84,8 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(all.videoFails && all.videoUnavailable && all.offline);
     EXPECT_FALSE(all.targetAbove);
     EXPECT_DOUBLE_EQ(all.videoSeconds, 0.5);
+    EXPECT_TRUE(all.verbose && all.showVersion && all.showHelp);
+    EXPECT_FALSE(o.verbose || o.showVersion || o.showHelp);
 }
 
 TEST(RunnerOptions, ARunLengthAScriptOrAShotFolderForceTheHeadlessMode) {
@@ -314,4 +319,33 @@ TEST(RunnerFolders, AFolderThatCannotBeWrittenIsSaid) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the probe leaves nothing behind";
     { std::ofstream(dir.file("plain")) << "x"; }
     EXPECT_NE(desktop::dataFolderProblem(dir.file("plain") + "/data").find("cannot be written"), std::string::npos);
+}
+
+TEST(RunnerFolders, TheDataFolderFollowsTheXdgRule) {
+    TempDir dir;
+    const std::string home = dir.file("home"), xdg = dir.file("xdg");
+    const struct {
+        const char* xdgDataHome;
+        const char* home;
+        std::string folder;
+        bool warned;
+    } cases[] = {
+        {xdg.c_str(), home.c_str(), xdg + "/ombrel", false},
+        {nullptr, home.c_str(), home + "/.local/share/ombrel", false},
+        {"", home.c_str(), home + "/.local/share/ombrel", false},
+        // A relative one is ignored, as the XDG rule says, and the default used.
+        {"data", home.c_str(), home + "/.local/share/ombrel", true},
+        {"./xdg", home.c_str(), home + "/.local/share/ombrel", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdgDataHome ? c.xdgDataHome : "(unset)");
+        std::string warning;
+        EXPECT_EQ(desktop::userDataFolder(c.xdgDataHome, c.home, warning), c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+        EXPECT_EQ(!warning.empty(), c.warned) << warning;
+        if (c.warned) {
+            EXPECT_NE(warning.find(std::string("\"") + c.xdgDataHome + "\""), std::string::npos) << warning;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("data/ombrel")) << "nothing is made below the current folder";
 }

@@ -22,7 +22,9 @@ TEST_F(DragTest, TheDealRisesIntoTheSlotsAndIsReadyAQuarterSecondLater) {
         ASSERT_LE(stack.size(), 6u);
         for (size_t j = 0; j < stack.size(); ++j) {
             // Colours a a b b c c from the bottom.
-            if (j % 2 == 1) EXPECT_EQ(stack[j]->getTag(), stack[j - 1]->getTag());
+            if (j % 2 == 1) {
+                EXPECT_EQ(stack[j]->getTag(), stack[j - 1]->getTag());
+            }
             EXPECT_EQ(stack[j]->getLocalZOrder(), 10);
         }
     }
@@ -199,8 +201,11 @@ TEST_F(DragTest, TheDealsColourCeilingGrowsWithTheClearedShare) {
         // Heights first (2..6, or 3..6 from 200 cleared), then a colour for every other tile.
         const std::pair<int, int> height = c.cleared >= 200 ? std::make_pair(3, 6) : std::make_pair(2, 6);
         EXPECT_EQ(asked.front(), height);
-        for (const auto& q : asked)
-            if (q != height) EXPECT_EQ(q, std::make_pair(0, c.ceiling));
+        for (const auto& q : asked) {
+            if (q != height) {
+                EXPECT_EQ(q, std::make_pair(0, c.ceiling));
+            }
+        }
         for (const auto& s : a->trayStacks)
             for (const eng::Sprite* t : s) EXPECT_EQ(t->getTag(), a->colourPermutation[c.ceiling]);
     }

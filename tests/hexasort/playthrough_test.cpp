@@ -89,7 +89,9 @@ TEST_F(PlaythroughTest, LevelsOneToThreeArePlayedToTheirTargets) {
         EXPECT_GE(a->clearedCount, a->targetCount);
         EXPECT_FALSE(a->failedPopup->isVisible());
         EXPECT_EQ(store().getIntegerForKey("HexaSort_Level_No"), level + 1);
-        if (level == 1) EXPECT_EQ(a->tutorialLabel->getOpacity(), 253);
+        if (level == 1) {
+            EXPECT_EQ(a->tutorialLabel->getOpacity(), 253);
+        }
         // The continue button collects the reward and opens the next level.
         stage->advance(2.5);
         ASSERT_EQ(a->winContinue->getOpacity(), 255);

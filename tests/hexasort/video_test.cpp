@@ -172,8 +172,11 @@ TEST_F(VideoTest, TheContinueOnATinyBoardClearsEveryVisibleCell) {
     }
     tap(a->failedContinue);
     run(3.5);
-    for (const eng::Sprite* c : a->cells)
-        if (c->isVisible()) EXPECT_EQ(c->getTag(), 0);
+    for (const eng::Sprite* c : a->cells) {
+        if (c->isVisible()) {
+            EXPECT_EQ(c->getTag(), 0);
+        }
+    }
     EXPECT_FALSE(a->failedPopup->isVisible());
 }
 

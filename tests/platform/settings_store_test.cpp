@@ -347,7 +347,9 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAFewMegabytesIsRead) {
             ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
         } else {
             writeText(mainFile(), storeOfSize(limit));
-            if (!c.make.empty()) ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
+            if (!c.make.empty()) {
+                ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && " + c.make).c_str()), 0);
+            }
         }
 
         testing::internal::CaptureStderr();

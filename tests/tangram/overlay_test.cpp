@@ -130,7 +130,9 @@ TEST_F(OverlayTest, DoubleButtonOutcomes) {
         EXPECT_EQ(store().getIntegerForKey("gBTHint"), c.hints);
         EXPECT_EQ(lc->giftBox->getTextureFile(), c.box);
         EXPECT_EQ(lc->giftText->getString(), c.text);
-        if (c.outcome == 1) EXPECT_EQ(lc->giftHintIcon->getTextureFile(), "m_hint_+2_icon.png");
+        if (c.outcome == 1) {
+            EXPECT_EQ(lc->giftHintIcon->getTextureFile(), "m_hint_+2_icon.png");
+        }
         stage->advance(3.0);
         EXPECT_EQ(lc->giftPanel, nullptr);
         EXPECT_EQ(store().getIntegerForKey("gBTHint"), c.hints);

@@ -395,8 +395,11 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
     EXPECT_EQ(s->replayButton->getOpacity(), 100);
     EXPECT_EQ(s->pieceBubble[0][0]->getLocalZOrder(), 1);
     // The cells the pieces covered are free silhouette cells again.
-    for (int k = 0; k < 48; ++k)
-        if (s->boardCell[k]->getScale() != 0) EXPECT_EQ(s->boardCell[k]->getOpacity(), 100) << "cell " << k;
+    for (int k = 0; k < 48; ++k) {
+        if (s->boardCell[k]->getScale() != 0) {
+            EXPECT_EQ(s->boardCell[k]->getOpacity(), 100) << "cell " << k;
+        }
+    }
     // Dimmed: a second tap does nothing.
     audio().clear();
     tapOn(s->replayButton);

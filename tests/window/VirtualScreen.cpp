@@ -256,6 +256,11 @@ void VirtualScreen::key(XID window, const char* keysym) {
     sync();
 }
 
+void VirtualScreen::moveResize(XID window, int x, int y, int width, int height) {
+    XMoveResizeWindow(display_, window, x, y, unsigned(width), unsigned(height));
+    sync();
+}
+
 void VirtualScreen::minimise(XID window) {
     XUnmapWindow(display_, window);
     sync();

@@ -67,7 +67,9 @@ public:
     /// Presses and releases the key of an X keysym name ("Escape").
     void key(XID window, const char* keysym);
 
-    /// What a window manager does: unmap the window (iconify), map it again, ask it to close.
+    /// What a window manager does: give the window a new place and size (on the screen, where
+    /// it can be read back), unmap it (iconify), map it again, ask it to close.
+    void moveResize(XID window, int x, int y, int width, int height);
     void minimise(XID window);
     void restore(XID window);
     void requestClose(XID window);

@@ -3,10 +3,12 @@
 // process and read back as pixels. Each case runs on a screen that makes the
 // window fit differently; each starts from a fresh data folder.
 //
-// The window has the device frame's shape; positions are design units
-// (768 x 1024, origin bottom-left) turned into window pixels the way the
-// drawn picture is stretched, each axis by its own factor, so a click lands
-// where the button is drawn.
+// The picture has the device frame's shape in a window of any size: the
+// largest rectangle of that shape that fits, centred, black bars beside or
+// above it. Positions are design units (768 x 1024, origin bottom-left)
+// turned into window pixels the way the picture is drawn (the design
+// stretched over the frame, each axis by its own factor, as on a phone), so
+// a click lands where the button is drawn.
 //
 // Game time runs behind the wall clock on a loaded machine (a frame's step is
 // capped), so the test waits on what the window shows, never for a fixed
@@ -26,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/GameProcess.h"
@@ -101,8 +104,9 @@ std::vector<Probe> soundProbes(double scaleY) {
 
 class GameWindow : public ::testing::Test {
 protected:
-    /// A virtual screen of that size, the game in a window on it.
-    void open(const ScreenSize& size) {
+    /// A virtual screen of that size, the game in a window on it; with verbose, the game
+    /// prints its debug lines and the runner's account of what it does, which most checks read.
+    void open(const ScreenSize& size, bool verbose = true) {
         std::string tmpl = (fs::temp_directory_path() / "ombrel-window-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
@@ -112,17 +116,28 @@ protected:
         // No sound device, as on a build machine: ALSA without the device it is told to open.
         frameWidth_ = size.frameWidth;
         frameHeight_ = size.frameHeight;
-        const std::vector<std::string> args{
-            "--data-dir", dir_ + "/data",
-            "--assets",   OMBREL_ASSET_DIR,
-            "--seed",     "1",
-            "--frame",    std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
+        std::vector<std::string> args{"--data-dir", dir_ + "/data",
+                                      "--assets",   OMBREL_ASSET_DIR,
+                                      "--seed",     "1",
+                                      "--frame",    std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_)};
+        if (verbose) args.push_back("--verbose");
         const std::vector<std::string> noSound{"SDL_AUDIODRIVER=alsa", "AUDIODEV=ombrel-test-no-such-device"};
         game_ = std::make_unique<GameProcess>(OMBREL_RUNNER, args, screen_->name(), noSound, dir_ + "/game.log");
         ASSERT_TRUE(game_->started());
         window_ = screen_->waitForWindow("Ombrel", 60);
         ASSERT_NE(window_, 0u) << "no window on " << screen_->name() << "\n" << game_->output();
-        place_ = screen_->placement(window_);
+        place(screen_->placement(window_));
+    }
+
+    /// Where the window is, and where in it the picture lies: the largest rectangle of the
+    /// frame's shape that fits, centred.
+    void place(const Placement& p) {
+        place_ = p;
+        const double scale = std::min(double(p.width) / frameWidth_, double(p.height) / frameHeight_);
+        pictureWidth_ = int(std::lround(frameWidth_ * scale));
+        pictureHeight_ = int(std::lround(frameHeight_ * scale));
+        pictureX_ = (p.width - pictureWidth_) / 2;
+        pictureY_ = (p.height - pictureHeight_) / 2;
     }
 
     void TearDown() override {
@@ -136,8 +151,10 @@ protected:
         if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
     }
 
-    int pixelX(double x) const { return int(std::lround(x * place_.width / kDesignWidth)); }
-    int pixelY(double y) const { return int(std::lround((kDesignHeight - y) * place_.height / kDesignHeight)); }
+    int pixelX(double x) const { return pictureX_ + int(std::lround(x * pictureWidth_ / kDesignWidth)); }
+    int pixelY(double y) const {
+        return pictureY_ + int(std::lround((kDesignHeight - y) * pictureHeight_ / kDesignHeight));
+    }
     Rgb colourAt(const Picture& p, double x, double y) const { return p.at(pixelX(x), pixelY(y)); }
 
     void clickAt(double x, double y) { screen_->click(window_, pixelX(x), pixelY(y)); }
@@ -198,7 +215,7 @@ protected:
     double meterArrowY(const Picture& p) const {
         const int x = pixelX(16);
         for (int y = pixelY(800); y <= pixelY(500); ++y) {
-            if (yellow(p.at(x, y))) return kDesignHeight - y * kDesignHeight / place_.height;
+            if (yellow(p.at(x, y))) return kDesignHeight - (y - pictureY_) * kDesignHeight / pictureHeight_;
         }
         return -1;
     }
@@ -246,8 +263,9 @@ protected:
         EXPECT_LE(h, frameHeight_) << "the window is never larger than the frame";
     }
 
-    /// Clicks round the sound button's edges: only the one inside switches the sound off (and stores it).
-    void expectClicksLandWhereDrawn() {
+    /// Clicks round the sound button's edges: only the one inside switches the sound off (and
+    /// stores it). The clicks at `elsewhere` (window pixels) are made with those outside.
+    void expectClicksLandWhereDrawn(const std::vector<std::pair<int, int>>& elsewhere = {}) {
         ASSERT_EQ(stored("isSFX"), "true");
         // The music button switching off shows that the hub takes clicks.
         ASSERT_TRUE(clickUntil(
@@ -263,6 +281,10 @@ protected:
             if (p.presses) continue;
             clickAt(p.x, p.y);
             outside += describe(p);
+        }
+        for (const auto& [x, y] : elsewhere) {
+            screen_->click(window_, x, y);
+            outside += "pixel " + std::to_string(x) + ", " + std::to_string(y) + "\n";
         }
         // A press switches its button 0.4 s of game time after the click. The music button,
         // clicked after the probes, switches no sooner than a probe that pressed the sound button would.
@@ -296,6 +318,7 @@ protected:
     std::unique_ptr<GameProcess> game_;
     XID window_ = 0;
     Placement place_;
+    int pictureX_ = 0, pictureY_ = 0, pictureWidth_ = 1, pictureHeight_ = 1;
     Picture last_;
     int frameWidth_ = 1080, frameHeight_ = 1920;
 };
@@ -325,6 +348,71 @@ TEST_P(GameWindowOn, FitsTheScreenTakesClicksWhereDrawnAndEscapeLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowOn, ::testing::Values(kTaller, kSmaller, kLandscape, kTallPhone),
                          [](const ::testing::TestParamInfo<ScreenSize>& i) { return std::string(i.param.name); });
+
+// --- A window of another shape ----------------------------------------------------
+
+/// The columns of a picture's row that are not black, as [first, last]; {-1, -1} for none.
+std::pair<int, int> litColumns(const Picture& p, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < p.width; ++x) {
+        const Rgb c = p.at(x, y);
+        if (c.r + c.g + c.b > 30) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(GameWindow, ALandscapeWindowKeepsThePhoneShapeAndClicksLandOnTheirButtons) {
+    open(kLandscape, /*verbose=*/false);
+    if (HasFatalFailure()) return;
+    waitForHub();
+    if (HasFatalFailure()) return;
+
+    // Wider than high: the picture keeps the frame's shape between black bars.
+    screen_->moveResize(window_, 140, 110, 1000, 500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStepSeconds);
+    while (screen_->placement(window_).width != 1000 && std::chrono::steady_clock::now() < until) pause(0.05);
+    place(screen_->placement(window_));
+    ASSERT_EQ(place_.width, 1000);
+    ASSERT_EQ(place_.height, 500);
+    ASSERT_LT(pictureWidth_, 300) << "a picture of the frame's shape is narrow in this window";
+    auto framed = [this](const Picture& p) {
+        if (p.width != 1000 || !hubShown(p)) return false;
+        // Lit from one edge of the picture to the other on every row tried, black beyond.
+        for (int y : {5, 250, 495}) {
+            const auto [first, last] = litColumns(p, y);
+            if (std::abs(first - pictureX_) > 1 || std::abs(last - (pictureX_ + pictureWidth_ - 1)) > 1) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitForPicture(framed, kStepSeconds))
+        << "the hub is not drawn at " << pictureX_ << ".." << pictureX_ + pictureWidth_ - 1
+        << " of 1000 columns (row 250 lit at " << litColumns(last_, 250).first << ".." << litColumns(last_, 250).second
+        << ")";
+    const auto [first, last] = litColumns(last_, 250);
+    EXPECT_NEAR(double(last - first + 1) / place_.height, double(frameWidth_) / frameHeight_, 2.0 / place_.height)
+        << "the picture is " << last - first + 1 << " x " << place_.height;
+
+    // The sound button is where it is drawn; a click on the bar where a picture stretched over
+    // the whole window would show it reaches nothing.
+    const int stretchedX = int(std::lround(576 * 1000 / kDesignWidth));
+    const int stretchedY = int(std::lround((kDesignHeight - kButtonY) * 500 / kDesignHeight));
+    ASSERT_GT(stretchedX, pictureX_ + pictureWidth_) << "the stretched spot lies on the right bar";
+    expectClicksLandWhereDrawn({{stretchedX, stretchedY}});
+
+    screen_->key(window_, "Escape");
+    EXPECT_EQ(game_->waitForExit(kExitSeconds), 0) << "Escape on the hub did not leave the app";
+    EXPECT_EQ(stored("isSFX"), "false");
+    expectCleanLog();
+    // Without --verbose the terminal shows warnings and errors only: none of the game's debug
+    // lines, nothing of what the runner or the desktop host did, no runtime-folder complaint.
+    const std::string out = game_->output();
+    EXPECT_EQ(countOf("\n" + out, "\nD/") + countOf("\n" + out, "\nI/") + countOf("\n" + out, "\nV/"), 0) << out;
+    EXPECT_EQ(countOf(out, "desktop host:") + countOf(out, "ombrel: the window"), 0) << out;
+    EXPECT_EQ(countOf(out, "XDG_RUNTIME_DIR"), 0) << out;
+}
 
 // --- The trading table -------------------------------------------------------------
 

@@ -230,7 +230,9 @@ TEST_F(WoodHints, AHintTappedAsTheBombGoesOffOpensNoOfferUnderTheFailedLevel) {
     stage->advance(1.0);
     QEV_Play_Area_New* next = findPlay();
     EXPECT_NE(next, nullptr) << "the retry button took the tap";
-    if (next) EXPECT_EQ(next->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed), nullptr);
+    if (next) {
+        EXPECT_EQ(next->getChildByTag(QEV_Play_Area_New::Tag_Level_Failed), nullptr);
+    }
 }
 
 }  // namespace
