@@ -36,6 +36,8 @@ void LCTrade::popIn(Node* node, float delay) { node->runAction(stampIn(delay)); 
 
 bool LCTrade::init() {
     if (!initWithFanfare()) return false;
+    // The mini game offered next and the bonus range are one save.
+    const eng::SettingsStore::FlushBatch oneSave;
     atBackdrop = addBackdrop();
     addCoinCounter();
     addRewardPanel();

@@ -92,6 +92,7 @@ void Stage::runScene(Scene* scene, const Size& frameSize) {
 void Stage::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         Director::getInstance()->mainLoop(float(kFrame));
+        saves_.actionEnded();
         elapsed_ += kFrame;
     }
 }
@@ -117,6 +118,7 @@ void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int,
         ys.push_back(h - t.second.y);  // view coordinates: origin top-left
     }
     d->getOpenGLView()->handleTouchesInDesign(code, int(ids.size()), ids.data(), xs.data(), ys.data());
+    saves_.actionEnded();
 }
 
 void Stage::touchDown(const Vec2& at, int id) { touches(EventTouch::EventCode::Began, {{id, at}}); }
@@ -156,6 +158,7 @@ void Stage::touchesUp(const std::vector<std::pair<int, Vec2>>& t) { touches(Even
 
 void Stage::key(KeyCode code, bool pressed) {
     Director::getInstance()->getEventDispatcher()->dispatchKey(code, pressed);
+    saves_.actionEnded();
 }
 
 void Stage::pressBack() {
@@ -165,10 +168,12 @@ void Stage::pressBack() {
 
 void Stage::enterBackground() {
     if (app_) app_->applicationDidEnterBackground();
+    saves_.actionEnded();
 }
 
 void Stage::enterForeground() {
     if (app_) app_->applicationWillEnterForeground();
+    saves_.actionEnded();
 }
 
 Node* Stage::find(const std::function<bool(Node*)>& pred) const {

@@ -253,6 +253,7 @@ void Monkey::launch() {
         store.setIntegerForKey("HexaSort_Level_No", 6);
         for (int tool = 0; tool < 3; ++tool) store.setIntegerForKey("total_hint" + std::to_string(tool), 1);
         store.flush();
+        stage_->countSavesFromHere();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
     answers_.clear();
@@ -1222,6 +1223,12 @@ bool Monkey::checkInvariants(std::string& why) {
         }
     }
     if (!checkToys(why)) return false;
+    // One player action is one save: a second one splits the action over
+    // files a power cut can separate.
+    if (stage_->mostSavesInOneAction() > 1) {
+        why = eng::format("one input event or frame saved the settings %d times", stage_->mostSavesInOneAction());
+        return false;
+    }
     if (woodTouchOffFor_ > 12.0) {
         why = "the wood-block board took no touches for more than 12 s outside a transition or a video";
         return false;
