@@ -51,13 +51,22 @@ std::string SettingsStore::defaultDataDirectory() {
     return "ombrel-data";
 }
 
-SettingsStore::SettingsStore(const std::string& directory) { setDataDirectory(directory); }
+SettingsStore::SettingsStore(const std::string& directory) { openDirectory(directory); }
 
 SettingsStore::SettingsStore(const std::string& directory, SettingsFiles& files) : files_(&files) {
-    setDataDirectory(directory);
+    openDirectory(directory);
 }
 
 void SettingsStore::setDataDirectory(const std::string& directory) {
+    setDataDirectory(directory, SettingsFiles::system());
+}
+
+void SettingsStore::setDataDirectory(const std::string& directory, SettingsFiles& files) {
+    files_ = &files;
+    openDirectory(directory);
+}
+
+void SettingsStore::openDirectory(const std::string& directory) {
     directory_ = directory;
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
     open_ = false;

@@ -50,9 +50,11 @@ public:
     /// Far above any real store (a few hundred keys take some kilobytes).
     static constexpr size_t kMaxFileBytes = 4u << 20;
 
-    /// Switches to a folder (created when missing) and loads its file;
-    /// values in memory that were not flushed are dropped.
+    /// Switches to a folder (created when missing) of the system's files and
+    /// loads its file; values in memory that were not flushed are dropped.
     void setDataDirectory(const std::string& directory);
+    /// As above, on files of the caller's (which must outlive their use).
+    void setDataDirectory(const std::string& directory, SettingsFiles& files);
     const std::string& getDataDirectory();
     /// Full path of the store file.
     std::string getFilePath();
@@ -112,6 +114,7 @@ private:
     /// failed (a momentary error, not damage).
     enum class Read { Ok, Unreadable, Damaged };
 
+    void openDirectory(const std::string& directory);
     void ensureOpen();
     void load();
     Read readFileInto(const std::string& path, ValueMap& out, std::string& why) const;

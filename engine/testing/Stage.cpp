@@ -75,6 +75,7 @@ void Stage::launchApp(std::unique_ptr<Application> app, const Size& frameSize) {
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("Ombrel"));
     drainAutoreleasePool();
+    saves_.actionEnded();  // the launch is an action of its own
 }
 
 void Stage::runScene(Scene* scene, const Size& frameSize) {

@@ -69,6 +69,8 @@ public:
     int mostSavesInOneAction() const { return saves_.most(); }
     /// The saves made so far (a test's own set-up of the store) count for no action.
     void countSavesFromHere() { saves_.startHere(); }
+    /// Ends an action the stage did not deliver itself (a host's callback).
+    void actionEnded() { saves_.actionEnded(); }
 
     // Input at design coordinates (origin bottom-left).
     void touchDown(const Vec2& at, int id = 0);

@@ -331,6 +331,7 @@ void Monkey::installHost() {
 void Monkey::deliver(const HostAnswer& a) {
     if (a.kind == 0) TavloActivity::rewardAdShowDone();
     else TavloActivity::rewardAdShowFailed(a.kind - 1);
+    stage_->actionEnded();  // a host callback is an action of its own
 }
 
 namespace {
@@ -393,6 +394,7 @@ void Monkey::deliverHostEvents(double dt) {
         if (reviewEndsIn_ <= 0) {
             reviewRunning_ = false;
             AppActivity::IsReviewDone(rng_() % 2 == 0);
+            stage_->actionEnded();
         }
     }
 }
@@ -1093,6 +1095,7 @@ void Monkey::randomEvent() {
                 TavloActivity::openadCloseAnroid();
                 break;
         }
+        stage_->actionEnded();
     } else {
         const double t = (rng_() % 300) / 100.0;
         what << "wait " << t;
