@@ -240,6 +240,25 @@ const std::vector<Action>& actions() {
              stage.runningScene()->getChildren().front()->addChild(lc, 1000);
              stage.step();
          }},
+        {"trade: the accepted-trade overlay pays and opens the mini game",
+         {"gCoin", "gCoinWonUnpaid", "HexaSort_Level_No", "total_hint0"},
+         [](Stage& stage) {
+             store().setIntegerForKey("gCoin", 500);
+             store().setIntegerForKey("gCoinWon", 100);
+             store().setIntegerForKey("gCoinWonUnpaid", 100);
+             store().setIntegerForKey("Mini_Game_Data", 1);  // the hexa sort comes next
+             store().setIntegerForKey("Coin_Count", 300);
+             eng::Layer* below = emptyScene(stage);
+             auto* lc = new LCTrade();
+             lc->init();
+             below->addChild(lc, 1000);
+             stage.advance(2.5);
+         },
+         [](Stage& stage) {
+             auto* lc =
+                 static_cast<LCTrade*>(stage.find([](eng::Node* n) { return dynamic_cast<LCTrade*>(n) != nullptr; }));
+             stage.tap(trade_test::worldCentre(lc->atMiniGameBtn));
+         }},
         {"bubble tangram: a level cleared fills the gift bar",
          {"gBblTanPro", "gCrntBblTan_0"},
          [](Stage& stage) {

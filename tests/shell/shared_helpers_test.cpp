@@ -74,11 +74,11 @@ TEST_F(SharedHelpersTest, APressPulseDipsAndSettlesOnEachAxisAtItsOwnRestScale) 
 
 TEST_F(SharedHelpersTest, ACoinScatterOnARoomyAreaPlacesEveryItemAtItsFirstDraw) {
     // Draws land on points 100 apart; an item clashes with one closer than 50.
-    // A scatter that tested an item against itself would redraw it to the limit.
+    // A scatter that tested an item against itself would never find it free.
     constexpr int kCount = 15;
     const CoinScatter::Area area{eng::Rect(0, 0, 1000, 1000), kCount, "flight coin"};
     std::vector<Vec2> at(kCount);
-    int next = 0, draws = 0, fixed = 0;
+    int next = 0, draws = 0, fixed = 0, wrongAsks = 0;
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(i);
         draws = 0;
@@ -89,10 +89,20 @@ TEST_F(SharedHelpersTest, ACoinScatterOnARoomyAreaPlacesEveryItemAtItsFirstDraw)
                 at[i] = Vec2(50.0f + 100.0f * static_cast<float>(next % 10), 50.0f + 100.0f * (next / 10));
                 ++next;
             },
-            [&](int j) { return at[i].distance(at[j]) < 50.0f; }, [&](Vec2) { ++fixed; });
+            [&](int j) {
+                // Only earlier items are asked about. Anything else is answered
+                // "free" so a wrong scatter ends at once instead of drawing on.
+                if (j < 0 || j >= i) {
+                    ++wrongAsks;
+                    return false;
+                }
+                return at[i].distance(at[j]) < 50.0f;
+            },
+            [&](Vec2) { ++fixed; });
         EXPECT_TRUE(drawn);
         EXPECT_EQ(draws, 1);
     }
+    EXPECT_EQ(wrongAsks, 0) << "an item was tested against itself or a later one";
     EXPECT_EQ(fixed, 0);
 
     // A draw stuck on one point: the second item gives up after the limit
