@@ -61,10 +61,11 @@ private:
     int shotsAsked_ = 0;     // screenshots the run tried to write, and those it could not
     int shotsFailed_ = 0;
     int shotsWrong_ = 0;  // screenshots that show another screen than their script says
+    // The store's saves per input event and frame of a headless run, those
+    // that saved more than once, and the game time in seconds.
     eng::SavesPerAction saves_;
     int actionsSavingTwice_ = 0;
-    double now_ =
-        0;  // game time of a headless run, in seconds  // input events or frames that saved the store more than once
+    double now_ = 0;
 };
 
 /// The per-user data folder ($XDG_DATA_HOME/ombrel or ~/.local/share/ombrel), created.
