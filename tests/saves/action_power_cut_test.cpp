@@ -16,10 +16,12 @@
 #include "engine/testing/Recorders.h"
 #include "engine/testing/Stage.h"
 #include "hexasort/HexaSort_PlayArea.h"
+#include "popit/PAPopIt.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
 #include "tangram/LCBblTangram.h"
+#include "tangram/LvlBblTangram.h"
 #include "trade/LCTrade.h"
 #include "trade/Trade.h"
 #include "trade/TradeMoves.h"
@@ -157,6 +159,12 @@ void decide(Stage& stage, int button) {
     stage.tap(trade_test::worldCentre(t->youButtons[button]));
 }
 
+/// The level counts of the bubble-tangram packs, as the splash sets them.
+void setTangramPacks() {
+    const int levels[7] = {41, 41, 60, 67, 51, 58, 0};
+    for (int i = 0; i < 7; ++i) maxLvl[i] = levels[i];
+}
+
 const std::vector<Action>& actions() {
     static const std::vector<Action> list = {
         {"wood block: a level completed",
@@ -259,11 +267,40 @@ const std::vector<Action>& actions() {
                  static_cast<LCTrade*>(stage.find([](eng::Node* n) { return dynamic_cast<LCTrade*>(n) != nullptr; }));
              stage.tap(trade_test::worldCentre(lc->atMiniGameBtn));
          }},
+        {"bubble tangram: the pack list opens every pack earned",
+         {"gIsBblTan_3", "gIsBblTan_4"},
+         [](Stage&) {
+             setTangramPacks();
+             store().setIntegerForKey("gCrntBblTan_2", maxLvl[2]);
+             store().setIntegerForKey("gCrntBblTan_3", maxLvl[3]);
+         },
+         [](Stage& stage) {
+             stage.runScene(LvlBblTangram::createScene());
+             stage.step();
+         }},
+        {"pop-it: a pop that pays the first bonus and ends the guide",
+         {"gCoin", "gCoinWon", "isPopItDemo"},
+         [](Stage& stage) {
+             store().setIntegerForKey("gCoin", 500);
+             whichLevel = 1;
+             whichSubLevel = 0;
+             stage.runScene(PAPopIt::createScene());
+             stage.step();
+             stage.advance(1.0);
+             auto* play =
+                 static_cast<PAPopIt*>(stage.find([](eng::Node* n) { return dynamic_cast<PAPopIt*>(n) != nullptr; }));
+             play->popCount = play->bubbleTotal / 2 + 1;  // the next pop pays
+         },
+         [](Stage& stage) {
+             static_cast<PAPopIt*>(stage.find([](eng::Node* n) {
+                 return dynamic_cast<PAPopIt*>(n) != nullptr;
+             }))->logic();
+             stage.step();
+         }},
         {"bubble tangram: a level cleared fills the gift bar",
          {"gBblTanPro", "gCrntBblTan_0"},
          [](Stage& stage) {
-             const int levels[7] = {41, 41, 60, 67, 51, 58, 0};
-             for (int i = 0; i < 7; ++i) maxLvl[i] = levels[i];
+             setTangramPacks();
              whichBblLevel = 0;
              whichSubLevel = 3;
              store().setIntegerForKey("gBblTanPro", 2);
