@@ -246,14 +246,33 @@ void Runner::playEvent(const ScriptEvent& e) {
     switch (e.kind) {
         case ScriptEvent::Kind::Tap:
             game_->touchBegan(e.x0, e.y0);
+            actionDone("a touch");
             game_->touchEnded(e.x0, e.y0);
+            actionDone("a touch");
             break;
-        case ScriptEvent::Kind::Key: game_->keyReleased(e.keyCode); break;
-        case ScriptEvent::Kind::Background: game_->enterBackground(); break;
-        case ScriptEvent::Kind::Foreground: game_->enterForeground(); break;
+        case ScriptEvent::Kind::Key:
+            game_->keyReleased(e.keyCode);
+            actionDone("a key");
+            break;
+        case ScriptEvent::Kind::Background:
+            game_->enterBackground();
+            actionDone("the trip to the background");
+            break;
+        case ScriptEvent::Kind::Foreground:
+            game_->enterForeground();
+            actionDone("the return to the foreground");
+            break;
         case ScriptEvent::Kind::Drag:  // played frame by frame in runHeadless
         case ScriptEvent::Kind::Shot:
         case ScriptEvent::Kind::Quit: break;
+    }
+}
+
+void Runner::actionDone(const char* what) {
+    // A second save splits the action's keys over files a power cut can separate.
+    if (const int saves = saves_.actionEnded(); saves > 1) {
+        std::fprintf(stderr, "ombrel: %.2f s: %s saved the settings %d times\n", now_, what, saves);
+        ++actionsSavingTwice_;
     }
 }
 
@@ -282,6 +301,7 @@ int Runner::runHeadless() {
     const auto started = std::chrono::steady_clock::now();
     for (long n = 0; n <= frames && !quit; ++n) {
         now = double(n) * kFrame;
+        now_ = now;
         // Events due by this frame, in script order.
         shots.clear();
         while (next < script_.events.size() && script_.events[next].time <= now + 1e-9) {
@@ -290,6 +310,7 @@ int Runner::runHeadless() {
                 say("ombrel: %.2f s: the host covers the game; line %d is dropped", now, e.line);
             } else if (e.kind == ScriptEvent::Kind::Drag) {
                 game_->touchBegan(e.x0, e.y0);
+                actionDone("a touch");
                 drags.push_back({&e, now});
             } else if (e.kind == ScriptEvent::Kind::Shot) {
                 shots.push_back(&e);
@@ -304,8 +325,10 @@ int Runner::runHeadless() {
             const double t = e.duration > 0 ? std::min(1.0, (now - it->started) / e.duration) : 1.0;
             const float x = float(e.x0 + (e.x1 - e.x0) * t), y = float(e.y0 + (e.y1 - e.y0) * t);
             if (now > it->started) game_->touchMoved(x, y);
+            actionDone("a touch");
             if (t >= 1.0) {
                 game_->touchEnded(e.x1, e.y1);
+                actionDone("a touch");
                 it = drags.erase(it);
             } else {
                 ++it;
@@ -315,6 +338,7 @@ int Runner::runHeadless() {
         const bool draw = !shots.empty() || periodicShot || (lastShot && (n == frames || quit));
         // The headless picture has the frame's shape: the design fills it.
         frame(n > 0 ? kFrame : 0.0, w, h, FrameFit{0, 0, w, h}, draw);
+        actionDone("a frame");
         ++ran;
         if (draw) ++drawn;
         lastDrawn = draw;
@@ -344,7 +368,10 @@ int Runner::runHeadless() {
                      shotsAsked_);
     if (shotsFailed_ > 0)
         std::fprintf(stderr, "ombrel: %d of %d screenshots were not written\n", shotsFailed_, shotsAsked_);
-    return shotsWrong_ > 0 || shotsFailed_ > 0 ? 1 : 0;
+    if (actionsSavingTwice_ > 0)
+        std::fprintf(stderr, "ombrel: %d input events or frames saved the settings more than once\n",
+                     actionsSavingTwice_);
+    return shotsWrong_ > 0 || shotsFailed_ > 0 || actionsSavingTwice_ > 0 ? 1 : 0;
 }
 
 void Runner::toBackground(const char* why) {

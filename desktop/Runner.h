@@ -10,6 +10,7 @@
 #include "GameBridge.h"
 #include "Options.h"
 #include "Script.h"
+#include "engine/platform/SavesPerAction.h"
 
 namespace eng {
 class GLContext;
@@ -42,6 +43,9 @@ private:
     /// Writes the frame as `name`; with `expect` set, says so when the screen shows something else.
     bool writeShot(const std::string& name, const std::string& expect = {});
     void playEvent(const ScriptEvent& e);
+    /// After each input event and each frame of a headless run: one player
+    /// action saves the store once; a second save is logged and fails the run.
+    void actionDone(const char* what);
     void installPlatform();
     void drawHostOverlay();
     /// The window's trips to the background and back, logged with the volumes they leave.
@@ -60,6 +64,11 @@ private:
     int shotsAsked_ = 0;     // screenshots the run tried to write, and those it could not
     int shotsFailed_ = 0;
     int shotsWrong_ = 0;  // screenshots that show another screen than their script says
+    // The store's saves per input event and frame of a headless run, those
+    // that saved more than once, and the game time in seconds.
+    eng::SavesPerAction saves_;
+    int actionsSavingTwice_ = 0;
+    double now_ = 0;
 };
 
 }  // namespace desktop

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Random.h"
+#include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSort_PlayArea_Detail.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
@@ -41,8 +42,10 @@ void HexaSort_PlayArea::onKeyReleased(KeyCode, Event*) {}
 bool HexaSort_PlayArea::init() {
     if (!Layer::init()) return false;
 
-    // First run of the game.
+    // First run of the game. The level that marks it run and the starter
+    // tools are one save: a cut in between would lose the tools for good.
     if (NativeBridge::GetUserDefaultInt("HexaSort_Level_No") <= 0) {
+        const eng::SettingsStore::FlushBatch oneSave;
         NativeBridge::SetUserDefaultInt("HexaSort_Level_No", 1);
         for (int i = 0; i < kToolCount; ++i) Balance::set(toolCountKey(i), 1);
     }

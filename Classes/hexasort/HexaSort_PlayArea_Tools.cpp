@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/SettingsStore.h"
 #include "hexasort/HexaSort_PlayArea_Detail.h"
 #include "shell/Balance.h"
 #include "shell/GameHelper.h"
@@ -146,6 +147,7 @@ void HexaSort_PlayArea::useRefresh() {
 }
 
 void HexaSort_PlayArea::buyTool(int tool) {
+    const eng::SettingsStore::FlushBatch oneSave;  // the coins paid and the tool bought
     Diamond_Effets_Reverse(toolButtons[tool]->getPosition());
     CoinManage(0, toolPriceTags[tool]->getTag(), 0.25f);
     Balance::set(toolCountKey(tool), 1);

@@ -284,6 +284,7 @@ void PAPopIt::homeTapped() { Navigation::open(Screen::Hub, 1.0f); }
 // --- Popping ---------------------------------------------------------------------------
 
 void PAPopIt::logic() {
+    const eng::SettingsStore::FlushBatch oneSave;  // a pop's bonus and the guide's end
     const int p = popIndex;
     const int n = bubbleTotal;
 

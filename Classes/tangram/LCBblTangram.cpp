@@ -5,6 +5,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
@@ -32,6 +33,8 @@ FiniteTimeAction* giftPress() { return Sequence::create(ScreenKit::pressPulse(0.
 
 bool LCBblTangram::init() {
     if (!Layer::init()) return false;
+    // The gift progress and the level cleared are one save.
+    const eng::SettingsStore::FlushBatch oneSave;
     isPushScene = true;
     holdInput(1.0f);
 

@@ -44,7 +44,9 @@ bool LvlBblTangram::init() {
     headerTag = Sprite::create("mode_tag.png");
     addChild(headerTag, 0);
 
-    // A pack opens on the count of the pack before it, in increasing order.
+    // A pack opens on the count of the pack before it, in increasing order;
+    // the packs opened at once are one save.
+    const eng::SettingsStore::FlushBatch oneSave;
     for (int p = 3; p <= 5; ++p) {
         if (!store().getBoolForKey(unlockKey(p)) &&
             store().getIntegerForKey(bubblePackProgressKey(p - 1)) >= maxLvl[p - 1]) {

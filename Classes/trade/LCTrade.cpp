@@ -36,6 +36,8 @@ void LCTrade::popIn(Node* node, float delay) { node->runAction(stampIn(delay)); 
 
 bool LCTrade::init() {
     if (!initWithFanfare()) return false;
+    // The mini game offered next and the bonus range are one save.
+    const eng::SettingsStore::FlushBatch oneSave;
     atBackdrop = addBackdrop();
     addCoinCounter();
     addRewardPanel();
@@ -237,6 +239,9 @@ void LCTrade::clickedSound() { ScreenKit::tapSound(); }
 // --- Touches and the back key ------------------------------------------------------------
 
 bool LCTrade::onTouchBegan(Touch* touch, Event*) {
+    // A press is one save: the coins paid on the way out and what the next
+    // screen stores as it opens.
+    const eng::SettingsStore::FlushBatch oneSave;
     location = convertToNodeSpace(touch->getLocation());
     if (isRateUsPopup) return true;
     // Nothing starts while a claim video is pending or the scene is on its way out.
@@ -316,6 +321,7 @@ void LCTrade::onKeyReleased(KeyCode code, Event*) {
     }
     leaving_ = true;
     setKeypadEnabled(false);
+    const eng::SettingsStore::FlushBatch oneSave;  // the coins paid and the hub's own
     payBeforeLeaving();
     Navigation::open(Screen::Hub, 0);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/SettingsStore.h"
 #include "shell/Balance.h"
 #include "shell/Globals.h"
 #include "shell/Navigation.h"
@@ -97,6 +98,8 @@ void Trade::traderAsksMore(float ringDelay) {
 // --- Decisions ----------------------------------------------------------------------------
 
 void Trade::accept() {
+    // The guided trade's end and the exchange are one save.
+    const eng::SettingsStore::FlushBatch oneSave(store());
     const int n = youPlacedCount;
     const int k = static_cast<int>(random32() % 3);
     if (aiTotal > youTotal + 10 * n + 30 * k + 130) {
@@ -151,6 +154,8 @@ void Trade::accept() {
 }
 
 void Trade::reject() {
+    // The stock put back and the guided trade's end are one save.
+    const eng::SettingsStore::FlushBatch oneSave(store());
     tradeDecided = true;
     unschedule(&Trade::funAI);
     youButtons[0]->setOpacity(kDecided);
@@ -224,6 +229,8 @@ void Trade::logic() {
     }
     log("Level Clear");
     isPushScene = true;
+    // The trade counted and the overlay's own choices are one save.
+    const eng::SettingsStore::FlushBatch oneSave(store());
     coinButton->setScale(0);
     popItButton->setScale(0);
 

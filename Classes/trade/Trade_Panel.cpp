@@ -18,6 +18,8 @@ using namespace TradeDetail;
 // --- Building the panel ------------------------------------------------------------------
 
 void Trade::buildPanel() {
+    // The stock read for every toy of the panel is one save.
+    const eng::SettingsStore::FlushBatch oneSave(store());
     const float panelY = panel->getPositionY();
     for (int f = 0; f < kToyFamilies; ++f) {
         const Vec2 tabAt(96.0f + 192.0f * f, panelY + 39);

@@ -12,6 +12,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/platform/SettingsStore.h"
 #include "shell/GameHelper.h"
 #include "shell/Globals.h"
 #include "shell/NativeAdNetwork.h"
@@ -78,6 +79,8 @@ bool QEV_Play_Area_New::init() {
     }
     const float sx = sxf(), sy = syf();
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    // Entering a level is one save: the level counter and the hints it opens.
+    const eng::SettingsStore::FlushBatch oneSave;
 
     scheduleOnce([this](float) { enableKeypad(); }, 1.5f, "enableKeypad");
 

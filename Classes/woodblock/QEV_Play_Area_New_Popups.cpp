@@ -235,7 +235,8 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     }
     Stop_Timers();
 
-    Balance::add("QEV_Count_Level", 1);
+    // The level, its reward and the level shown are one save, made with the last of them.
+    Balance::add("QEV_Count_Level", 1, Balance::Flush::Later);
 
     Level_Complete_Popup = Layer::create();
     addChild(Level_Complete_Popup, 14, Tag_Level_Complete);
@@ -300,7 +301,7 @@ void QEV_Play_Area_New::Level_Complated_Popup() {
     right->setScaleX(-1);
     addChild(right, 18);
 
-    Balance::add("Coin_Count", Level_Reward);
+    Balance::add("Coin_Count", Level_Reward, Balance::Flush::Later);
     NativeAdNetwork::getInstance()->addAnalyticsData1(format("Dovrin_Wood_Block_LC_%d", completed));
     Balance::add("QEV_Display_Level", 1);
     ScreenKit::playEffect("level_complete.mp3");

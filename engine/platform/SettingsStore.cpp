@@ -51,13 +51,22 @@ std::string SettingsStore::defaultDataDirectory() {
     return "ombrel-data";
 }
 
-SettingsStore::SettingsStore(const std::string& directory) { setDataDirectory(directory); }
+SettingsStore::SettingsStore(const std::string& directory) { openDirectory(directory); }
 
 SettingsStore::SettingsStore(const std::string& directory, SettingsFiles& files) : files_(&files) {
-    setDataDirectory(directory);
+    openDirectory(directory);
 }
 
 void SettingsStore::setDataDirectory(const std::string& directory) {
+    setDataDirectory(directory, SettingsFiles::system());
+}
+
+void SettingsStore::setDataDirectory(const std::string& directory, SettingsFiles& files) {
+    files_ = &files;
+    openDirectory(directory);
+}
+
+void SettingsStore::openDirectory(const std::string& directory) {
     directory_ = directory;
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
     open_ = false;
@@ -84,41 +93,69 @@ void SettingsStore::ensureOpen() {
     load();
 }
 
-bool SettingsStore::readFileInto(const std::string& path, ValueMap& out, std::string& why) const {
+SettingsStore::Read SettingsStore::readFileInto(const std::string& path, ValueMap& out, std::string& why) const {
     std::string bytes;
     switch (files_->readFile(path, kMaxFileBytes, bytes)) {
         case SettingsFiles::ReadResult::Ok: break;
-        case SettingsFiles::ReadResult::Missing: why = "missing"; return false;
-        case SettingsFiles::ReadResult::NotRegular: why = "not a regular file"; return false;
+        case SettingsFiles::ReadResult::Missing: why = "missing"; return Read::Damaged;
+        case SettingsFiles::ReadResult::NotRegular: why = "not a regular file"; return Read::Damaged;
         case SettingsFiles::ReadResult::TooLarge:
             why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-            return false;
-        case SettingsFiles::ReadResult::Failed: why = std::strerror(errno); return false;
+            return Read::Damaged;
+        // A file that cannot be opened or read now (no permission, no handle
+        // left, an I/O error) may read well the next time: it is not damage.
+        case SettingsFiles::ReadResult::Failed: why = std::strerror(errno); return Read::Unreadable;
     }
     PlistStatus st;
     Value root = readPropertyList(bytes.data(), bytes.size(), path, &st, /*quiet=*/true);
     if (!st.ok) {
         why = st.error + " at byte offset " + std::to_string(st.offset);
-        return false;
+        return Read::Damaged;
     }
     if (root.getKind() != Value::Kind::Map) {
         why = "the root is not a dictionary";
-        return false;
+        return Read::Damaged;
     }
+    for (const std::string& key : st.repeatedKeys)
+        logPriority(kLogWarn, "ombrel", "settings: \"%s\" is in %s more than once; the last one is kept", key.c_str(),
+                    path.c_str());
     out = std::move(root.asValueMap());
     // Reals of the file are the store's floats; a number beyond the int range
     // (an integer that does not fit, mostly) stays a double, so it is written
     // again as it was read.
     for (auto& [key, v] : out)
         if (v.getKind() == Value::Kind::Double && !beyondInt(v)) v = Value(v.asFloat());
+    return Read::Ok;
+}
+
+std::string SettingsStore::setAside(const std::string& path) const {
+    std::string target = path + ".damaged";
+    for (int i = 1; i <= kMaxAside && files_->exists(target); ++i) target = path + ".damaged." + std::to_string(i);
+    if (files_->exists(target))
+        logPriority(kLogError, "ombrel", "settings: every name for a damaged file is taken; %s is replaced by %s",
+                    target.c_str(), path.c_str());
+    if (!files_->rename(path, target)) {
+        logPriority(kLogError, "ombrel", "settings: cannot set %s aside: %s", path.c_str(), std::strerror(errno));
+        return "";
+    }
+    return target;
+}
+
+bool SettingsStore::clearTheWay(const std::string& tmp) const {
+    if (files_->remove(tmp) || !files_->exists(tmp)) return true;
+    // Not a file a flush left (a folder, mostly): every save would fail on it.
+    const std::string aside = setAside(tmp);
+    if (aside.empty()) return false;
+    logPriority(kLogWarn, "ombrel", "settings: %s stood in the way of saving; set aside as %s", tmp.c_str(),
+                aside.c_str());
     return true;
 }
 
-void SettingsStore::setAside(const std::string& path) const {
-    std::string target = path + ".damaged";
-    for (int i = 1; i < 100 && files_->exists(target); ++i) target = path + ".damaged." + std::to_string(i);
-    if (!files_->rename(path, target))
-        logPriority(kLogError, "ombrel", "settings: cannot set %s aside: %s", path.c_str(), std::strerror(errno));
+void SettingsStore::holdFile(const std::string& path, const std::string& why, const char* before) {
+    values_.clear();
+    held_ = true;
+    logPriority(kLogError, "ombrel", "settings: %scannot read %s (%s); it stays as it is and this run saves nothing",
+                before, path.c_str(), why.c_str());
 }
 
 void SettingsStore::load() {
@@ -127,21 +164,32 @@ void SettingsStore::load() {
     const std::string main = directory_ + "/" + kFileName;
     const std::string backup = main + ".bak";
     reportedKinds_.clear();
-    files_->remove(main + ".tmp");  // a flush that never finished
+    held_ = false;
+    clearTheWay(main + ".tmp");  // a flush that never finished, or something else in the way
 
     std::string why;
     mainGood_ = false;
     if (files_->exists(main)) {
-        if (readFileInto(main, values_, why)) {
+        const Read read = readFileInto(main, values_, why);
+        if (read == Read::Ok) {
             mainGood_ = true;
+            return;
+        }
+        if (read == Read::Unreadable) {
+            holdFile(main, why, "");
             return;
         }
         setAside(main);
         std::string whyBackup;
         const bool haveBackup = files_->exists(backup);
-        if (haveBackup && readFileInto(backup, values_, whyBackup)) {
+        const Read backupRead = haveBackup ? readFileInto(backup, values_, whyBackup) : Read::Damaged;
+        if (backupRead == Read::Ok) {
             logPriority(kLogError, "ombrel", "settings: %s is damaged (%s); set aside, using the backup", main.c_str(),
                         why.c_str());
+        } else if (backupRead == Read::Unreadable) {
+            const std::string before = main + " is damaged (" + why + "), set aside; ";
+            holdFile(backup, whyBackup, before.c_str());
+            return;
         } else {
             values_.clear();
             if (haveBackup) setAside(backup);
@@ -154,8 +202,12 @@ void SettingsStore::load() {
     }
     if (files_->exists(backup)) {
         // A flush was interrupted between keeping the backup and putting the new file in place.
-        if (readFileInto(backup, values_, why)) {
+        const Read read = readFileInto(backup, values_, why);
+        if (read == Read::Ok) {
             logPriority(kLogWarn, "ombrel", "settings: %s missing, using the backup", main.c_str());
+        } else if (read == Read::Unreadable) {
+            holdFile(backup, why, "");
+            return;
         } else {
             values_.clear();
             setAside(backup);
@@ -266,15 +318,18 @@ bool SettingsStore::flush() {
         flushPutOff_ = true;
         return true;
     }
+    if (held_) return false;  // said at the start: the file there is kept as it is
     const std::string main = directory_ + "/" + kFileName;
     if (!dirty_ && files_->exists(main)) return true;
     if (!dirty_ && values_.empty()) return true;  // nothing ever stored: no file needed
 
+    ++saves_;
     const std::string tmp = main + ".tmp";
     const std::string backup = main + ".bak";
     const std::string xml = writePropertyList(Value(values_));
 
-    const int fd = files_->create(tmp);
+    int fd = files_->create(tmp);
+    if (fd < 0 && files_->exists(tmp) && clearTheWay(tmp)) fd = files_->create(tmp);
     if (fd < 0) {
         logPriority(kLogError, "ombrel", "settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
@@ -323,6 +378,7 @@ void SettingsStore::reset() {
     reportedKinds_.clear();
     dirty_ = false;
     mainGood_ = false;
+    held_ = false;
     const std::string main = directory_ + "/" + kFileName;
     files_->remove(main);
     files_->remove(main + ".bak");

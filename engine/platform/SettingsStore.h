@@ -9,7 +9,11 @@
 // (the previous flush), "settings.plist.tmp" (a flush in progress) and
 // "settings.plist.damaged[.N]" (files that could not be read). Only a regular
 // file of at most kMaxFileBytes is read; anything else at the path (a folder,
-// a device, a larger file) is damaged as well.
+// a device, a larger file) is damaged as well. Something at the path of the
+// flush in progress that is no file (a folder) is set aside the same way. A
+// file that exists but cannot be opened or read (no permission, an I/O error)
+// is not damage: it stays in place, and the run starts empty and saves nothing
+// over it. A key the file holds twice is logged; its last value is kept.
 //
 // A getter reads a value of another kind by the Value rules (a string's
 // leading number, an array as 0 or off, a number beyond the int range as the
@@ -46,9 +50,11 @@ public:
     /// Far above any real store (a few hundred keys take some kilobytes).
     static constexpr size_t kMaxFileBytes = 4u << 20;
 
-    /// Switches to a folder (created when missing) and loads its file;
-    /// values in memory that were not flushed are dropped.
+    /// Switches to a folder (created when missing) of the system's files and
+    /// loads its file; values in memory that were not flushed are dropped.
     void setDataDirectory(const std::string& directory);
+    /// As above, on files of the caller's (which must outlive their use).
+    void setDataDirectory(const std::string& directory, SettingsFiles& files);
     const std::string& getDataDirectory();
     /// Full path of the store file.
     std::string getFilePath();
@@ -85,6 +91,11 @@ public:
         SettingsStore& store_;
     };
 
+    /// Saves so far: flushes that set out to write the file (a flush with
+    /// nothing new to store is none). One player action makes one save, so
+    /// a power cut keeps all of its keys or none.
+    long saveCount() const { return saves_; }
+
     /// Forgets every value and deletes the store file and its backup (a fresh
     /// install); damaged files set aside are kept.
     void reset();
@@ -92,13 +103,29 @@ public:
     /// Values currently in memory.
     const ValueMap& values();
 
+    /// Names "settings.plist.damaged" and "settings.plist.damaged.1" up to
+    /// this number take the files set aside; with all taken, the last is
+    /// replaced (and the loss logged).
+    static constexpr int kMaxAside = 99;
+
 private:
     enum class Wanted { Switch, Integer, Real, Text };
+    /// How a read of a store file ended: unreadable is an open or read that
+    /// failed (a momentary error, not damage).
+    enum class Read { Ok, Unreadable, Damaged };
 
+    void openDirectory(const std::string& directory);
     void ensureOpen();
     void load();
-    bool readFileInto(const std::string& path, ValueMap& out, std::string& why) const;
-    void setAside(const std::string& path) const;
+    Read readFileInto(const std::string& path, ValueMap& out, std::string& why) const;
+    /// Moves a file to the first free damaged name; returns that name ("" when it could not).
+    std::string setAside(const std::string& path) const;
+    /// Removes what lies at the path of a flush in progress; what cannot be
+    /// removed (a folder) is set aside, with a line. False when it stays.
+    bool clearTheWay(const std::string& tmp) const;
+    /// Keeps a file that cannot be read in place: the run starts empty and
+    /// saves nothing over it (one line; before starts it).
+    void holdFile(const std::string& path, const std::string& why, const char* before);
     void set(const std::string& key, Value v);
     const Value* find(const std::string& key);
     /// Logs, once per key, a value of a kind the getter cannot really read.
@@ -110,8 +137,10 @@ private:
     bool open_ = false;
     bool dirty_ = false;
     bool mainGood_ = false;     // the store file on disk is one we read or wrote (fit to be the backup)
+    bool held_ = false;         // a store file could not be read: this run leaves the files alone
     int batches_ = 0;           // FlushBatch scopes open
     bool flushPutOff_ = false;  // a flush was asked for inside them
+    long saves_ = 0;
     ValueMap values_;
     std::set<std::string> reportedKinds_;  // keys whose kind was logged
 };

@@ -75,6 +75,7 @@ void Stage::launchApp(std::unique_ptr<Application> app, const Size& frameSize) {
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("Ombrel"));
     drainAutoreleasePool();
+    saves_.actionEnded();  // the launch is an action of its own
 }
 
 void Stage::runScene(Scene* scene, const Size& frameSize) {
@@ -92,6 +93,7 @@ void Stage::runScene(Scene* scene, const Size& frameSize) {
 void Stage::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         Director::getInstance()->mainLoop(float(kFrame));
+        saves_.actionEnded();
         elapsed_ += kFrame;
     }
 }
@@ -117,6 +119,7 @@ void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int,
         ys.push_back(h - t.second.y);  // view coordinates: origin top-left
     }
     d->getOpenGLView()->handleTouchesInDesign(code, int(ids.size()), ids.data(), xs.data(), ys.data());
+    saves_.actionEnded();
 }
 
 void Stage::touchDown(const Vec2& at, int id) { touches(EventTouch::EventCode::Began, {{id, at}}); }
@@ -156,6 +159,7 @@ void Stage::touchesUp(const std::vector<std::pair<int, Vec2>>& t) { touches(Even
 
 void Stage::key(KeyCode code, bool pressed) {
     Director::getInstance()->getEventDispatcher()->dispatchKey(code, pressed);
+    saves_.actionEnded();
 }
 
 void Stage::pressBack() {
@@ -165,10 +169,12 @@ void Stage::pressBack() {
 
 void Stage::enterBackground() {
     if (app_) app_->applicationDidEnterBackground();
+    saves_.actionEnded();
 }
 
 void Stage::enterForeground() {
     if (app_) app_->applicationWillEnterForeground();
+    saves_.actionEnded();
 }
 
 Node* Stage::find(const std::function<bool(Node*)>& pred) const {

@@ -25,6 +25,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
+#include "engine/platform/SavesPerAction.h"
 
 namespace eng {
 
@@ -63,6 +64,13 @@ public:
     void advance(double seconds);
     /// Seconds the stage has run.
     double elapsed() const { return elapsed_; }
+    /// The most settings saves one input event or one frame has made (one
+    /// player action saves once).
+    int mostSavesInOneAction() const { return saves_.most(); }
+    /// The saves made so far (a test's own set-up of the store) count for no action.
+    void countSavesFromHere() { saves_.startHere(); }
+    /// Ends an action the stage did not deliver itself (a host's callback).
+    void actionEnded() { saves_.actionEnded(); }
 
     // Input at design coordinates (origin bottom-left).
     void touchDown(const Vec2& at, int id = 0);
@@ -119,6 +127,7 @@ private:
 
     std::unique_ptr<Application> app_;
     double elapsed_ = 0;
+    SavesPerAction saves_;
 };
 
 }  // namespace eng

@@ -105,16 +105,25 @@ TEST_F(InputTest, DisabledListenerHearsNothingEvenForATouchItTook) {
 }
 
 TEST_F(InputTest, GlobalSwitchTurnsAllInputOff) {
+    // Touches and keys alike: a back key released with the switch off reaches
+    // no listener, though the screens also guard their own back keys.
     auto* layer = Layer::create();
     scene->addChild(layer);
     oneByOne(layer, "layer");
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode code, Event*) {
+        if (code == KeyCode::Back) heard.push_back("back");
+    };
+    layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
     auto* dispatcher = stage.director().getEventDispatcher();
     dispatcher->setEnabled(false);
     stage.tap({1, 1});
+    stage.pressBack();
     EXPECT_TRUE(heard.empty());
     dispatcher->setEnabled(true);
     stage.tap({1, 1});
-    EXPECT_EQ(heard.size(), 2u);
+    stage.pressBack();
+    EXPECT_EQ(heard, std::vector<std::string>({"layer:began", "layer:ended", "back"}));
 }
 
 TEST_F(InputTest, TouchLocationsAndDelta) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/io/FileUtils.h"
+#include "engine/core/io/KeptFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -111,4 +112,40 @@ TEST_F(FileUtilsTest, PlistFilesAndTheirFailures) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(files_.getStringFromFile("nothing.txt"), "");
     EXPECT_EQ(countLines(testing::internal::GetCapturedStderr()), 1);
+}
+
+TEST(KeptFileTest, AFileYoungerThanTwoSecondsIsNeverTakenAsSettled) {
+    // File times come from a coarse clock: a file changed less than 2 s
+    // before its stamp was taken may be rewritten unseen, so a load keeping
+    // it reads it again. Its change time (a rename, a chmod) counts as well.
+    TempDir dir;
+    const std::string path = dir.file("level.plist");
+    writeText(path, "<plist/>");
+    eng::KeptFile::Look look;
+    look.path = path;
+    ASSERT_TRUE(eng::FileStamp::of(path, look.stamp));
+    const long long written = std::max(look.stamp.modifiedNs, look.stamp.changedNs);
+    constexpr long long kSecond = 1000000000LL;
+    const struct {
+        const char* label;
+        long long modifiedAgo, changedAgo;  // before the stamp was taken
+        bool settled;
+    } cases[] = {
+        {"taken as it was written", 0, 0, false},
+        {"a moment short of 2 s", 2 * kSecond - 1, 2 * kSecond - 1, false},
+        {"2 s after", 2 * kSecond, 2 * kSecond, true},
+        {"an hour after", 3600 * kSecond, 3600 * kSecond, true},
+        {"written long ago, changed a second ago", 3600 * kSecond, kSecond, false},
+        {"changed long ago, written a second ago", kSecond, 3600 * kSecond, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        look.stamp.takenNs = written + 3600 * kSecond;
+        look.stamp.modifiedNs = look.stamp.takenNs - c.modifiedAgo;
+        look.stamp.changedNs = look.stamp.takenNs - c.changedAgo;
+        eng::KeptFile kept;
+        kept.keep(look);
+        EXPECT_EQ(kept.holds(look), c.settled);
+        EXPECT_FALSE(kept.holds(eng::KeptFile::Look())) << "a name that resolves to nothing";
+    }
 }

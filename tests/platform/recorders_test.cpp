@@ -1,6 +1,10 @@
 // The platform recorders as the test stage installs them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/core/EventListener.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Jni.h"
@@ -58,4 +62,46 @@ TEST(PlatformRecorders, HostMethodsRegisteredByATestAreCalled) {
     ASSERT_EQ(PlatformRecorders::hostCalls().size(), 1u);
     EXPECT_TRUE(PlatformRecorders::hostCalls()[0].found);
     EXPECT_EQ(PlatformRecorders::hostCalls()[0].result, eng::Value(true));
+}
+
+TEST(PlatformRecorders, TheStageCountsTheSavesOfEachInputEventAndFrame) {
+    // What the soak holds every action to: one save at most. A touch that
+    // saves twice is seen; saves of separate touches and frames are not added up.
+    eng::Stage stage;
+    eng::Scene* scene = eng::Scene::create();
+    stage.runScene(scene);
+    stage.step();
+    eng::SettingsStore& store = eng::SettingsStore::getInstance();
+    int flushes = 1;       // what the next touch does
+    bool batched = false;  // and whether its flushes are one batch
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](eng::Touch*, eng::Event*) {
+        std::unique_ptr<eng::SettingsStore::FlushBatch> batch;
+        if (batched) batch = std::make_unique<eng::SettingsStore::FlushBatch>(store);
+        for (int i = 0; i < flushes; ++i) {
+            store.setIntegerForKey("gCoin", store.getIntegerForKey("gCoin") + 1);
+            store.flush();
+        }
+        return true;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    for (int i = 0; i < 2; ++i) {  // two touches in the same frame
+        stage.touchDown({10, 10});
+        stage.touchUp({10, 10});
+    }
+    scene->scheduleOnce(
+        [&](float) {
+            store.setBoolForKey("isSFX", true);
+            store.flush();
+        },
+        0, "save");
+    stage.step(2);
+    EXPECT_EQ(stage.mostSavesInOneAction(), 1);
+    flushes = 2;
+    batched = true;
+    stage.tap({10, 10});
+    EXPECT_EQ(stage.mostSavesInOneAction(), 1);
+    batched = false;
+    stage.tap({10, 10});
+    EXPECT_EQ(stage.mostSavesInOneAction(), 2);
 }

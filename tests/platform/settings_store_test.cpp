@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/platform/SettingsStore.h"
 #include "support/TempDir.h"
@@ -567,4 +571,145 @@ TEST_F(SettingsStoreTest, AFlushBatchMakesOneSaveOfItsFlushesAtItsEnd) {
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(files.folderSyncs, 2);
     EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 7);
+}
+
+TEST_F(SettingsStoreTest, AStoreFileThatCannotBeOpenedStaysInPlaceAndTheRunSavesNothing) {
+    // A momentary error is not damage: the file is neither set aside nor
+    // written over, and the next run reads it as ever. "no permission" needs
+    // a user that permissions stop (root reads a chmod 000 file); "no file
+    // handle left" stops root just as well.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> held;  // the handles that use up the process's share
+    const struct Case {
+        const char* label;
+        bool stopsRoot;
+        std::function<void()> block, unblock;
+    } cases[] = {
+        {"no permission (chmod 000)", false, [&] { ::chmod(mainFile().c_str(), 0); },
+         [&] { ::chmod(mainFile().c_str(), 0644); }},
+        {"no file handle left", true,
+         [&] {
+             struct rlimit low = limit;
+             low.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+             ::setrlimit(RLIMIT_NOFILE, &low);
+             for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+         },
+         [&] {
+             for (int fd : held) ::close(fd);
+             held.clear();
+             ::setrlimit(RLIMIT_NOFILE, &limit);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.stopsRoot && ::geteuid() == 0) {
+            std::printf("skipped \"%s\": permissions do not stop root\n", c.label);
+            continue;
+        }
+        std::system(("rm -f '" + dir_.path() + "'/settings.plist*").c_str());
+        {
+            SettingsStore first(dir_.path());
+            first.setIntegerForKey("gCoin", 7);
+            ASSERT_TRUE(first.flush());
+        }
+        const std::string bytes = readText(mainFile());
+
+        testing::internal::CaptureStderr();
+        c.block();
+        SettingsStore store(dir_.path());
+        c.unblock();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(log), 1) << log;
+        EXPECT_NE(log.find("cannot read " + mainFile()), std::string::npos) << log;
+        EXPECT_NE(log.find("this run saves nothing"), std::string::npos) << log;
+        EXPECT_EQ(store.getIntegerForKey("gCoin"), 0) << "the run starts empty";
+        EXPECT_FALSE(fileExists(dir_.file("settings.plist.damaged"))) << "not set aside";
+
+        // The error is gone, but the run keeps its word: no save over the file.
+        testing::internal::CaptureStderr();
+        store.setIntegerForKey("gCoin", 500);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once, at the start";
+        EXPECT_EQ(readText(mainFile()), bytes);
+        EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 7) << "the next run reads it";
+    }
+}
+
+TEST_F(SettingsStoreTest, WhatStandsWhereAFlushWritesIsSetAsideWithOneLine) {
+    // A folder named like the flush in progress would fail every save of the
+    // run: found at the start or made during the run, it is moved aside once.
+    const std::string tmp = dir_.file("settings.plist.tmp");
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "there at the start" : "made during the run");
+        std::system(("rm -rf '" + dir_.path() + "'/settings.plist*").c_str());
+        auto block = [&] {
+            ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
+            writeText(tmp + "/inside", "kept");
+        };
+        if (atStart) block();
+        testing::internal::CaptureStderr();
+        SettingsStore store(dir_.path());
+        if (!atStart) block();
+        store.setIntegerForKey("gCoin", 9);
+        EXPECT_TRUE(store.flush());
+        store.setIntegerForKey("gCoin", 10);
+        EXPECT_TRUE(store.flush());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(log), 1) << log;
+        EXPECT_NE(log.find("stood in the way of saving; set aside as " + tmp + ".damaged"), std::string::npos) << log;
+        EXPECT_EQ(readText(tmp + ".damaged/inside"), "kept") << "set aside, not deleted";
+        EXPECT_EQ(SettingsStore(dir_.path()).getIntegerForKey("gCoin"), 10);
+    }
+}
+
+TEST_F(SettingsStoreTest, WithEveryDamagedNameTakenTheFileReplacedIsSaid) {
+    writeText(dir_.file("settings.plist.damaged"), "damage 0");
+    for (int i = 1; i <= SettingsStore::kMaxAside; ++i)
+        writeText(dir_.file("settings.plist.damaged." + std::to_string(i)), "damage " + std::to_string(i));
+    writeText(mainFile(), "the newest damage");
+    testing::internal::CaptureStderr();
+    SettingsStore store(dir_.path());
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string last = dir_.file("settings.plist.damaged.99");
+    EXPECT_NE(log.find("every name for a damaged file is taken; " + last + " is replaced by " + mainFile()),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(countLines(log), 2) << "and the damage itself:\n" << log;
+    EXPECT_EQ(readText(last), "the newest damage");
+    EXPECT_EQ(readText(dir_.file("settings.plist.damaged")), "damage 0") << "the first damage is kept";
+}
+
+TEST_F(SettingsStoreTest, AKeyTheFileHoldsMoreThanOnceIsLoggedOnceAndTheLastWins) {
+    // The second file has an entity in it, which the general parser reads.
+    const struct {
+        const char* label;
+        const char* name;
+    } files[] = {{"the usual shape", "Ombrel"}, {"read by the general parser", "Ombrel &amp; co"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.label);
+        writeText(mainFile(), std::string("<plist version=\"1.0\"><dict>"
+                                          "<key>gCoin</key><integer>1</integer>"
+                                          "<key>isSFX</key><true/>"
+                                          "<key>gCoin</key><integer>2</integer>"
+                                          "<key>name</key><string>") +
+                                  f.name +
+                                  "</string>"
+                                  "<key>isSFX</key><false/>"
+                                  "<key>gCoin</key><integer>3</integer>"
+                                  "<key>nested</key><dict><key>a</key><true/><key>a</key><true/></dict>"
+                                  "</dict></plist>");
+        testing::internal::CaptureStderr();
+        SettingsStore store(dir_.path());
+        EXPECT_EQ(store.getIntegerForKey("gCoin"), 3);
+        EXPECT_FALSE(store.getBoolForKey("isSFX"));
+        EXPECT_EQ(store.getIntegerForKey("gCoin"), 3);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(log), 2) << "one line a key, none for a nested dictionary:\n" << log;
+        EXPECT_NE(log.find("\"gCoin\" is in " + mainFile() + " more than once; the last one is kept"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("\"isSFX\" is in"), std::string::npos) << log;
+        EXPECT_FALSE(fileExists(dir_.file("settings.plist.damaged"))) << "not damage";
+    }
 }

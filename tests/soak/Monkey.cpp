@@ -253,6 +253,7 @@ void Monkey::launch() {
         store.setIntegerForKey("HexaSort_Level_No", 6);
         for (int tool = 0; tool < 3; ++tool) store.setIntegerForKey("total_hint" + std::to_string(tool), 1);
         store.flush();
+        stage_->countSavesFromHere();
     }
     exitRequested_ = videoShowing_ = reviewRunning_ = inBackground_ = false;
     answers_.clear();
@@ -330,6 +331,7 @@ void Monkey::installHost() {
 void Monkey::deliver(const HostAnswer& a) {
     if (a.kind == 0) TavloActivity::rewardAdShowDone();
     else TavloActivity::rewardAdShowFailed(a.kind - 1);
+    stage_->actionEnded();  // a host callback is an action of its own
 }
 
 namespace {
@@ -392,6 +394,7 @@ void Monkey::deliverHostEvents(double dt) {
         if (reviewEndsIn_ <= 0) {
             reviewRunning_ = false;
             AppActivity::IsReviewDone(rng_() % 2 == 0);
+            stage_->actionEnded();
         }
     }
 }
@@ -1092,6 +1095,7 @@ void Monkey::randomEvent() {
                 TavloActivity::openadCloseAnroid();
                 break;
         }
+        stage_->actionEnded();
     } else {
         const double t = (rng_() % 300) / 100.0;
         what << "wait " << t;
@@ -1222,6 +1226,12 @@ bool Monkey::checkInvariants(std::string& why) {
         }
     }
     if (!checkToys(why)) return false;
+    // One player action is one save: a second one splits the action over
+    // files a power cut can separate.
+    if (stage_->mostSavesInOneAction() > 1) {
+        why = eng::format("one input event or frame saved the settings %d times", stage_->mostSavesInOneAction());
+        return false;
+    }
     if (woodTouchOffFor_ > 12.0) {
         why = "the wood-block board took no touches for more than 12 s outside a transition or a video";
         return false;

@@ -43,6 +43,7 @@ inline bool same(const char* a, const char* b) {
 
 struct Reader {
     const std::string& name;
+    std::vector<std::string> repeatedKeys;  // of the root dictionary
     bool tooDeep = false;
     bool loggedUnknown = false;
     // One entry buffer per nesting level, reused across dictionaries, so each
@@ -142,7 +143,7 @@ struct Reader {
         std::vector<ValueMap::value_type> exact(std::make_move_iterator(items.begin()),
                                                 std::make_move_iterator(items.end()));
         items.clear();
-        return ValueMap::fromUnsorted(std::move(exact));
+        return ValueMap::fromUnsorted(std::move(exact), depth == 1 ? &repeatedKeys : nullptr);
     }
 };
 
@@ -155,6 +156,8 @@ struct Reader {
 class DirectReader {
 public:
     DirectReader(const char* data, std::size_t size) : p_(data), end_(data + size) {}
+    /// Keys the root dictionary held more than once.
+    std::vector<std::string>& repeatedKeys() { return repeatedKeys_; }
 
     bool read(Value& out) {
         scratch_.resize(static_cast<std::size_t>(kMaxPlistDepth) + 2);  // sized once: see dict()
@@ -386,7 +389,7 @@ private:
         std::vector<ValueMap::value_type> exact(std::make_move_iterator(items.begin() + std::ptrdiff_t(base)),
                                                 std::make_move_iterator(items.end()));
         items.resize(base);
-        out = Value(ValueMap::fromUnsorted(std::move(exact)));
+        out = Value(ValueMap::fromUnsorted(std::move(exact), depth == 1 ? &repeatedKeys_ : nullptr));
         return true;
     }
 
@@ -410,6 +413,7 @@ private:
     const char* p_;
     const char* end_;
     std::vector<std::vector<ValueMap::value_type>> scratch_;
+    std::vector<std::string> repeatedKeys_;  // of the root dictionary
 };
 
 void escapeInto(std::string& out, const std::string& s) {
@@ -494,9 +498,15 @@ void writeValue(std::string& out, const Value& v, int indent) {
 Value readPropertyList(const char* data, std::size_t size, const std::string& name, PlistStatus* status, bool quiet) {
     // The general parser ends the text at a NUL byte: such bytes are its to read.
     Value direct;
-    if (data && !std::memchr(data, '\0', size) && DirectReader(data, size).read(direct)) {
-        if (status) *status = PlistStatus{};
-        return direct;
+    if (data && !std::memchr(data, '\0', size)) {
+        DirectReader reader(data, size);
+        if (reader.read(direct)) {
+            if (status) {
+                *status = PlistStatus{};
+                status->repeatedKeys = std::move(reader.repeatedKeys());
+            }
+            return direct;
+        }
     }
     return readPropertyListThroughDom(data, size, name, status, quiet);
 }
@@ -545,6 +555,7 @@ Value readPropertyListThroughDom(const char* data, std::size_t size, const std::
                         kMaxPlistDepth, st.offset);
         return Value();
     }
+    st.repeatedKeys = std::move(reader.repeatedKeys);
     return root;
 }
 

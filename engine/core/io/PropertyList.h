@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/Value.h"
 
@@ -13,6 +14,8 @@ struct PlistStatus {
     bool ok = true;
     std::string error;
     std::size_t offset = 0;
+    /// Keys the root dictionary holds more than once (the last of each is kept).
+    std::vector<std::string> repeatedKeys;
 };
 
 /// Parses the XML form (dict, array, string, integer, real, true/false; date

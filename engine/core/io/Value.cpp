@@ -234,7 +234,7 @@ bool keyLess(const ValueMap::value_type& a, const ValueMap::value_type& b) { ret
 
 ValueMap::ValueMap(std::initializer_list<value_type> items) { *this = fromUnsorted(std::vector<value_type>(items)); }
 
-ValueMap ValueMap::fromUnsorted(std::vector<value_type> items) {
+ValueMap ValueMap::fromUnsorted(std::vector<value_type> items, std::vector<std::string>* repeated) {
     ValueMap m;
     if (!std::is_sorted(items.begin(), items.end(), keyLess)) {
         if (items.size() <= 32) {
@@ -253,7 +253,11 @@ ValueMap ValueMap::fromUnsorted(std::vector<value_type> items) {
     // Equal keys are now adjacent in input order: keep the last of each run.
     size_t out = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
+        if (i + 1 < items.size() && items[i + 1].first == items[i].first) {
+            if (repeated && (repeated->empty() || repeated->back() != items[i].first))
+                repeated->push_back(items[i].first);
+            continue;
+        }
         if (out != i) items[out] = std::move(items[i]);
         ++out;
     }

@@ -113,8 +113,9 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<value_type> items);
-    /// Builds from entries in any order; of two equal keys the later wins.
-    static ValueMap fromUnsorted(std::vector<value_type> items);
+    /// Builds from entries in any order; of two equal keys the later wins
+    /// (each key given more than once is added to repeated, once, when asked).
+    static ValueMap fromUnsorted(std::vector<value_type> items, std::vector<std::string>* repeated = nullptr);
 
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }
