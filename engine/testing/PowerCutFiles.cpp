@@ -13,6 +13,7 @@ bool PowerCutFiles::powered(const std::string& what) {
         errno = EIO;
         return false;
     }
+    ++operations_;
     journal_.push_back(what);
     return true;
 }

@@ -43,6 +43,8 @@ public:
     /// (a failing disk); what they should have made durable is not.
     void failSyncs(int count) { failingSyncs_ = count; }
 
+    /// Changing operations since the disk was made.
+    long operations() const { return operations_; }
     /// One line per operation since the last power loss ("write", "fsync",
     /// "rename", "folder fsync", ...), with "-- power cut" where it went.
     const std::vector<std::string>& journal() const { return journal_; }
@@ -84,6 +86,7 @@ private:
     long cutAfter_ = -1;
     bool cut_ = false;
     int failingSyncs_ = 0;
+    long operations_ = 0;
     std::vector<std::string> journal_;
 
     Names names_;                      // what the program sees
