@@ -35,7 +35,7 @@ void HexaSortBoardModel::getLevelData(int level) {
 
     int layoutId = level >= kFirstRepeatLevel ? chosenLayoutForLevel(level) : level;
     if (layoutId < 1 || layoutId > kHexaLayoutCount) {
-        eng::log("getLevelData: level %i has no layout", level);
+        eng::logWarning("getLevelData: level %i has no layout", level);
         return;
     }
 
@@ -58,7 +58,7 @@ int HexaSortBoardModel::chosenLayoutForLevel(int level) {
     // damaged or foreign store); treat it the same way rather than leave the
     // level without a target.
     if (stored != 0) {
-        eng::log("%s holds %i, outside 1..%i: choosing again", key.c_str(), stored, kHexaLayoutCount);
+        eng::logWarning("%s holds %i, outside 1..%i: choosing again", key.c_str(), stored, kHexaLayoutCount);
     }
     int chosen = eng::randomInt(kRepeatLayoutLow, kRepeatLayoutHigh);
     store.setIntegerForKey(key, chosen);  // not flushed: the next flush of the game writes it

@@ -339,7 +339,7 @@ void HexaSort_PlayArea::buildBoardDecor() {
             boardLayer->addChild(lock, cells[id]->getLocalZOrder());
             cells[id]->setVisible(false);
         } else {
-            log("hexa sort: video lock on cell %i, which the board does not have", id);
+            eng::logWarning("hexa sort: video lock on cell %i, which the board does not have", id);
             lock->setPosition(ScreenKit::parkPoint());
             boardLayer->addChild(lock);
         }
@@ -354,7 +354,7 @@ void HexaSort_PlayArea::buildBoardDecor() {
             boardLayer->addChild(lock, cells[id]->getLocalZOrder());
             cells[id]->setVisible(false);
         } else {
-            log("hexa sort: progress lock on cell %i, which the board does not have", id);
+            eng::logWarning("hexa sort: progress lock on cell %i, which the board does not have", id);
             lock->setPosition(ScreenKit::parkPoint());
             boardLayer->addChild(lock);
         }

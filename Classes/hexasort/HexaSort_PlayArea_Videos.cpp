@@ -257,7 +257,7 @@ void HexaSort_PlayArea::grantLevelCoins() {
 void HexaSort_PlayArea::grantLockedCell() {
     const int k = unlockingLockIndex;
     if (k < 0 || k >= static_cast<int>(videoLockSprites.size()) || k >= static_cast<int>(videoLockedCells.size())) {
-        log("hexa sort: no video-locked cell %i to open", k);
+        eng::logWarning("hexa sort: no video-locked cell %i to open", k);
         return;
     }
     popupBackdrop->runAction(FadeOut::create(0.25f));

@@ -59,7 +59,7 @@ bool PAPopIt::init() {
     log("which sub lvl = %d", whichSubLevel);
     if (whichSubLevel < 0 || whichSubLevel >= kPopItLevelCount) {
         // The bubble-tangram game shares this global with levels of its own.
-        log("pop-it board %d does not exist; board 0 is loaded", whichSubLevel);
+        eng::logWarning("pop-it board %d does not exist; board 0 is loaded", whichSubLevel);
         whichSubLevel = 0;
     }
 
@@ -144,7 +144,7 @@ void PAPopIt::lvl() {
         problems = asset.problems;
     }
     const std::vector<PopItBubble> layout = popItBoardBubbles(level, asset, problems);
-    for (const std::string& problem : problems) log("%s", problem.c_str());
+    for (const std::string& problem : problems) eng::logWarning("%s", problem.c_str());
 
     bubbleTotal = std::min(static_cast<int>(layout.size()), kBubbleSlots);
     for (int i = 0; i < bubbleTotal; ++i) {

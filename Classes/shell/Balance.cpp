@@ -37,7 +37,7 @@ int get(const std::string& key) {
     const int stored = store().getIntegerForKey(key);
     if (stored < 0) {
         if (reported().insert(key).second)
-            eng::log("Balance: stored %s = %d is below 0, read as 0", key.c_str(), stored);
+            eng::logWarning("Balance: stored %s = %d is below 0, read as 0", key.c_str(), stored);
         return 0;
     }
     return stored;

@@ -67,7 +67,8 @@ void GameHelper::parti_main(Vec2 pos, float delay) {
 
 void GameHelper::parti_main_2(Vec2 pos, float delay, int colour, int rotation, float sx, float sy) {
     if (colour < 1 || colour > static_cast<int>(hintColors.size())) {
-        log("GameHelper: burst colour %d outside the table of %zu colours; no burst", colour, hintColors.size());
+        eng::logWarning("GameHelper: burst colour %d outside the table of %zu colours; no burst", colour,
+                        hintColors.size());
         return;
     }
     colourBurst = makeBurst("Color_Partical.plist", 0, pos);

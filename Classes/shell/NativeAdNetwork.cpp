@@ -62,7 +62,7 @@ void NativeAdNetwork::purgeInstanceForTesting() {
 void NativeAdNetwork::RewardAdSetSequence() {
     const int stored = NativeBridge::GetUserDefaultInt("RewardAdUserDefalt");
     if (stored > kMaxRewardNetworks) {
-        eng::log("RewardAdUserDefalt=%d is out of range; the default order is stored again", stored);
+        eng::logWarning("RewardAdUserDefalt=%d is out of range; the default order is stored again", stored);
     }
     if (stored < 1 || stored > kMaxRewardNetworks) {
         RewardAd.clear();
@@ -209,7 +209,7 @@ void bannerAdScaleFaild() {
     NativeAdNetwork::getInstance();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) {
-        eng::log("bannerAdScaleFaild: no running scene to rescale");
+        eng::logWarning("bannerAdScaleFaild: no running scene to rescale");
         return;
     }
     scene->runAction(eng::ScaleTo::create(0.05f, 1.0f, NativeBridge::GetUserDefaultFloat("AdScale")));

@@ -46,7 +46,7 @@ Scene* build(Screen screen) {
         case Screen::HexaSort: scene = HexaSort_PlayArea::createScene(); break;
         case Screen::WoodBlock: scene = QEV_Play_Area_New::createScene(); break;
     }
-    if (!scene) log("Navigation: the %s screen could not be built; staying where we are", nameOf(screen));
+    if (!scene) eng::logWarning("Navigation: the %s screen could not be built; staying where we are", nameOf(screen));
     return scene;
 }
 

@@ -21,7 +21,7 @@ RewardRequest::Answer RewardRequest::poll() {
         return answer;
     }
     if (clearing && ads->rewardFailures != failuresAtStart_) {
-        eng::log("the video failed without an end status: nothing is granted");
+        eng::logWarning("the video failed without an end status: nothing is granted");
         pending_ = false;
         return Answer::NotCompleted;
     }

@@ -73,7 +73,7 @@ void SplaceScreen::Load_Spine_Data() {
     // value starts the rotation again.
     const int miniGame = store.getIntegerForKey("Mini_Game_Data");
     if (miniGame < 0 || miniGame > 2) {
-        eng::log("Mini_Game_Data=%d is out of range; reset to 0", miniGame);
+        eng::logWarning("Mini_Game_Data=%d is out of range; reset to 0", miniGame);
         NativeBridge::SetUserDefaultInt("Mini_Game_Data", 0);
     }
 

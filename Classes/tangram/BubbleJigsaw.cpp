@@ -53,7 +53,7 @@ Scene* BubbleJigsaw::createScene() {
     if (layer->init()) {
         scene->addChild(layer);
     } else {
-        log("the bubble-tangram board could not be built");
+        eng::logWarning("the bubble-tangram board could not be built");
         delete layer;
     }
     return scene;
@@ -152,7 +152,7 @@ void BubbleJigsaw::buildLevelLabels() {
     if (whichBblLevel >= 0 && whichBblLevel < 6) {
         packName = packNames[whichBblLevel];
     } else {
-        log("Bubble tangram: pack %d has no name", whichBblLevel);
+        eng::logWarning("Bubble tangram: pack %d has no name", whichBblLevel);
     }
     packLabel = Label::createWithTTF(format("%s", packName.c_str()), kFont, 30);
     addChild(packLabel);
@@ -280,7 +280,8 @@ void BubbleJigsaw::fitToDevice() {
 void BubbleJigsaw::setTouchOn() {
     if (pieceCount < 1) {
         // Nothing to place or pop: the level cannot be played or counted.
-        log("Bubble tangram: pack %d level %d has no pieces; back to the pack list", whichBblLevel, whichSubLevel);
+        eng::logWarning("Bubble tangram: pack %d level %d has no pieces; back to the pack list", whichBblLevel,
+                        whichSubLevel);
         Navigation::open(Screen::TangramPacks, 1.0f);
         return;
     }

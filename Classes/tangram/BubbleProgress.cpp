@@ -11,7 +11,8 @@ std::string bubblePackProgressKey(int pack) { return eng::format("gCrntBblTan_%d
 
 bool markBubbleLevelDone(int pack, int level) {
     if (pack < 0 || pack >= kBubblePackCount || level < 0 || level >= maxLvl[pack]) {
-        eng::log("Bubble tangram: pack %d level %d is not a level of the packs; progress unchanged", pack, level);
+        eng::logWarning("Bubble tangram: pack %d level %d is not a level of the packs; progress unchanged", pack,
+                        level);
         return false;
     }
     const std::string key = bubblePackProgressKey(pack);

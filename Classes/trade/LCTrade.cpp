@@ -132,7 +132,7 @@ void LCTrade::pickMiniGame() {
         miniGameChoice = stored + 1;
         NativeBridge::SetUserDefaultInt("Mini_Game_Data", (stored + 1) % 3);
     } else {
-        log("Mini_Game_Data holds %d, outside 0..2: the bubble-tangram game is offered", stored);
+        eng::logWarning("Mini_Game_Data holds %d, outside 0..2: the bubble-tangram game is offered", stored);
     }
 }
 

@@ -30,7 +30,7 @@ Scene* Trade::createScene() {
     if (layer->init()) {
         scene->addChild(layer);
     } else {
-        log("the trading table could not be built");
+        eng::logWarning("the trading table could not be built");
         delete layer;
     }
     return scene;

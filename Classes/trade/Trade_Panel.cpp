@@ -141,7 +141,7 @@ void Trade::readStock(int f, int o) {
             log("%d of toy %d_%d came back from a trade that was cut short", onTable, f, o);
             Balance::set(key, Balance::saturatingAdd(objCount[f][o], onTable), Balance::Flush::Later);
         } else {
-            log("toy %d_%d had a table count of %d; it is cleared", f, o, onTable);
+            eng::logWarning("toy %d_%d had a table count of %d; it is cleared", f, o, onTable);
         }
         store().setIntegerForKey(tableKey(f, o), 0);
         objCount[f][o] = store().getIntegerForKey(key);

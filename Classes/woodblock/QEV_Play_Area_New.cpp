@@ -282,7 +282,7 @@ void QEV_Play_Area_New::Set_New_Levels() {
         if (level < 1 || level > Data_Levels) {
             // Only a damaged store holds such a value: play starts over at
             // level 1 instead of leaving for the hub on every try.
-            log("wood-block counter \"QEV_Count_Level\" held %d, not a level; restarted at 1", level);
+            eng::logWarning("wood-block counter \"QEV_Count_Level\" held %d, not a level; restarted at 1", level);
             level = 1;
             NativeBridge::SetUserDefaultInt("QEV_Count_Level", level);
         }
@@ -295,8 +295,8 @@ void QEV_Play_Area_New::Set_New_Levels() {
             value = static_cast<int>(next);
         } else if (next != counter->wrap) {
             // Only a damaged store holds such a value: the cycle starts over.
-            log("wood-block counter \"%s\" held %d, outside its cycle; restarted at %d", counter->key, stored,
-                counter->restart);
+            eng::logWarning("wood-block counter \"%s\" held %d, outside its cycle; restarted at %d", counter->key,
+                            stored, counter->restart);
         }
         NativeBridge::SetUserDefaultInt(counter->key, value);
         level = counter == &Four ? Hard_Levels[value - 1] : value;

@@ -208,7 +208,7 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
         }
     } else {
         // A side the board does not have: no wipe to show.
-        log("wood block: gate %d has no side %d", gate, direction);
+        eng::logWarning("wood block: gate %d has no side %d", gate, direction);
         wipe->removeFromParentAndCleanup(true);
     }
     ScreenKit::playEffect("Crushing_Sound.mp3");

@@ -54,6 +54,14 @@ void log(const char* fmt, ...) {
     emit(kLogDebug, "ombrel", std::move(s));
 }
 
+void logWarning(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    emit(kLogWarn, "ombrel", std::move(s));
+}
+
 void logPriority(int priority, const char* tag, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

@@ -12,6 +12,9 @@ enum LogPriority { kLogVerbose = 2, kLogDebug = 3, kLogInfo = 4, kLogWarn = 5, k
 
 /// Debug line under the tag "ombrel".
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Warning line under the tag "ombrel": what a player's terminal shows by
+/// default, for bad stored values, assets and data the game got past.
+void logWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logPriority(int priority, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 /// printf into a std::string (any length).

@@ -48,14 +48,14 @@ TEST_F(BalanceTest, SpendTakesExactlyEnoughAndRefusesLess) {
     EXPECT_EQ(store().getIntegerForKey("Coin_Count"), 0);
 }
 
-TEST_F(BalanceTest, StoredNegativeIsClampedWithOneLogLinePerKey) {
+TEST_F(BalanceTest, StoredNegativeIsClampedWithOneWarningPerKey) {
     store().setIntegerForKey("gBTHint", INT_MIN);
     stage->clearLog();
     EXPECT_EQ(Balance::get("gBTHint"), 0);
     EXPECT_EQ(Balance::get("gBTHint"), 0);
     int lines = 0;
     for (const auto& l : stage->logLines())
-        if (l.text.find("gBTHint") != std::string::npos) ++lines;
+        if (l.text.find("gBTHint") != std::string::npos && l.priority >= eng::kLogWarn) ++lines;
     EXPECT_EQ(lines, 1);
 }
 

@@ -108,8 +108,14 @@ TEST_F(SplashTest, ADamagedMiniGameRotationIsRepaired) {
         newStage();
         store().setBoolForKey("isGameLaunch3", true);
         store().setIntegerForKey("Mini_Game_Data", stored);
+        stage->clearLog();
         launchSplash();
         EXPECT_EQ(store().getIntegerForKey("Mini_Game_Data"), stored == 2 ? 2 : 0);
+        // A repair is a warning: the quiet terminal of a player's run shows it.
+        int warnings = 0;
+        for (const auto& l : stage->logLines())
+            if (l.priority >= eng::kLogWarn && l.text.find("Mini_Game_Data") != std::string::npos) ++warnings;
+        EXPECT_EQ(warnings, stored == 2 ? 0 : 1);
     }
 }
 
