@@ -3,7 +3,9 @@
 // allocates nothing (a count, not a time): neither the game nor the C and C++
 // libraries under it (FreeType measuring text, libstdc++), counted at malloc
 // as well as at operator new; the GL driver's own allocations are told apart. The screens come from
-// tests/support/GameScreens.h; a new screen there is checked here too.
+// tests/support/GameScreens.h; a new screen there is checked here too. A finger
+// held on the hexa board and moved every frame allocates nothing either (its
+// touches, their dispatch and the game's handler).
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -11,9 +13,13 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
+#include "hexasort/HexaSort_PlayArea.h"
+#include "woodblock/QEV_Play_Area_New.h"
 #include "support/GameScreens.h"
 #include "support/HeapCounter.h"
 
@@ -65,6 +71,89 @@ TEST_P(FrameAllocations, SteadyDrawnFramesAllocateNothing) {
     EXPECT_EQ(counted, 0) << GetParam().name << ": " << counted << " allocations in " << kCountedFrames
                           << " drawn frames";
 }
+
+/// Where a finger picks something up on the board the stage shows, in world
+/// coordinates; false when nothing there can be picked.
+bool pickPoint(eng::Stage& stage, eng::Vec2& at) {
+    if (auto* wood = dynamic_cast<QEV_Play_Area_New*>(
+            stage.find([](eng::Node* n) { return dynamic_cast<QEV_Play_Area_New*>(n) != nullptr; }))) {
+        for (int tag = 101; tag <= wood->Block_Tag; ++tag) {
+            const eng::Node* block = wood->getChildByTag(tag);
+            if (!block) continue;
+            const eng::Rect box = block->getBoundingBox();
+            for (float fy = 0.1f; fy < 1; fy += 0.1f)
+                for (float fx = 0.1f; fx < 1; fx += 0.1f) {
+                    const eng::Vec2 p(box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height);
+                    if (wood->Pick_Block(p) == tag) {
+                        at = wood->convertToWorldSpace(p);
+                        return true;
+                    }
+                }
+        }
+        return false;
+    }
+    if (auto* hexa = dynamic_cast<HexaSort_PlayArea*>(
+            stage.find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }))) {
+        if (hexa->trayStacks.empty() || hexa->trayStacks[0].empty()) return false;
+        at = hexa->boardLayer->convertToWorldSpace(hexa->trayStacks[0].front()->getPosition());
+        return true;
+    }
+    return false;
+}
+
+class DragAllocations : public testing::TestWithParam<game_screens::Screen> {};
+
+TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
+    auto context = eng::EglHeadlessContext::create(kW, kH);
+    ASSERT_TRUE(context) << "no headless GL context";
+    auto renderer = std::make_unique<eng::GLRenderer>(eng::Size(kW, kH));
+    long counted = 0;
+    {
+        eng::Stage stage;
+        stage.director().setRenderer(renderer.get());
+        game_screens::open(stage, GetParam());
+        auto drawFrame = [&] {
+            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
+            stage.step(1);
+            glFinish();
+        };
+        for (int i = 0; i < 120; ++i) drawFrame();
+        eng::Vec2 at;
+        ASSERT_TRUE(pickPoint(stage, at)) << GetParam().name << ": nothing to pick up";
+        // Down, a move every frame (to and fro), up; what the press and the
+        // drop start (their actions and sounds) is not the moving finger's.
+        stage.touchDown(at);
+        drawFrame();
+        int frame = 0;
+        auto moveFrame = [&] {
+            const float dx = 30.0f * float((++frame % 40) < 20 ? frame % 20 : 20 - frame % 20) / 20.0f;
+            stage.touchMove(at + eng::Vec2(dx, 0));
+            drawFrame();
+        };
+        for (int i = 0; i < kWarmFrames / 6; ++i) moveFrame();
+        heap_counter::start();
+        for (int i = 0; i < kCountedFrames; ++i) moveFrame();
+        counted = heap_counter::stop().own();
+        stage.touchUp(at);
+        drawFrame();
+        std::printf("%s: %ld allocations in %d frames of a moving finger\n", GetParam().name, counted, kCountedFrames);
+        stage.director().setRenderer(nullptr);
+    }
+    EXPECT_EQ(counted, 0) << GetParam().name << ": " << counted << " allocations in " << kCountedFrames
+                          << " frames of a moving finger";
+}
+
+std::vector<game_screens::Screen> boards() {
+    std::vector<game_screens::Screen> out;
+    for (const game_screens::Screen& s : game_screens::all())
+        if (std::string(s.name) == "hexasort") out.push_back(s);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DragAllocations, testing::ValuesIn(boards()),
+                         [](const testing::TestParamInfo<game_screens::Screen>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, FrameAllocations, testing::ValuesIn(game_screens::all()),
                          [](const testing::TestParamInfo<game_screens::Screen>& info) {
