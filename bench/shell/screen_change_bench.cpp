@@ -120,7 +120,8 @@ void BM_ScreenChanges(benchmark::State& state) {
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             const size_t space = line.rfind(' ');
-            if (space != std::string::npos) g_worst[line.substr(0, space)].push_back(std::atof(line.c_str() + space + 1));
+            if (space != std::string::npos)
+                g_worst[line.substr(0, space)].push_back(std::atof(line.c_str() + space + 1));
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
     }
@@ -139,9 +140,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (!g_worst.empty()) {
         const size_t runs = g_worst["splash->hub"].size();
-        std::printf("worst drawn frame of a screen change, first / second (goal: at most 1.5 each), medians of %zu "
-                    "walks, one process each:\n",
-                    runs);
+        std::printf(
+            "worst drawn frame of a screen change, first / second (goal: at most 1.5 each), medians of %zu "
+            "walks, one process each:\n",
+            runs);
         for (const Game& g : kGames) {
             const double first = medianOf(std::string(g.name) + "#1"), second = medianOf(std::string(g.name) + "#2");
             std::printf("  hub -> %-10s %.2f  (%.1f ms against %.1f ms)\n", g.name, second > 0 ? first / second : 0,

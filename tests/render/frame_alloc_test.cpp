@@ -19,9 +19,9 @@
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "hexasort/HexaSort_PlayArea.h"
-#include "woodblock/QEV_Play_Area_New.h"
 #include "support/GameScreens.h"
 #include "support/HeapCounter.h"
+#include "woodblock/QEV_Play_Area_New.h"
 
 namespace game_screens {
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
