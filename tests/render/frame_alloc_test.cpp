@@ -4,8 +4,8 @@
 // libraries under it (FreeType measuring text, libstdc++), counted at malloc
 // as well as at operator new; the GL driver's own allocations are told apart. The screens come from
 // tests/support/GameScreens.h; a new screen there is checked here too. A finger
-// held on the hexa board and moved every frame allocates nothing either (its
-// touches, their dispatch and the game's handler).
+// held on the wood-block and hexa boards and moved every frame allocates
+// nothing either (its touches, their dispatch and the games' handlers).
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -117,7 +117,7 @@ TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
             stage.step(1);
             glFinish();
         };
-        for (int i = 0; i < 120; ++i) drawFrame();
+        for (int i = 0; i < kWarmFrames; ++i) drawFrame();  // the clock's digits met, as above
         eng::Vec2 at;
         ASSERT_TRUE(pickPoint(stage, at)) << GetParam().name << ": nothing to pick up";
         // Down, a move every frame (to and fro), up; what the press and the
@@ -130,7 +130,7 @@ TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
             stage.touchMove(at + eng::Vec2(dx, 0));
             drawFrame();
         };
-        for (int i = 0; i < kWarmFrames / 6; ++i) moveFrame();
+        for (int i = 0; i < 60; ++i) moveFrame();
         heap_counter::start();
         for (int i = 0; i < kCountedFrames; ++i) moveFrame();
         counted = heap_counter::stop().own();
@@ -146,7 +146,7 @@ TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
 std::vector<game_screens::Screen> boards() {
     std::vector<game_screens::Screen> out;
     for (const game_screens::Screen& s : game_screens::all())
-        if (std::string(s.name) == "hexasort") out.push_back(s);
+        if (std::string(s.name) == "hexasort" || std::string(s.name) == "woodblock") out.push_back(s);
     return out;
 }
 
