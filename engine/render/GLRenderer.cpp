@@ -582,12 +582,12 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
                              BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                              const UniformValues* uniforms) {
     if (!vertices || quadCount == 0) return;
+    // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
+    if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
     if (preparing_) {
         noteAhead(textureFile);
         return;
     }
-    // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
-    if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
     if (discarding_) {
         textureEntry(textureFile, true);
         return;
@@ -600,7 +600,8 @@ void GLRenderer::submitSlotQuads(float globalOrder, const std::string& textureFi
                                  const UniformValues* uniforms) {
     if (!vertices || quadCount == 0) return;
     if (preparing_) {
-        noteAhead(textureFile);
+        // What shows now: an image faded in later is decoded when it first shows.
+        if (!program.isDefault() || !drawsNothing(blend, vertices, size_t(quadCount) * 4)) noteAhead(textureFile);
         return;
     }
     const auto* known = slot.renderer == id_ ? static_cast<const Texture*>(slot.entry) : nullptr;
@@ -635,12 +636,11 @@ void GLRenderer::queueQuads(float globalOrder, const Texture& tex, const Program
 
 void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                                      const Vertex* vertices, uint32_t count) {
-    if (!vertices || count < 3) return;
+    if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
     if (preparing_) {
         noteAhead(textureFile);
         return;
     }
-    if (drawsNothing(blend, vertices, count)) return;
     if (discarding_) {
         textureEntry(textureFile, true);
         return;

@@ -117,4 +117,11 @@ size_t ImagePrefetch::waiting() const {
     return jobs_.size();
 }
 
+size_t ImagePrefetch::decoded() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t n = 0;
+    for (const auto& kv : jobs_) n += kv.second->done;
+    return n;
+}
+
 }  // namespace eng

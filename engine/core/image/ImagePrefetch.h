@@ -42,8 +42,9 @@ public:
     /// Takes the earliest asked-for image already decoded for which wanted
     /// is true (waiting for nothing); false when there is none.
     bool takeDecoded(bool (*wanted)(const Image&), std::string& name, Image& image);
-    /// Asked for and not taken yet (decoded or not).
+    /// Asked for and not taken yet (decoded or not), and of those the decoded.
     size_t waiting() const;
+    size_t decoded() const;
 
 private:
     struct Job {
