@@ -1,5 +1,6 @@
 #include "woodblock/LevelRecordReader.h"
 
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -64,6 +65,11 @@ eng::Value parseQuietly(const std::string& path) {
 }
 
 }  // namespace
+
+bool levelFileAheadDone() {
+    const std::optional<AheadRead>& a = ahead();
+    return a && a->root.valid() && a->root.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void readLevelFileAhead(const std::string& file) {
     const eng::KeptFile::Look now = eng::KeptFile::look(file);

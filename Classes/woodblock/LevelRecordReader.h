@@ -79,6 +79,8 @@ const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error);
 /// parsed well; otherwise that call reads it as ever). Nothing when the kept
 /// tree already holds it. Main thread only.
 void readLevelFileAhead(const std::string& file);
+/// True once a read begun ahead has finished and waits to be taken.
+bool levelFileAheadDone();
 /// Drops the kept tree and records (the next call reads the file).
 void forgetLevelFile();
 /// How many times levelFileRoot has parsed a file in this process.

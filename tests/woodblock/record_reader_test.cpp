@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "LevelFileSupport.h"
+#include "engine/core/Log.h"
 #include "engine/core/io/PropertyList.h"
 #include "support/TempDir.h"
 #include "woodblock/FPLevelsQEV.h"
@@ -241,6 +242,68 @@ TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain)
     ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
     EXPECT_EQ(r.totalTime, seconds);
     EXPECT_EQ(woodblock::levelFileReads(), before + 2);
+
+    files.setSearchPaths(searchPaths);
+    woodblock::forgetLevelFile();
+}
+
+// The hub has the level file read on a worker thread; the next build takes
+// that read only while the file is the one it read, and a file that does
+// not read is refused with the log lines it always had.
+TEST(WoodBlockLevelFileKept, AReadAheadServesOnlyTheFileAsItWasRead) {
+    const TempDir folder("ombrel-level-ahead");
+    const std::string path = folder.path() + "/Grid_Level_Data.plist";
+    eng::ValueMap root;
+    root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
+    const std::string text = eng::writePropertyList(eng::Value(root));
+    std::ofstream(path, std::ios::binary) << text;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const auto searchPaths = files.getSearchPaths();
+    files.setSearchPaths({folder.path()});
+    woodblock::forgetLevelFile();
+    waitUntilSettled(path);
+
+    LevelFileRecord r;
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+    const int reads = woodblock::levelFileReads();
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    const int seconds = r.totalTime;
+    EXPECT_GT(seconds, 0);
+    EXPECT_EQ(woodblock::levelFileReads(), reads + 1) << "one read, the one begun ahead";
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");  // kept: nothing to read
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(woodblock::levelFileReads(), reads + 1);
+
+    // Changed after the read ahead began: the change is what the build reads.
+    const int other = std::to_string(seconds + 1).size() == std::to_string(seconds).size() ? seconds + 1 : seconds - 1;
+    const std::string from = "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(seconds) + "<";
+    std::string changed = text;
+    changed.replace(changed.find(from), from.size(),
+                    "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(other) + "<");
+    woodblock::forgetLevelFile();
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+    for (int i = 0; i < 5000 && !woodblock::levelFileAheadDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(woodblock::levelFileAheadDone());
+    rewriteKeepingTheModificationTime(path, changed);
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(r.totalTime, other);
+
+    // Damaged: read ahead or not, refused with the same log lines.
+    rewriteKeepingTheModificationTime(path, std::string(changed.size(), '#'));
+    auto refusal = [&](bool ahead) {
+        woodblock::forgetLevelFile();
+        eng::clearLogLines();
+        if (ahead) woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+        EXPECT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r),
+                  "the level file \"Grid_Level_Data.plist\" does not read");
+        std::vector<std::string> lines;
+        for (const eng::LogLine& l : eng::logLines()) lines.push_back(l.text);
+        return lines;
+    };
+    const std::vector<std::string> plain = refusal(false);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(refusal(true), plain);
 
     files.setSearchPaths(searchPaths);
     woodblock::forgetLevelFile();
