@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -129,6 +130,8 @@ TEST(ImagePrefetchTest, TakesGiveWhatADecodeOnTheSpotGives) {
     // A later request lets go of what the earlier one decoded and nobody took.
     prefetch.request({good});
     EXPECT_TRUE(prefetch.take(good).ok());
+    std::remove(good.c_str());
+    std::remove(broken.c_str());
 }
 
 }  // namespace
