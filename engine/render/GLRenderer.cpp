@@ -308,6 +308,8 @@ uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
 
 uint32_t GLRenderer::texture(const std::string& file) { return textureEntry(file).id; }
 
+size_t GLRenderer::atlasPages() const { return images_->pageCount(); }
+
 const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file, bool defer) {
     if (file.empty()) return whiteEntry_;
     if (file.compare(0, 8, kTargetPrefix) == 0) {

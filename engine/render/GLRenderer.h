@@ -47,6 +47,8 @@ public:
     void setDiscarding(bool discarding) { discarding_ = discarding; }
     /// Frames whose tree was visited (drawn or not) since the renderer was made.
     uint64_t visitedFrames() const { return visits_; }
+    /// Shared atlas pages made so far (each kPageSize x kPageSize RGBA).
+    size_t atlasPages() const;
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program, BlendFunc blend,

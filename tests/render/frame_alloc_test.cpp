@@ -19,6 +19,7 @@
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
 #include "hexasort/HexaSort_PlayArea.h"
+#include "support/BoardPick.h"
 #include "support/GameScreens.h"
 #include "support/HeapCounter.h"
 #include "woodblock/QEV_Play_Area_New.h"
@@ -72,35 +73,6 @@ TEST_P(FrameAllocations, SteadyDrawnFramesAllocateNothing) {
                           << " drawn frames";
 }
 
-/// Where a finger picks something up on the board the stage shows, in world
-/// coordinates; false when nothing there can be picked.
-bool pickPoint(eng::Stage& stage, eng::Vec2& at) {
-    if (auto* wood = dynamic_cast<QEV_Play_Area_New*>(
-            stage.find([](eng::Node* n) { return dynamic_cast<QEV_Play_Area_New*>(n) != nullptr; }))) {
-        for (int tag = 101; tag <= wood->Block_Tag; ++tag) {
-            const eng::Node* block = wood->getChildByTag(tag);
-            if (!block) continue;
-            const eng::Rect box = block->getBoundingBox();
-            for (float fy = 0.1f; fy < 1; fy += 0.1f)
-                for (float fx = 0.1f; fx < 1; fx += 0.1f) {
-                    const eng::Vec2 p(box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height);
-                    if (wood->Pick_Block(p) == tag) {
-                        at = wood->convertToWorldSpace(p);
-                        return true;
-                    }
-                }
-        }
-        return false;
-    }
-    if (auto* hexa = dynamic_cast<HexaSort_PlayArea*>(
-            stage.find([](eng::Node* n) { return dynamic_cast<HexaSort_PlayArea*>(n) != nullptr; }))) {
-        if (hexa->trayStacks.empty() || hexa->trayStacks[0].empty()) return false;
-        at = hexa->boardLayer->convertToWorldSpace(hexa->trayStacks[0].front()->getPosition());
-        return true;
-    }
-    return false;
-}
-
 class DragAllocations : public testing::TestWithParam<game_screens::Screen> {};
 
 TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
@@ -119,7 +91,7 @@ TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
         };
         for (int i = 0; i < kWarmFrames; ++i) drawFrame();  // the clock's digits met, as above
         eng::Vec2 at;
-        ASSERT_TRUE(pickPoint(stage, at)) << GetParam().name << ": nothing to pick up";
+        ASSERT_TRUE(board_pick::worldPoint(stage.runningScene(), at)) << GetParam().name << ": nothing to pick up";
         // Down, a move every frame (to and fro), up; what the press and the
         // drop start (their actions and sounds) is not the moving finger's.
         stage.touchDown(at);
