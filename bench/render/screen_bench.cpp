@@ -37,13 +37,21 @@ std::map<std::string, FrameAllocations>& allocationsByScreen() {
     return byScreen;
 }
 
+/// A headless GL context and a renderer for the stage made after it.
+struct DrawnStage {
+    std::unique_ptr<eng::EglHeadlessContext> context = eng::EglHeadlessContext::create(kW, kH);
+    std::unique_ptr<eng::GLRenderer> renderer =
+        context ? std::make_unique<eng::GLRenderer>(eng::Size(kW, kH)) : nullptr;
+};
+
 void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
-    auto context = eng::EglHeadlessContext::create(kW, kH);
-    if (!context) {
+    DrawnStage gl;
+    if (!gl.renderer) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    auto renderer = std::make_unique<eng::GLRenderer>(eng::Size(kW, kH));
+    auto& context = gl.context;
+    auto& renderer = gl.renderer;
     {
         eng::Stage stage;
         stage.director().setRenderer(renderer.get());
@@ -85,12 +93,13 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
 /// A mid-game wood-block board, data level 157, with a finger on a block
 /// moving it to and fro: one drawn frame with the move that comes before it.
 void woodBlock157Drag(benchmark::State& state) {
-    auto context = eng::EglHeadlessContext::create(kW, kH);
-    if (!context) {
+    DrawnStage gl;
+    if (!gl.renderer) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    auto renderer = std::make_unique<eng::GLRenderer>(eng::Size(kW, kH));
+    auto& context = gl.context;
+    auto& renderer = gl.renderer;
     {
         eng::Stage stage;
         stage.director().setRenderer(renderer.get());

@@ -184,23 +184,37 @@ void rewriteKeepingTheModificationTime(const std::string& path, const std::strin
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+/// A level file of data level 40 alone in a folder of its own that the asset
+/// search finds (settled, none kept yet); the search paths come back at the end.
+struct LevelFileFolder {
+    explicit LevelFileFolder(const char* name) : folder(name), path(folder.path() + "/Grid_Level_Data.plist") {
+        eng::ValueMap root;
+        root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
+        text = eng::writePropertyList(eng::Value(root));
+        std::ofstream(path, std::ios::binary) << text;
+        searchPaths = eng::FileUtils::getInstance().getSearchPaths();
+        eng::FileUtils::getInstance().setSearchPaths({folder.path()});
+        woodblock::forgetLevelFile();
+        waitUntilSettled(path);
+    }
+    ~LevelFileFolder() {
+        eng::FileUtils::getInstance().setSearchPaths(searchPaths);
+        woodblock::forgetLevelFile();
+    }
+    const TempDir folder;
+    const std::string path;
+    std::string text;
+    std::vector<std::string> searchPaths;
+};
+
 }  // namespace
 
 // The scene's builds read the level file once and keep its tree, while the
 // file stays the one read; a change, damage or removal is met as before.
 TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain) {
-    const TempDir folder("ombrel-level-file");
-    const std::string& dir = folder.path();
-    const std::string path = dir + "/Grid_Level_Data.plist";
-    eng::ValueMap root;
-    root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
-    const std::string text = eng::writePropertyList(eng::Value(root));
-    std::ofstream(path, std::ios::binary) << text;
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const auto searchPaths = files.getSearchPaths();
-    files.setSearchPaths({dir});
-    woodblock::forgetLevelFile();
-    waitUntilSettled(path);
+    const LevelFileFolder file("ombrel-level-file");
+    const std::string& path = file.path;
+    const std::string& text = file.text;
 
     LevelFileRecord r;
     ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
@@ -242,26 +256,15 @@ TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain)
     ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
     EXPECT_EQ(r.totalTime, seconds);
     EXPECT_EQ(woodblock::levelFileReads(), before + 2);
-
-    files.setSearchPaths(searchPaths);
-    woodblock::forgetLevelFile();
 }
 
 // The hub has the level file read on a worker thread; the next build takes
 // that read only while the file is the one it read, and a file that does
 // not read is refused with the log lines it always had.
 TEST(WoodBlockLevelFileKept, AReadAheadServesOnlyTheFileAsItWasRead) {
-    const TempDir folder("ombrel-level-ahead");
-    const std::string path = folder.path() + "/Grid_Level_Data.plist";
-    eng::ValueMap root;
-    root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
-    const std::string text = eng::writePropertyList(eng::Value(root));
-    std::ofstream(path, std::ios::binary) << text;
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const auto searchPaths = files.getSearchPaths();
-    files.setSearchPaths({folder.path()});
-    woodblock::forgetLevelFile();
-    waitUntilSettled(path);
+    const LevelFileFolder file("ombrel-level-ahead");
+    const std::string& path = file.path;
+    const std::string& text = file.text;
 
     LevelFileRecord r;
     woodblock::readLevelFileAhead("Grid_Level_Data.plist");
@@ -304,7 +307,4 @@ TEST(WoodBlockLevelFileKept, AReadAheadServesOnlyTheFileAsItWasRead) {
     const std::vector<std::string> plain = refusal(false);
     EXPECT_FALSE(plain.empty());
     EXPECT_EQ(refusal(true), plain);
-
-    files.setSearchPaths(searchPaths);
-    woodblock::forgetLevelFile();
 }
