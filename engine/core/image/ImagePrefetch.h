@@ -24,7 +24,7 @@ class ImagePrefetch {
 public:
     /// Worker threads decoding ahead, and the most bytes of decoded pixels
     /// kept for the taking (asking for more waits for takes or leaves the rest undone).
-    static constexpr int kWorkers = 2;
+    static constexpr int kWorkers = 4;
     static constexpr size_t kMostKeptBytes = size_t(256) << 20;
 
     ImagePrefetch() = default;
