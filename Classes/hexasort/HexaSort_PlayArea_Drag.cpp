@@ -124,12 +124,12 @@ void HexaSort_PlayArea::onTouchesMoved(const std::vector<Touch*>& touches, Event
     dropCell = -1;
 
     const bool swapping = !swapTilesA.empty();
-    std::vector<Sprite*> held;
-    if (swapping) {
-        for (int t : swapTilesA) held.push_back(boardTiles[t]);
-    } else if (heldTraySlot < static_cast<int>(trayStacks.size())) {
-        held = trayStacks[heldTraySlot];
-    }
+    // A tray stack moves as it is listed (no copy: a moving finger allocates nothing).
+    std::vector<Sprite*> swapped;
+    if (swapping)
+        for (int t : swapTilesA) swapped.push_back(boardTiles[t]);
+    const std::vector<Sprite*>& held =
+        !swapping && heldTraySlot < static_cast<int>(trayStacks.size()) ? trayStacks[heldTraySlot] : swapped;
     if (held.empty()) return;
     for (size_t k = 0; k < held.size(); ++k) held[k]->setPosition(finger.x, finger.y + kTileStep * k + kHeldLift);
     const Rect bottom = held.front()->getBoundingBox();

@@ -38,7 +38,11 @@ Scene* build(Screen screen) {
     Scene* scene = nullptr;
     switch (screen) {
         case Screen::Splash: scene = SplaceScreen::createScene(); break;
-        case Screen::Hub: scene = MainScreen::createScene(); break;
+        case Screen::Hub:
+            scene = MainScreen::createScene();
+            // While the hub shows, the wood block's level file is read on the side.
+            QEV_Play_Area_New::readLevelFileAhead();
+            break;
         case Screen::Trade: scene = Trade::createScene(); break;
         case Screen::PopIt: scene = PAPopIt::createScene(); break;
         case Screen::TangramPacks: scene = LvlBblTangram::createScene(); break;

@@ -71,6 +71,7 @@ bool Trade::init() {
     // The back key has been off since the start; the touches join it until setTouchOn.
     getEventDispatcher()->setEnabled(false);
     scheduleOnce(&Trade::setTouchOn, 1.0f);
+    scheduleOnce(&Trade::saveStock, 0.0f);  // in the first frame after the build's
     scheduleUpdate();
     aiPlacedCount = youPlacedCount = 0;
     aiTotal = youTotal = 0;

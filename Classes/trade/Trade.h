@@ -195,6 +195,8 @@ private:
     /// Reads a toy's stock, returns toys a killed trade left on the table and
     /// applies the starter minimum.
     void readStock(int f, int o);
+    /// Saves what the stock reads of the build changed (after the first frame).
+    void saveStock();
     /// Greys the buy buttons of coin toys the balance no longer covers.
     void refreshPrices();
     void pressDecision(int button);

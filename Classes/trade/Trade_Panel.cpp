@@ -154,8 +154,15 @@ void Trade::readStock(int f, int o) {
         }
     }
     objCount[f][o] = store().getIntegerForKey(key);
-    store().flush();
     objCountSaved[f][o] = objCount[f][o];
+}
+
+void Trade::saveStock() {
+    // What readStock changed (toys back from a cut-short trade, refills) is
+    // saved in one flush once the table has shown: until then the file still
+    // holds the old stock beside the old table count, so a kill before it
+    // gives the same toys back at the next opening, once.
+    store().flush();
 }
 
 // --- Tabs, picking up and buying ------------------------------------------------------

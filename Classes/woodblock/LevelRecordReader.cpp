@@ -1,9 +1,15 @@
 #include "woodblock/LevelRecordReader.h"
 
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "engine/core/io/FileUtils.h"
 #include "engine/core/io/KeptFile.h"
+#include "engine/core/io/PropertyList.h"
 #include "woodblock/LevelGeometry.h"
 
 namespace woodblock {
@@ -36,7 +42,43 @@ KeptLevelFile& kept() {
 
 int reads = 0;
 
+/// A read of the level file begun ahead on a worker thread: the file's bytes
+/// parsed quietly, for the look (path and stamp) it was begun on.
+struct AheadRead {
+    eng::KeptFile::Look look;
+    std::future<eng::Value> root;
+};
+
+std::optional<AheadRead>& ahead() {
+    static std::optional<AheadRead> read;
+    return read;
+}
+
+eng::Value parseQuietly(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::PlistStatus status;
+    eng::Value root = eng::readPropertyList(bytes.data(), bytes.size(), path, &status, true);
+    if (!status.ok || root.getKind() != eng::Value::Kind::Map) return {};
+    return root;
+}
+
 }  // namespace
+
+bool levelFileAheadDone() {
+    const std::optional<AheadRead>& a = ahead();
+    return a && a->root.valid() && a->root.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void readLevelFileAhead(const std::string& file) {
+    const eng::KeptFile::Look now = eng::KeptFile::look(file);
+    if (!now.found() || kept().file.holds(now)) return;
+    std::optional<AheadRead>& a = ahead();
+    if (a && a->look.path == now.path && a->look.stamp == now.stamp) return;  // on its way
+    a.reset();
+    a = AheadRead{now, std::async(std::launch::async, parseQuietly, now.path)};
+}
 
 const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) {
     const eng::KeptFile::Look now = eng::KeptFile::look(file);
@@ -47,6 +89,20 @@ const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error) 
     KeptLevelFile& k = kept();
     if (k.file.holds(now)) return &k.root;
 
+    // A read begun ahead of the same file as it is now is taken when it
+    // parsed; anything else is read here, so a broken file logs as it always did.
+    std::optional<AheadRead> early = std::move(ahead());
+    ahead().reset();
+    if (early && early->look.path == now.path && early->look.stamp == now.stamp) {
+        eng::Value root = early->root.get();
+        if (root.getKind() == eng::Value::Kind::Map && !root.asValueMap().empty()) {
+            forgetLevelFile();
+            ++reads;
+            k.root = std::move(root.asValueMap());
+            k.file.keep(now);
+            return &k.root;
+        }
+    }
     forgetLevelFile();
     ++reads;
     k.root = eng::FileUtils::getInstance().getValueMapFromFile(file);  // by name: its log lines name the asset

@@ -74,6 +74,13 @@ private:
 /// settled when it was read; otherwise the file is read again. Main thread
 /// only; the pointer holds until the next call.
 const eng::ValueMap* levelFileRoot(const std::string& file, std::string& error);
+/// Begins reading and parsing the level file on a worker thread, so that
+/// the next levelFileRoot finds it read (when the file is still the same and
+/// parsed well; otherwise that call reads it as ever). Nothing when the kept
+/// tree already holds it. Main thread only.
+void readLevelFileAhead(const std::string& file);
+/// True once a read begun ahead has finished and waits to be taken.
+bool levelFileAheadDone();
 /// Drops the kept tree and records (the next call reads the file).
 void forgetLevelFile();
 /// How many times levelFileRoot has parsed a file in this process.

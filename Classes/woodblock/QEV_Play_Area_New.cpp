@@ -36,6 +36,8 @@ const char* const Shape_File = "Box2dData.plist";
 
 // ---- factory -----------------------------------------------------------------------------------
 
+void QEV_Play_Area_New::readLevelFileAhead() { woodblock::readLevelFileAhead(Level_File); }
+
 eng::Scene* QEV_Play_Area_New::createScene() {
     QEV_Play_Area_New* layer = create();
     if (!layer) return Navigation::build(Screen::Hub);

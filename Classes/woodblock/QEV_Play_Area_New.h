@@ -93,6 +93,9 @@ public:
     /// A new scene holding a new play layer; a new hub scene when the level
     /// cannot be built (the reason is logged by create()).
     static eng::Scene* createScene();
+    /// Begins reading the level file on a worker thread, so that the first
+    /// build of the process finds it read (the hub calls it; see levelFileRoot).
+    static void readLevelFileAhead();
     /// The play layer for the level the settings store points at, or null
     /// (with one log line) when it cannot be built.
     static QEV_Play_Area_New* create();

@@ -18,9 +18,8 @@ extern char** environ;
 
 namespace bench_support {
 
-/// Runs this binary with args; the number on the child's last output line,
-/// or -1 when it failed or printed none.
-inline double runFreshProcess(const std::vector<std::string>& args) {
+/// Runs this binary with args; true when it ended well, with what it printed in text.
+inline bool runFreshProcessOutput(const std::vector<std::string>& args, std::string& text) {
     std::vector<std::string> all{"/proc/self/exe"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -37,14 +36,21 @@ inline double runFreshProcess(const std::vector<std::string>& args) {
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    std::string text;
+    text.clear();
     char buf[4096];
     for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
     ::close(out[0]);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Runs this binary with args; the number on the child's last output line,
+/// or -1 when it failed or printed none.
+inline double runFreshProcess(const std::vector<std::string>& args) {
+    std::string text;
+    if (!runFreshProcessOutput(args, text)) return -1;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const size_t line = text.rfind('\n');
     return std::atof(text.c_str() + (line == std::string::npos ? 0 : line + 1));

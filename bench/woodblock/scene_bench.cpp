@@ -30,6 +30,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/testing/Stage.h"
 #include "shell/Globals.h"
+#include "support/BoardPick.h"
 #include "support/FreshProcess.h"
 #include "woodblock/QEV_Play_Area_New.h"
 
@@ -154,21 +155,7 @@ void BM_DragFrame157(benchmark::State& state) {
 
     // A finger on the first block it can pick, moving it to and fro.
     eng::Vec2 at;
-    bool found = false;
-    for (int tag = 101; tag <= play->Block_Tag && !found; ++tag) {
-        const eng::Node* block = play->getChildByTag(tag);
-        if (!block) continue;
-        const eng::Rect box = block->getBoundingBox();
-        for (float fy = 0.1f; fy < 1 && !found; fy += 0.1f)
-            for (float fx = 0.1f; fx < 1 && !found; fx += 0.1f) {
-                const eng::Vec2 p(box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height);
-                if (play->Pick_Block(p) == tag) {
-                    at = p;
-                    found = true;
-                }
-            }
-    }
-    if (!found) {
+    if (!board_pick::woodBlockPoint(*play, at)) {
         state.SkipWithError("no block to pick");
         return;
     }

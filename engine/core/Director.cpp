@@ -146,6 +146,9 @@ void Director::applyNextScene() {
         t->begin(out);    // takes over our reference to out
         dispatcher_.setBlocked(true);
         in->onEnter();
+        // The fade's first half shows the old scene: time to decode the new one's images.
+        static const Mat4 kIdentity;
+        renderer_->prepare(*in, kIdentity);
         return;
     }
     setRunning(next);

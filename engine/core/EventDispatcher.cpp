@@ -127,12 +127,14 @@ void EventDispatcher::collectOrdered(Node* root) {
     for (EventListener* l : ordered_) l->retain();
 }
 
-void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches) {
-    if (!enabled_ || blocked_ || touches.empty()) return;
+void EventDispatcher::dispatchTouches(EventTouch::EventCode code, Touch* const* touches, size_t count) {
+    if (!enabled_ || blocked_ || !touches || count == 0) return;
     Director* director = Director::instanceIfExists();
     if (!director || !director->getRunningScene()) return;
 
     ++dispatching_;
+    if (touchBuffers_.size() < size_t(dispatching_)) touchBuffers_.push_back(std::make_unique<TouchBuffers>());
+    TouchBuffers& buffers = *touchBuffers_[size_t(dispatching_) - 1];
     collectOrdered(director->getRunningScene());
     std::vector<EventListener*> snapshot;
     snapshot.swap(ordered_);  // keeps dispatches re-entrant; the buffer comes back below
@@ -140,17 +142,20 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vec
     auto alive = [](EventListener* l) { return l->registered_ && l->enabled_ && l->node_ && l->node_->isRunning(); };
 
     // One-by-one listeners, touch by touch.
-    remaining_.clear();
-    for (Touch* touch : touches) {
+    buffers.remaining.clear();
+    for (size_t t = 0; t < count; ++t) {
+        Touch* touch = touches[t];
         bool swallowed = false;
         const int id = touch->getID();
         if (code == EventTouch::EventCode::Began)
             for (EventListener* l : snapshot)
                 if (l->type_ == EventListener::Type::TouchOneByOne)
                     static_cast<EventListenerTouchOneByOne*>(l)->unclaim(id);
-        EventTouch ev;
+        EventTouch& ev = buffers.single;
+        ev.resetStopped();
+        ev.setCurrentTarget(nullptr);
         ev.setEventCode(code);
-        ev.touches().push_back(touch);
+        ev.touches().assign(1, touch);
         for (EventListener* l : snapshot) {
             if (l->type_ != EventListener::Type::TouchOneByOne) continue;
             auto* one = static_cast<EventListenerTouchOneByOne*>(l);
@@ -181,15 +186,17 @@ void EventDispatcher::dispatchTouches(EventTouch::EventCode code, const std::vec
             }
             if (swallowed || ev.isStopped()) break;
         }
-        if (!swallowed && !ev.isStopped()) remaining_.push_back(touch);
+        if (!swallowed && !ev.isStopped()) buffers.remaining.push_back(touch);
     }
 
     // All-at-once listeners get what is left.
-    if (!remaining_.empty()) {
-        std::vector<Touch*> rest(remaining_);
-        EventTouch ev;
+    if (!buffers.remaining.empty()) {
+        EventTouch& ev = buffers.rest;
+        ev.resetStopped();
+        ev.setCurrentTarget(nullptr);
         ev.setEventCode(code);
-        ev.touches() = rest;
+        ev.touches() = buffers.remaining;
+        const std::vector<Touch*>& rest = ev.getTouches();
         for (EventListener* l : snapshot) {
             if (l->type_ != EventListener::Type::TouchAllAtOnce || !alive(l)) continue;
             auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);

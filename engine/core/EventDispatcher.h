@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -43,7 +44,8 @@ public:
     void setBlocked(bool blocked) { blocked_ = blocked; }
     bool isBlocked() const { return blocked_; }
 
-    void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches);
+    /// Offers count touches (one event of the host) to the listeners.
+    void dispatchTouches(EventTouch::EventCode code, Touch* const* touches, size_t count);
     void dispatchKey(KeyCode code, bool pressed);
 
     size_t listenerCount() const;
@@ -60,12 +62,16 @@ private:
     bool enabled_ = true;
     bool blocked_ = false;
 
-    // Reused between dispatches.
+    // Reused between dispatches, so a moving finger allocates nothing.
     std::vector<EventListener*> ordered_;
     std::vector<Node*> walk_;
-    std::vector<Touch*> remaining_;
-    std::vector<Touch*> single_;
-    EventTouch touchEvent_;
+    /// What one touch dispatch works with; one set for each depth of
+    /// dispatches inside dispatches (a handler that feeds a touch back in).
+    struct TouchBuffers {
+        std::vector<Touch*> remaining;
+        EventTouch single, rest;
+    };
+    std::vector<std::unique_ptr<TouchBuffers>> touchBuffers_;
 };
 
 }  // namespace eng

@@ -64,7 +64,12 @@ int GLView::activeTouchCount() const {
 void GLView::handleInPixels(EventTouch::EventCode code, int count, const int ids[], const float xs[],
                             const float ys[]) {
     if (count <= 0) return;
-    std::vector<float> dx(static_cast<size_t>(count)), dy(static_cast<size_t>(count));
+    // Kept between events (read before the touches are dispatched, so a
+    // handler that feeds an event back in cannot spoil them).
+    std::vector<float>& dx = designXs_;
+    std::vector<float>& dy = designYs_;
+    dx.resize(static_cast<size_t>(count));
+    dy.resize(static_cast<size_t>(count));
     const double sx = getScaleX(), sy = getScaleY();
     for (int i = 0; i < count; ++i) {
         dx[size_t(i)] = float(double(xs[i]) / (sx > 0 ? sx : 1));
@@ -89,8 +94,10 @@ void GLView::handleTouchesCancel(int count, const int ids[], const float xs[], c
 void GLView::handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[], const float xs[],
                                    const float ys[]) {
     const float h = getDesignResolutionSize().height;
-    std::vector<Touch*> touches;
-    std::vector<int> released;
+    // Each tracked finger appears at most once, so kMaxTouches places are enough.
+    Touch* touches[kMaxTouches];
+    int released[kMaxTouches];
+    size_t touchCount = 0, releasedCount = 0;
     for (int i = 0; i < count; ++i) {
         int slot = -1;
         for (int k = 0; k < kMaxTouches; ++k)
@@ -106,13 +113,18 @@ void GLView::handleTouchesInDesign(EventTouch::EventCode code, int count, const 
         } else {
             if (slot < 0) continue;  // a move or end of a touch we never saw begin
             touches_[slot].setTouchInfo(slot, Vec2(xs[i], ys[i]), h, false);
-            if (code != EventTouch::EventCode::Moved) released.push_back(slot);
         }
-        touches.push_back(&touches_[slot]);
+        bool listed = false;  // a host that names one finger twice in an event
+        for (size_t k = 0; k < touchCount; ++k) listed = listed || touches[k] == &touches_[slot];
+        if (listed) continue;
+        if (code != EventTouch::EventCode::Began && code != EventTouch::EventCode::Moved)
+            released[releasedCount++] = slot;
+        touches[touchCount++] = &touches_[slot];
     }
-    if (!touches.empty())
-        if (Director* d = Director::instanceIfExists()) d->getEventDispatcher()->dispatchTouches(code, touches);
-    for (int s : released) slots_[s].used = false;
+    if (touchCount > 0)
+        if (Director* d = Director::instanceIfExists())
+            d->getEventDispatcher()->dispatchTouches(code, touches, touchCount);
+    for (size_t k = 0; k < releasedCount; ++k) slots_[released[k]].used = false;
 }
 
 void GLView::handleKey(KeyCode code, bool pressed) {

@@ -6,6 +6,7 @@
 // units.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -82,6 +83,7 @@ private:
     };
     Slot slots_[kMaxTouches];
     Touch touches_[kMaxTouches];
+    std::vector<float> designXs_, designYs_;  // an event's points in design units
 };
 
 }  // namespace eng

@@ -142,6 +142,12 @@ public:
     /// has not changed since the last visit, meets nothing new).
     virtual bool needsVisit(uint64_t drawChanges) { return true; }
 
+    /// The tree will be drawn soon (the incoming scene of a fade): starts
+    /// what its first drawing needs that can be done ahead (decoding its
+    /// images). Visits the tree and draws nothing; what later frames draw,
+    /// and the order images enter the atlas, stay as they were.
+    virtual void prepare(Node& tree, const Mat4& root) {}
+
     /// Executes everything queued so far (also callable from an input handler).
     virtual void flush() = 0;
 

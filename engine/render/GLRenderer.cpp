@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Node.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/text/TextLayout.h"
 #include "engine/render/GlyphAtlas.h"
@@ -286,7 +287,7 @@ void GLRenderer::loadBuiltinUniforms(const Program& p) {
 
 uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
     // Direct drawing in a frame that is not drawn finds no program, and so draws nothing.
-    if (!colorProgram_ || discarding_) return 0;
+    if (!colorProgram_ || discarding_ || preparing_) return 0;
     glUseProgram(colorProgram_->id);
     const Mat4 mvp = projection_ * modelView;
     if (colorProgram_->mvpMatrix >= 0) glUniformMatrix4fv(colorProgram_->mvpMatrix, 1, GL_FALSE, mvp.m);
@@ -306,6 +307,8 @@ uint32_t GLRenderer::useUniformColorProgram(const Mat4& modelView) {
 // ---- textures and targets ----
 
 uint32_t GLRenderer::texture(const std::string& file) { return textureEntry(file).id; }
+
+size_t GLRenderer::atlasPages() const { return images_->pageCount(); }
 
 const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file, bool defer) {
     if (file.empty()) return whiteEntry_;
@@ -333,9 +336,25 @@ const GLRenderer::Texture& GLRenderer::textureEntry(const std::string& file, boo
     return t;
 }
 
-void GLRenderer::loadTexture(const std::string& file, Texture& t) {
+void GLRenderer::prepare(Node& tree, const Mat4& root) {
+    if (preparing_) return;
+    preparing_ = true;
+    ahead_.clear();
+    tree.visit(*this, root, 0);
+    preparing_ = false;
+    if (!ahead_.empty()) prefetch_.request(ahead_);
+}
+
+void GLRenderer::noteAhead(const std::string& file) {
+    // Images already loaded, or noted by a frame not drawn, need nothing; nor do targets.
+    if (file.empty() || file.compare(0, 8, kTargetPrefix) == 0 || textures_.count(file)) return;
+    if (std::find(ahead_.begin(), ahead_.end(), file) == ahead_.end()) ahead_.push_back(file);
+}
+
+void GLRenderer::loadTexture(const std::string& file, Texture& t) { placeTexture(file, prefetch_.take(file), t); }
+
+void GLRenderer::placeTexture(const std::string& file, const Image& image, Texture& t) {
     t = Texture{};
-    const Image image = loadImage(file, true);
     if (image.ok()) {
         t.width = image.width;
         t.height = image.height;
@@ -355,6 +374,19 @@ void GLRenderer::loadTexture(const std::string& file, Texture& t) {
         logPriority(kLogError, "ombrel", "renderer: no texture for \"%s\" (missing or broken image)", file.c_str());
         t.id = missingTexture_;
     }
+}
+
+void GLRenderer::uploadAhead() {
+    // An image too large for the atlas gets a texture of its own, which no
+    // other image's place depends on: it can be made in any frame before it
+    // is first drawn. One a frame, while decoded ones wait.
+    std::string file;
+    Image image;
+    if (!prefetch_.takeDecoded([](const Image& i) { return !TextureAtlas::packs(i); }, file, image)) return;
+    // Noted by a frame not drawn, it is placed now (its turn in the list
+    // matters only to images in the atlas).
+    auto [entry, added] = textures_.emplace(file, Texture{});
+    if (added || entry->second.pending) placeTexture(file, image, entry->second);
 }
 
 void GLRenderer::reserveGlyphs(const TextRun& run) {
@@ -441,7 +473,7 @@ void GLRenderer::destroyRenderTarget(uint32_t target) {
 }
 
 void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F clearColor) {
-    if (discarding_) return;
+    if (discarding_ || preparing_) return;
     Command c;
     c.kind = Kind::BeginTarget;
     c.order = globalOrder;
@@ -451,7 +483,7 @@ void GLRenderer::beginRenderTarget(float globalOrder, uint32_t target, Color4F c
 }
 
 void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
-    if (discarding_) return;
+    if (discarding_ || preparing_) return;
     Command c;
     c.kind = Kind::EndTarget;
     c.order = globalOrder;
@@ -460,7 +492,7 @@ void GLRenderer::endRenderTarget(float globalOrder, uint32_t target) {
 }
 
 void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
-    if (discarding_) return;
+    if (discarding_ || preparing_) return;
     Command c;
     c.kind = Kind::PushClip;
     c.order = globalOrder;
@@ -469,7 +501,7 @@ void GLRenderer::pushClip(float globalOrder, const Rect& designRect) {
 }
 
 void GLRenderer::popClip(float globalOrder) {
-    if (discarding_) return;
+    if (discarding_ || preparing_) return;
     Command c;
     c.kind = Kind::PopClip;
     c.order = globalOrder;
@@ -561,6 +593,10 @@ void GLRenderer::submitQuads(float globalOrder, const std::string& textureFile, 
     if (!vertices || quadCount == 0) return;
     // Custom programs may ignore the vertex colour, so only the sprite program's draws are dropped.
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
+    if (preparing_) {
+        noteAhead(textureFile);
+        return;
+    }
     if (discarding_) {
         textureEntry(textureFile, true);
         return;
@@ -572,6 +608,11 @@ void GLRenderer::submitSlotQuads(float globalOrder, const std::string& textureFi
                                  const ProgramRef& program, BlendFunc blend, const Vertex* vertices, uint32_t quadCount,
                                  const UniformValues* uniforms) {
     if (!vertices || quadCount == 0) return;
+    if (preparing_) {
+        // What shows now: an image faded in later is decoded when it first shows.
+        if (!program.isDefault() || !drawsNothing(blend, vertices, size_t(quadCount) * 4)) noteAhead(textureFile);
+        return;
+    }
     const auto* known = slot.renderer == id_ ? static_cast<const Texture*>(slot.entry) : nullptr;
     if (discarding_ && known) return;  // met before: nothing to note
     if (program.isDefault() && drawsNothing(blend, vertices, size_t(quadCount) * 4)) return;
@@ -605,6 +646,10 @@ void GLRenderer::queueQuads(float globalOrder, const Texture& tex, const Program
 void GLRenderer::submitTriangleStrip(float globalOrder, const std::string& textureFile, BlendFunc blend,
                                      const Vertex* vertices, uint32_t count) {
     if (!vertices || count < 3 || drawsNothing(blend, vertices, count)) return;
+    if (preparing_) {
+        noteAhead(textureFile);
+        return;
+    }
     if (discarding_) {
         textureEntry(textureFile, true);
         return;
@@ -715,7 +760,7 @@ void GLRenderer::queueText(float globalOrder, const TextCache& cache) {
 }
 
 void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& transform, uint8_t opacity) {
-    if (run.text.empty()) return;
+    if (run.text.empty() || preparing_) return;
     if (discarding_) {
         reserveGlyphs(run);
         return;
@@ -729,7 +774,7 @@ void GLRenderer::submitText(float globalOrder, const TextRun& run, const Mat4& t
 
 void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B color, const Mat4& transform,
                                  uint8_t opacity, uint64_t version, TextCache& cache) {
-    if (run.text.empty()) return;
+    if (run.text.empty() || preparing_) return;
     const bool stale = cache.builtBy != id_ || cache.version != version;
     if (discarding_) {
         // Laid out in the next drawn frame; its glyphs keep their turn.
@@ -751,7 +796,7 @@ void GLRenderer::submitLabelText(float globalOrder, const TextRun& run, Color4B 
 }
 
 void GLRenderer::submitCustom(float globalOrder, std::function<void(const Mat4&)> fn) {
-    if (!fn || discarding_) return;
+    if (!fn || discarding_ || preparing_) return;
     Command c;
     c.kind = Kind::Custom;
     c.order = globalOrder;
@@ -916,6 +961,7 @@ void GLRenderer::execute(const Command* const* cmds, size_t count) {
 }
 
 bool GLRenderer::needsVisit(uint64_t drawChanges) {
+    uploadAhead();
     if (discarding_ && drawChanges == visitedAt_) return false;
     visitedAt_ = drawChanges;
     ++visits_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Renderer.h"
+#include "engine/core/image/ImagePrefetch.h"
 
 namespace eng {
 
@@ -50,6 +51,8 @@ public:
     void setDiscarding(bool discarding) { discarding_ = discarding; }
     /// Frames whose tree was visited (drawn or not) since the renderer was made.
     uint64_t visitedFrames() const { return visits_; }
+    /// Shared atlas pages made so far (each kPageSize x kPageSize RGBA).
+    size_t atlasPages() const;
 
     // Renderer
     void submitQuads(float globalOrder, const std::string& textureFile, const ProgramRef& program, BlendFunc blend,
@@ -67,6 +70,7 @@ public:
     void popMatrix() override;
     const Mat4& topMatrix() const override { return matrixStack_.back(); }
     bool needsVisit(uint64_t drawChanges) override;
+    void prepare(Node& tree, const Mat4& root) override;
     void flush() override;
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }
@@ -151,8 +155,14 @@ private:
     /// The texture of an image file, loaded on first use; with defer, an image
     /// not loaded yet is only noted (in a discarded frame).
     const Texture& textureEntry(const std::string& file, bool defer = false);
+    /// While preparing: notes an image the tree will draw that is not loaded or noted yet.
+    void noteAhead(const std::string& file);
     /// Decodes and packs an image into t.
     void loadTexture(const std::string& file, Texture& t);
+    /// Packs a decoded image into t (its own texture when the atlas does not take it).
+    void placeTexture(const std::string& file, const Image& image, Texture& t);
+    /// Makes the texture of one large image decoded ahead (one a frame).
+    void uploadAhead();
     /// Queues quads of a resolved texture (remapped onto where it lies).
     void queueQuads(float globalOrder, const Texture& tex, const ProgramRef& program, BlendFunc blend,
                     const Vertex* vertices, uint32_t quadCount, const UniformValues* uniforms);
@@ -194,6 +204,9 @@ private:
     std::vector<Rect> clipStack_;  // design-space rectangles, already intersected
     bool flushing_ = false;
     bool discarding_ = false;
+    bool preparing_ = false;
+    std::vector<std::string> ahead_;  // images a prepared tree will draw, in the order it met them
+    ImagePrefetch prefetch_;
     // Node::drawChanges() at the last visit: every image and text that tree
     // meets is known since (loaded, or noted to load in its turn).
     uint64_t visitedAt_ = 0;

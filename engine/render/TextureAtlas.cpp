@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -83,20 +84,30 @@ void TextureAtlas::upload(const Page& page, int x, int y, int w, int h, const ui
 }
 
 bool TextureAtlas::add(const Image& image, Slot& out) {
-    if (!image.ok() || image.width > kMaxImageSide || image.height > kMaxImageSide) return false;
+    if (!packs(image)) return false;
     const int w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
     Page* page = nullptr;
     int x = 0, y = 0;
     if (!place(w, h, false, page, x, y)) return false;
-    // The image with its edge pixels repeated into the border.
+    // The image with its edge pixels repeated into the border: each row
+    // copied whole between copies of its end pixels, the first and last rows
+    // repeated above and below.
     block_.resize(size_t(w) * size_t(h) * 4);
-    for (int by = 0; by < h; ++by) {
-        const int sy = std::clamp(by - kBorder, 0, image.height - 1);
-        for (int bx = 0; bx < w; ++bx) {
-            const int sx = std::clamp(bx - kBorder, 0, image.width - 1);
-            const uint8_t* src = image.at(sx, sy);
-            std::copy(src, src + 4, &block_[(size_t(by) * size_t(w) + size_t(bx)) * 4]);
+    const size_t rowBytes = size_t(w) * 4, imageRowBytes = size_t(image.width) * 4;
+    for (int row = 0; row < image.height; ++row) {
+        uint8_t* out = &block_[size_t(row + kBorder) * rowBytes];
+        const uint8_t* first = image.at(0, row);
+        const uint8_t* last = image.at(image.width - 1, row);
+        for (int k = 0; k < kBorder; ++k) {
+            std::memcpy(out + size_t(k) * 4, first, 4);
+            std::memcpy(out + size_t(kBorder + image.width + k) * 4, last, 4);
         }
+        std::memcpy(out + size_t(kBorder) * 4, first, imageRowBytes);
+    }
+    for (int k = 0; k < kBorder; ++k) {
+        std::memcpy(&block_[size_t(k) * rowBytes], &block_[size_t(kBorder) * rowBytes], rowBytes);
+        std::memcpy(&block_[size_t(kBorder + image.height + k) * rowBytes],
+                    &block_[size_t(kBorder + image.height - 1) * rowBytes], rowBytes);
     }
     upload(*page, x, y, w, h, block_.data(), image.width, image.height, out);
     return true;

@@ -31,6 +31,10 @@ public:
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
+    /// True for an image add() takes (any other gets a texture of its own).
+    static bool packs(const Image& image) {
+        return image.ok() && image.width <= kMaxImageSide && image.height <= kMaxImageSide;
+    }
     /// Packs a premultiplied image; false when it does not fit an atlas page.
     /// Binds the page texture while uploading.
     bool add(const Image& image, Slot& out);

@@ -103,7 +103,7 @@ void Stage::advance(double seconds) {
     step(int(std::ceil(seconds / kFrame - 1e-6)));
 }
 
-void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int, Vec2>>& list) {
+void Stage::touches(EventTouch::EventCode code, const std::pair<int, Vec2>* list, size_t count) {
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) {
         GLView* v = GLView::create("Ombrel");
@@ -111,21 +111,33 @@ void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int,
         d->setOpenGLView(v);
     }
     const float h = d->getWinSize().height;
-    std::vector<int> ids;
-    std::vector<float> xs, ys;
-    for (auto& t : list) {
-        ids.push_back(t.first);
-        xs.push_back(t.second.x);
-        ys.push_back(h - t.second.y);  // view coordinates: origin top-left
+    // Kept between events, so a drag played here allocates nothing of its own.
+    touchIds_.clear();
+    touchXs_.clear();
+    touchYs_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        touchIds_.push_back(list[i].first);
+        touchXs_.push_back(list[i].second.x);
+        touchYs_.push_back(h - list[i].second.y);  // view coordinates: origin top-left
     }
-    d->getOpenGLView()->handleTouchesInDesign(code, int(ids.size()), ids.data(), xs.data(), ys.data());
+    d->getOpenGLView()->handleTouchesInDesign(code, int(touchIds_.size()), touchIds_.data(), touchXs_.data(),
+                                              touchYs_.data());
     saves_.actionEnded();
 }
 
-void Stage::touchDown(const Vec2& at, int id) { touches(EventTouch::EventCode::Began, {{id, at}}); }
-void Stage::touchMove(const Vec2& to, int id) { touches(EventTouch::EventCode::Moved, {{id, to}}); }
-void Stage::touchUp(const Vec2& at, int id) { touches(EventTouch::EventCode::Ended, {{id, at}}); }
-void Stage::touchCancel(const Vec2& at, int id) { touches(EventTouch::EventCode::Cancelled, {{id, at}}); }
+void Stage::touches(EventTouch::EventCode code, const std::vector<std::pair<int, Vec2>>& list) {
+    touches(code, list.data(), list.size());
+}
+
+void Stage::touch(EventTouch::EventCode code, const Vec2& at, int id) {
+    const std::pair<int, Vec2> one(id, at);
+    touches(code, &one, 1);
+}
+
+void Stage::touchDown(const Vec2& at, int id) { touch(EventTouch::EventCode::Began, at, id); }
+void Stage::touchMove(const Vec2& to, int id) { touch(EventTouch::EventCode::Moved, to, id); }
+void Stage::touchUp(const Vec2& at, int id) { touch(EventTouch::EventCode::Ended, at, id); }
+void Stage::touchCancel(const Vec2& at, int id) { touch(EventTouch::EventCode::Cancelled, at, id); }
 
 void Stage::tap(const Vec2& at, int framesBetween) {
     touchDown(at);

@@ -123,11 +123,15 @@ private:
 #endif
     }
     void touches(EventTouch::EventCode code, const std::vector<std::pair<int, Vec2>>& touches);
+    void touches(EventTouch::EventCode code, const std::pair<int, Vec2>* list, size_t count);
+    void touch(EventTouch::EventCode code, const Vec2& at, int id);
     static void runResetHooks();
 
     std::unique_ptr<Application> app_;
     double elapsed_ = 0;
     SavesPerAction saves_;
+    std::vector<int> touchIds_;
+    std::vector<float> touchXs_, touchYs_;
 };
 
 }  // namespace eng

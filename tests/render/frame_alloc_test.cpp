@@ -3,7 +3,9 @@
 // allocates nothing (a count, not a time): neither the game nor the C and C++
 // libraries under it (FreeType measuring text, libstdc++), counted at malloc
 // as well as at operator new; the GL driver's own allocations are told apart. The screens come from
-// tests/support/GameScreens.h; a new screen there is checked here too.
+// tests/support/GameScreens.h; a new screen there is checked here too. A finger
+// held on the wood-block and hexa boards and moved every frame allocates
+// nothing either (its touches, their dispatch and the games' handlers).
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -11,11 +13,16 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/render/EglHeadlessContext.h"
 #include "engine/render/GLRenderer.h"
+#include "hexasort/HexaSort_PlayArea.h"
+#include "support/BoardPick.h"
 #include "support/GameScreens.h"
 #include "support/HeapCounter.h"
+#include "woodblock/QEV_Play_Area_New.h"
 
 namespace game_screens {
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -65,6 +72,60 @@ TEST_P(FrameAllocations, SteadyDrawnFramesAllocateNothing) {
     EXPECT_EQ(counted, 0) << GetParam().name << ": " << counted << " allocations in " << kCountedFrames
                           << " drawn frames";
 }
+
+class DragAllocations : public testing::TestWithParam<game_screens::Screen> {};
+
+TEST_P(DragAllocations, AMovingFingerAllocatesNothing) {
+    auto context = eng::EglHeadlessContext::create(kW, kH);
+    ASSERT_TRUE(context) << "no headless GL context";
+    auto renderer = std::make_unique<eng::GLRenderer>(eng::Size(kW, kH));
+    long counted = 0;
+    {
+        eng::Stage stage;
+        stage.director().setRenderer(renderer.get());
+        game_screens::open(stage, GetParam());
+        auto drawFrame = [&] {
+            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
+            stage.step(1);
+            glFinish();
+        };
+        for (int i = 0; i < kWarmFrames; ++i) drawFrame();  // the clock's digits met, as above
+        eng::Vec2 at;
+        ASSERT_TRUE(board_pick::worldPoint(stage.runningScene(), at)) << GetParam().name << ": nothing to pick up";
+        // Down, a move every frame (to and fro), up; what the press and the
+        // drop start (their actions and sounds) is not the moving finger's.
+        stage.touchDown(at);
+        drawFrame();
+        int frame = 0;
+        auto moveFrame = [&] {
+            const float dx = 30.0f * float((++frame % 40) < 20 ? frame % 20 : 20 - frame % 20) / 20.0f;
+            stage.touchMove(at + eng::Vec2(dx, 0));
+            drawFrame();
+        };
+        for (int i = 0; i < 60; ++i) moveFrame();
+        heap_counter::start();
+        for (int i = 0; i < kCountedFrames; ++i) moveFrame();
+        counted = heap_counter::stop().own();
+        stage.touchUp(at);
+        drawFrame();
+        std::printf("%s: %ld allocations in %d frames of a moving finger\n", GetParam().name, counted, kCountedFrames);
+        stage.director().setRenderer(nullptr);
+    }
+    EXPECT_EQ(counted, 0) << GetParam().name << ": " << counted << " allocations in " << kCountedFrames
+                          << " frames of a moving finger";
+}
+
+std::vector<game_screens::Screen> boards() {
+    std::vector<game_screens::Screen> out;
+    for (const game_screens::Screen& s : game_screens::all())
+        if (std::string(s.name) == "hexasort" || std::string(s.name) == "woodblock") out.push_back(s);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DragAllocations, testing::ValuesIn(boards()),
+                         [](const testing::TestParamInfo<game_screens::Screen>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, FrameAllocations, testing::ValuesIn(game_screens::all()),
                          [](const testing::TestParamInfo<game_screens::Screen>& info) {

@@ -529,3 +529,25 @@ TEST_F(TradeStockTest, MarkerSearchesAreBounded) {
     }
     EXPECT_TRUE(stage->hasLogContaining("flight coin 14 found no free spot"));
 }
+
+TEST_F(TradeStockTest, TheStockReadIsSavedAfterTheFirstFrameAndAKillBeforeLosesNothing) {
+    // A cut-short trade left 2 toys on the table; the next table's build
+    // gives them back, and its first frame saves that.
+    setStock(0, 10, 2);
+    store().setIntegerForKey("gPnlObjTable_0_10", 2);
+    store().flush();
+    stage->runScene(Trade::createScene());
+    EXPECT_EQ(stock(0, 10), 4) << "the build gives the toys back in memory";
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_10"), 2) << "the build itself saves nothing";
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObjTable_0_10"), 2);
+
+    // Killed before the first frame: the next table gives the same toys back, once.
+    killAndRestart(snapshotStoreFile());
+    Trade* next = open();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->objCount[0][10], 4);
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_10"), 4) << "saved by the first frame";
+    EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObjTable_0_10"), 0);
+    killAndRestart(snapshotStoreFile());
+    EXPECT_EQ(open()->objCount[0][10], 4) << "given back once";
+}

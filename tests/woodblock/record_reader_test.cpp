@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "LevelFileSupport.h"
+#include "engine/core/Log.h"
 #include "engine/core/io/PropertyList.h"
 #include "support/TempDir.h"
 #include "woodblock/FPLevelsQEV.h"
@@ -183,23 +184,37 @@ void rewriteKeepingTheModificationTime(const std::string& path, const std::strin
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+/// A level file of data level 40 alone in a folder of its own that the asset
+/// search finds (settled, none kept yet); the search paths come back at the end.
+struct LevelFileFolder {
+    explicit LevelFileFolder(const char* name) : folder(name), path(folder.path() + "/Grid_Level_Data.plist") {
+        eng::ValueMap root;
+        root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
+        text = eng::writePropertyList(eng::Value(root));
+        std::ofstream(path, std::ios::binary) << text;
+        searchPaths = eng::FileUtils::getInstance().getSearchPaths();
+        eng::FileUtils::getInstance().setSearchPaths({folder.path()});
+        woodblock::forgetLevelFile();
+        waitUntilSettled(path);
+    }
+    ~LevelFileFolder() {
+        eng::FileUtils::getInstance().setSearchPaths(searchPaths);
+        woodblock::forgetLevelFile();
+    }
+    const TempDir folder;
+    const std::string path;
+    std::string text;
+    std::vector<std::string> searchPaths;
+};
+
 }  // namespace
 
 // The scene's builds read the level file once and keep its tree, while the
 // file stays the one read; a change, damage or removal is met as before.
 TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain) {
-    const TempDir folder("ombrel-level-file");
-    const std::string& dir = folder.path();
-    const std::string path = dir + "/Grid_Level_Data.plist";
-    eng::ValueMap root;
-    root["Main_Level_40"] = woodblock_test::levelFile().at("Main_Level_40");
-    const std::string text = eng::writePropertyList(eng::Value(root));
-    std::ofstream(path, std::ios::binary) << text;
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const auto searchPaths = files.getSearchPaths();
-    files.setSearchPaths({dir});
-    woodblock::forgetLevelFile();
-    waitUntilSettled(path);
+    const LevelFileFolder file("ombrel-level-file");
+    const std::string& path = file.path;
+    const std::string& text = file.text;
 
     LevelFileRecord r;
     ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
@@ -241,7 +256,55 @@ TEST(WoodBlockLevelFileKept, AnUnchangedFileIsReadOnceAChangedOrDamagedOneAgain)
     ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
     EXPECT_EQ(r.totalTime, seconds);
     EXPECT_EQ(woodblock::levelFileReads(), before + 2);
+}
 
-    files.setSearchPaths(searchPaths);
+// The hub has the level file read on a worker thread; the next build takes
+// that read only while the file is the one it read, and a file that does
+// not read is refused with the log lines it always had.
+TEST(WoodBlockLevelFileKept, AReadAheadServesOnlyTheFileAsItWasRead) {
+    const LevelFileFolder file("ombrel-level-ahead");
+    const std::string& path = file.path;
+    const std::string& text = file.text;
+
+    LevelFileRecord r;
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+    const int reads = woodblock::levelFileReads();
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    const int seconds = r.totalTime;
+    EXPECT_GT(seconds, 0);
+    EXPECT_EQ(woodblock::levelFileReads(), reads + 1) << "one read, the one begun ahead";
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");  // kept: nothing to read
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(woodblock::levelFileReads(), reads + 1);
+
+    // Changed after the read ahead began: the change is what the build reads.
+    const int other = std::to_string(seconds + 1).size() == std::to_string(seconds).size() ? seconds + 1 : seconds - 1;
+    const std::string from = "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(seconds) + "<";
+    std::string changed = text;
+    changed.replace(changed.find(from), from.size(),
+                    "<key>Total_Time</key>\n\t\t<integer>" + std::to_string(other) + "<");
     woodblock::forgetLevelFile();
+    woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+    for (int i = 0; i < 5000 && !woodblock::levelFileAheadDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(woodblock::levelFileAheadDone());
+    rewriteKeepingTheModificationTime(path, changed);
+    ASSERT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r), "");
+    EXPECT_EQ(r.totalTime, other);
+
+    // Damaged: read ahead or not, refused with the same log lines.
+    rewriteKeepingTheModificationTime(path, std::string(changed.size(), '#'));
+    auto refusal = [&](bool ahead) {
+        woodblock::forgetLevelFile();
+        eng::clearLogLines();
+        if (ahead) woodblock::readLevelFileAhead("Grid_Level_Data.plist");
+        EXPECT_EQ(woodblock::readLevelRecord("Grid_Level_Data.plist", 40, r),
+                  "the level file \"Grid_Level_Data.plist\" does not read");
+        std::vector<std::string> lines;
+        for (const eng::LogLine& l : eng::logLines()) lines.push_back(l.text);
+        return lines;
+    };
+    const std::vector<std::string> plain = refusal(false);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(refusal(true), plain);
 }

@@ -77,6 +77,33 @@ void premultiplyAlpha(Image& image) {
     image.premultiplied = true;
 }
 
+const char* decodePng(const std::string& path, bool premultiply, Image& image) {
+    image = Image{};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        png_image_free(&png);
+        return "cannot decode";
+    }
+    png.format = PNG_FORMAT_RGBA;
+    // Refuse absurd sizes before allocating (a corrupt header must not exhaust memory).
+    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+        png_image_free(&png);
+        return "unsupported size in";
+    }
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return "broken data in";
+    }
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.pixels = std::move(pixels);
+    if (premultiply) premultiplyAlpha(image);
+    return nullptr;
+}
+
 Image loadImage(const std::string& nameOrPath, bool premultiply) {
     Image image;
     const std::string path = resolveAssetPath(nameOrPath);
@@ -84,31 +111,8 @@ Image loadImage(const std::string& nameOrPath, bool premultiply) {
         logPriority(kLogError, "ombrel", "image: missing file \"%s\"", nameOrPath.c_str());
         return image;
     }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        logPriority(kLogError, "ombrel", "image: cannot decode \"%s\"", path.c_str());
-        png_image_free(&png);
-        return image;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    // Refuse absurd sizes before allocating (a corrupt header must not exhaust memory).
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
-        logPriority(kLogError, "ombrel", "image: unsupported size in \"%s\"", path.c_str());
-        png_image_free(&png);
-        return image;
-    }
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        logPriority(kLogError, "ombrel", "image: broken data in \"%s\"", path.c_str());
-        png_image_free(&png);
-        return image;
-    }
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.pixels = std::move(pixels);
-    if (premultiply) premultiplyAlpha(image);
+    if (const char* failure = decodePng(path, premultiply, image))
+        logPriority(kLogError, "ombrel", "image: %s \"%s\"", failure, path.c_str());
     return image;
 }
 

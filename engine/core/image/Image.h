@@ -38,6 +38,10 @@ ImageInfo readImageInfo(const std::string& nameOrPath);
 /// A missing or broken file logs a line and returns an empty image.
 Image loadImage(const std::string& nameOrPath, bool premultiply = true);
 
+/// Decodes the PNG file at path into image, logging nothing (safe on any
+/// thread); nullptr when it worked, else what went wrong, as loadImage logs it.
+const char* decodePng(const std::string& path, bool premultiply, Image& image);
+
 /// Multiplies colour by alpha in place (rounded), marking the image premultiplied.
 void premultiplyAlpha(Image& image);
 
