@@ -20,9 +20,9 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 #include "shell/RewardRequest.h"
-#include "tangram/BubbleLevelRecord.h"
+#include "tangram/BubbleBoard.h"
 
-class BubbleJigsaw : public eng::Layer, public BubbleLevelRecord {
+class BubbleJigsaw : public eng::Layer {
 public:
     /// A new scene holding a new, built play layer for whichBblLevel and
     /// whichSubLevel; the caller replaces the running scene with it.
@@ -73,35 +73,14 @@ public:
         RewardRequest video;
     };
 
-    // Solution
-    eng::Vec2 targetPos[10][10];
-    bool isPointOdd = false;    ///< no target in column 7
-    bool isPointOdd1 = false;   ///< none in column 6
-    bool isPointEven = false;   ///< none in column 0
-    bool isPointEven1 = false;  ///< none in column 1
-    bool isPointDown = false;   ///< none in row 5 (the bottom row)
-    bool isPointUp = false;     ///< none in row 0 (the top row)
-    /// Vertical distance of two lattice rows (104), the unit of the centring.
-    int rowStep = 0;
-
-    // Board and pieces
-    eng::Vec2 boardCellPos[48];
-    /// Opacity 255 not in the silhouette (scale 0), 100 free, 101 under the
-    /// dragged or last dropped piece; colour black dark, white preview.
-    static constexpr uint8_t CellOutside = 255, CellFree = 100, CellCovered = 101;
-    eng::Sprite* boardCell[48] = {};
-    /// Opacity 255 normal, 254 locked or poppable, 253 popped; z 2 dragged.
-    static constexpr uint8_t BubbleNormal = 255, BubbleLocked = 254, BubblePoppable = 254, BubblePopped = 253;
-    static constexpr int BubbleDraggedZ = 2;
-    eng::Sprite* pieceBubble[10][10] = {};
-    /// Transparent copies at the solved places; a hint makes them blink.
-    eng::Sprite* targetSprite[10][10] = {};
-    /// Black, dimmed marks of the tray places.
-    eng::Sprite* traySlotSprite[10][10] = {};
-    int colourOrder[8] = {};
+    /// The level's board and pieces, as the play reads them.
+    const BubbleBoard& board() const { return board_; }
 
     // Play state
     int selectedPiece = -1;
+    /// While a piece is held, its bubbles over free silhouette cells; -1 when
+    /// one lies over another piece.
+    int matchCount = 0;
     int popIndex = 0;
     int poppedCount = 0;
 
@@ -138,27 +117,21 @@ public:
     Popup skipPopup;
 
 private:
+    BubbleBoard board_;
+
     // The set-up's steps, in the order init runs them.
     void buildTopBar();
     void buildHintBadge();
     void buildLevelLabels();
     void placeTopBar();
-    void buildBoardCells();
-    void buildPieces();
-    void buildTraySlots();
     void buildPopupIconAndHand();
     void startTutorial();
     void buildPopBanner();
     void listenForTouches();
     void fitToDevice();
-    /// The board cells at the target's position join the silhouette (free, shown).
-    void markSilhouetteUnder(const eng::Sprite* target);
 
     bool placing() const { return phaseNode->getOpacity() == PhasePlacing; }
-    /// The bubble, or null past the level's pieces and bubbles.
-    eng::Sprite* bubbleAt(int piece, int bubble) const;
     void settingsAction();
-    void centreBoard();
     void startTutorialHand(eng::Sprite* from, eng::Sprite* to);
     bool pickPiece();
     bool popAt(const eng::Vec2& point);

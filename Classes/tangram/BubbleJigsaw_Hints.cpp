@@ -27,12 +27,12 @@ FiniteTimeAction* shrinkAway(float delay, float outTime) {
 // --- Hints -------------------------------------------------------------------------------
 
 int BubbleJigsaw::findHintCandidate() const {
-    for (int i = 0; i < pieceCount; ++i) {
-        if (bubbleCount[i] < 1) continue;
-        if (targetSprite[i][0]->getNumberOfRunningActions() > 0) continue;
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        if (board_.bubbleCount(i) < 1) continue;
+        if (board_.targetSprite(i, 0)->getNumberOfRunningActions() > 0) continue;
         // A piece counts as placed only when bubble 0 stands on its target in
         // both coordinates; a tray piece may share one of them by chance.
-        if (pieceBubble[i][0]->getPosition() == targetSprite[i][0]->getPosition()) continue;
+        if (board_.pieceBubble(i, 0)->getPosition() == board_.targetSprite(i, 0)->getPosition()) continue;
         return i;
     }
     return -1;
@@ -63,8 +63,8 @@ void BubbleJigsaw::hintPress() {
 void BubbleJigsaw::blinkHint() {
     const int piece = findHintCandidate();
     if (piece < 0) return;
-    for (int j = 0; j < bubbleCount[piece]; ++j)
-        targetSprite[piece][j]->runAction(
+    for (int j = 0; j < board_.bubbleCount(piece); ++j)
+        board_.targetSprite(piece, j)->runAction(
             RepeatForever::create(Sequence::create(FadeIn::create(0.8f), FadeOut::create(0.8f))));
 }
 

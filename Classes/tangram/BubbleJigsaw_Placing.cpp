@@ -48,7 +48,7 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
     if (skipButton->getOpacity() == ButtonActive && skipButton->getBoundingBox().containsPoint(location) &&
         idle(skipButton)) {
         // Once every bubble is popped the level is won: a skip would count it twice.
-        if (pieceCount > 0 && poppedCount >= totalBubbles) return true;
+        if (board_.pieceCount() > 0 && poppedCount >= board_.totalBubbles()) return true;
         clickedSound();
         funSkipPopup();
         return true;
@@ -74,19 +74,21 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
 }
 
 bool BubbleJigsaw::pickPiece() {
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            if (selectedPiece != -1 || pieceBubble[i][0]->getOpacity() != BubbleNormal) continue;
-            if (!pieceBubble[i][j]->getBoundingBox().containsPoint(location) || !idle(pieceBubble[i][j])) continue;
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            if (selectedPiece != -1 || board_.pieceBubble(i, 0)->getOpacity() != BubbleBoard::BubbleNormal) continue;
+            if (!board_.pieceBubble(i, j)->getBoundingBox().containsPoint(location) || !idle(board_.pieceBubble(i, j)))
+                continue;
             clickedSound();
             selectedPiece = i;
-            pieceBubble[i][0]->setPosition(location.x, location.y + 80);
-            const std::string image = format("%s.png", pieceImage[i].c_str());
-            for (int k = 0; k < cellCount; ++k) boardCell[k]->setTexture(image);
-            for (int k = 0; k < bubbleCount[i]; ++k) {
-                pieceBubble[i][k]->setLocalZOrder(BubbleDraggedZ);
-                pieceBubble[i][k]->setPosition(pieceBubble[i][0]->getPosition() - bubbleOffset[i][k]);
-                pieceBubble[i][k]->setScale(1);
+            board_.pieceBubble(i, 0)->setPosition(location.x, location.y + 80);
+            const std::string image = format("%s.png", board_.pieceImage(i).c_str());
+            for (int k = 0; k < board_.cellCount(); ++k) board_.boardCell(k)->setTexture(image);
+            for (int k = 0; k < board_.bubbleCount(i); ++k) {
+                board_.pieceBubble(i, k)->setLocalZOrder(BubbleBoard::BubbleDraggedZ);
+                board_.pieceBubble(i, k)->setPosition(board_.pieceBubble(i, 0)->getPosition() -
+                                                      board_.bubbleOffset(i, k));
+                board_.pieceBubble(i, k)->setScale(1);
             }
             return true;
         }
@@ -104,33 +106,35 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
     if (selectedPiece == -1) return;
 
     const int p = selectedPiece;
-    const int count = bubbleCount[p];
-    pieceBubble[p][0]->setPosition(location.x, location.y + 80);
+    const int count = board_.bubbleCount(p);
+    board_.pieceBubble(p, 0)->setPosition(location.x, location.y + 80);
     for (int k = 1; k < count; ++k)
-        pieceBubble[p][k]->setPosition(pieceBubble[p][0]->getPosition() - bubbleOffset[p][k]);
+        board_.pieceBubble(p, k)->setPosition(board_.pieceBubble(p, 0)->getPosition() - board_.bubbleOffset(p, k));
 
     for (int b = 0; b < count; ++b) {
-        for (int c = 0; c < cellCount; ++c) {
-            if (!liesOver(boardCell[c], pieceBubble[p][b]) && boardCell[c]->getOpacity() == CellCovered) {
-                boardCell[c]->setOpacity(CellFree);
-                boardCell[c]->setColor(Color3B::black());
+        for (int c = 0; c < board_.cellCount(); ++c) {
+            if (!liesOver(board_.boardCell(c), board_.pieceBubble(p, b)) &&
+                board_.boardCell(c)->getOpacity() == BubbleBoard::CellCovered) {
+                board_.boardCell(c)->setOpacity(BubbleBoard::CellFree);
+                board_.boardCell(c)->setColor(Color3B::black());
             }
         }
     }
     matchCount = 0;
     for (int b = 0; b < count; ++b) {
-        for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() == CellFree && liesOver(boardCell[c], pieceBubble[p][b])) {
-                boardCell[c]->setOpacity(CellCovered);
+        for (int c = 0; c < board_.cellCount(); ++c) {
+            if (board_.boardCell(c)->getOpacity() == BubbleBoard::CellFree &&
+                liesOver(board_.boardCell(c), board_.pieceBubble(p, b))) {
+                board_.boardCell(c)->setOpacity(BubbleBoard::CellCovered);
                 if (++matchCount == count) break;
             }
         }
     }
     for (int b = 0; b < count; ++b) {
-        for (int q = 0; q < pieceCount; ++q) {
+        for (int q = 0; q < board_.pieceCount(); ++q) {
             if (q == p) continue;
-            for (int j = 0; j < bubbleCount[q]; ++j) {
-                if (liesOver(pieceBubble[q][j], pieceBubble[p][b])) {
+            for (int j = 0; j < board_.bubbleCount(q); ++j) {
+                if (liesOver(board_.pieceBubble(q, j), board_.pieceBubble(p, b))) {
                     matchCount = -1;
                     return;
                 }
@@ -138,11 +142,11 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
         }
     }
     if (matchCount == count) {
-        for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() != CellCovered) continue;
+        for (int c = 0; c < board_.cellCount(); ++c) {
+            if (board_.boardCell(c)->getOpacity() != BubbleBoard::CellCovered) continue;
             for (int b = 0; b < count; ++b) {
-                if (liesOver(boardCell[c], pieceBubble[p][b])) {
-                    boardCell[c]->setColor(Color3B::white());
+                if (liesOver(board_.boardCell(c), board_.pieceBubble(p, b))) {
+                    board_.boardCell(c)->setColor(Color3B::white());
                     break;
                 }
             }
@@ -154,20 +158,21 @@ void BubbleJigsaw::onTouchEnded(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (selectedPiece == -1 || !placing()) return;
     const int p = selectedPiece;
-    const int count = bubbleCount[p];
+    const int count = board_.bubbleCount(p);
     if (matchCount != -1) {
         matchCount = 0;
         for (int b = 0; b < count; ++b) {
-            for (int c = 0; c < cellCount; ++c) {
-                if (boardCell[c]->getOpacity() == CellCovered && liesOver(boardCell[c], pieceBubble[p][b])) {
+            for (int c = 0; c < board_.cellCount(); ++c) {
+                if (board_.boardCell(c)->getOpacity() == BubbleBoard::CellCovered &&
+                    liesOver(board_.boardCell(c), board_.pieceBubble(p, b))) {
                     if (++matchCount == count) break;
                 }
             }
         }
     }
-    for (int c = 0; c < cellCount; ++c) boardCell[c]->setColor(Color3B::black());
+    for (int c = 0; c < board_.cellCount(); ++c) board_.boardCell(c)->setColor(Color3B::black());
     if (matchCount == count) dropOnBoard();
-    else if (pieceBubble[p][0]->getLocalZOrder() == BubbleDraggedZ) returnToTray();
+    else if (board_.pieceBubble(p, 0)->getLocalZOrder() == BubbleBoard::BubbleDraggedZ) returnToTray();
 }
 
 void BubbleJigsaw::dropOnBoard() {
@@ -176,33 +181,34 @@ void BubbleJigsaw::dropOnBoard() {
     ScreenKit::playEffect("put.mp3");
     if (replayButton->getOpacity() == ButtonDimmed) replayButton->setOpacity(ButtonActive);
 
-    for (int b = 0; b < bubbleCount[p]; ++b) {
-        Sprite* bubble = pieceBubble[p][b];
-        for (int c = 0; c < cellCount; ++c) {
-            if (boardCell[c]->getOpacity() != CellCovered || !liesOver(boardCell[c], bubble)) continue;
-            bubble->setPosition(boardCell[c]->getPosition());
+    for (int b = 0; b < board_.bubbleCount(p); ++b) {
+        Sprite* bubble = board_.pieceBubble(p, b);
+        for (int c = 0; c < board_.cellCount(); ++c) {
+            if (board_.boardCell(c)->getOpacity() != BubbleBoard::CellCovered || !liesOver(board_.boardCell(c), bubble))
+                continue;
+            bubble->setPosition(board_.boardCell(c)->getPosition());
             bubble->setLocalZOrder(0);
-            Sprite* target = targetSprite[p][b];
+            Sprite* target = board_.targetSprite(p, b);
             if (target->getNumberOfRunningActions() == 1 && target->getPosition() == bubble->getPosition()) {
                 target->setScale(0);
-                bubble->setOpacity(BubbleLocked);
+                bubble->setOpacity(BubbleBoard::BubbleLocked);
             }
         }
     }
 
     if (!tutorialDone()) {
-        startTutorialHand(bubbleAt(1, 1), bubbleAt(1, 1) ? targetSprite[1][1] : nullptr);
-        if (Sprite* unlocked = bubbleAt(1, 0)) unlocked->setOpacity(BubbleNormal);
+        startTutorialHand(board_.bubbleAt(1, 1), board_.bubbleAt(1, 1) ? board_.targetSprite(1, 1) : nullptr);
+        if (Sprite* unlocked = board_.bubbleAt(1, 0)) unlocked->setOpacity(BubbleBoard::BubbleNormal);
     }
 
     matchCount = 0;
-    for (int q = 0; q < pieceCount && phaseNode->getOpacity() == PhasePlacing; ++q) {
-        for (int c = 0; c < cellCount; ++c) {
-            if (!liesOver(pieceBubble[q][0], boardCell[c])) continue;
-            if (++matchCount == pieceCount) {
-                for (int k = 0; k < cellCount; ++k) {
-                    boardCell[k]->setOpacity(CellFree);
-                    boardCell[k]->setColor(Color3B::black());
+    for (int q = 0; q < board_.pieceCount() && phaseNode->getOpacity() == PhasePlacing; ++q) {
+        for (int c = 0; c < board_.cellCount(); ++c) {
+            if (!liesOver(board_.pieceBubble(q, 0), board_.boardCell(c))) continue;
+            if (++matchCount == board_.pieceCount()) {
+                for (int k = 0; k < board_.cellCount(); ++k) {
+                    board_.boardCell(k)->setOpacity(BubbleBoard::CellFree);
+                    board_.boardCell(k)->setColor(Color3B::black());
                 }
                 phaseNode->setOpacity(PhasePopping);
                 break;
@@ -215,42 +221,42 @@ void BubbleJigsaw::dropOnBoard() {
 
 void BubbleJigsaw::returnToTray() {
     const int p = selectedPiece;
-    for (int k = 0; k < bubbleCount[p]; ++k) {
-        pieceBubble[p][k]->setOpacity(BubbleNormal);
-        pieceBubble[p][k]->setLocalZOrder(0);
-        pieceBubble[p][k]->setScale(0.4f);
-        pieceBubble[p][k]->setPosition(traySlotSprite[p][k]->getPosition());
+    for (int k = 0; k < board_.bubbleCount(p); ++k) {
+        board_.pieceBubble(p, k)->setOpacity(BubbleBoard::BubbleNormal);
+        board_.pieceBubble(p, k)->setLocalZOrder(0);
+        board_.pieceBubble(p, k)->setScale(0.4f);
+        board_.pieceBubble(p, k)->setPosition(board_.traySlotSprite(p, k)->getPosition());
     }
     selectedPiece = -1;
 
     if (!tutorialDone()) {
-        Sprite* second = bubbleAt(1, 0);
-        if (second && second->getOpacity() == BubbleNormal)
-            startTutorialHand(bubbleAt(1, 1), bubbleAt(1, 1) ? targetSprite[1][1] : nullptr);
-        else startTutorialHand(bubbleAt(0, 2), bubbleAt(0, 2) ? targetSprite[0][2] : nullptr);
+        Sprite* second = board_.bubbleAt(1, 0);
+        if (second && second->getOpacity() == BubbleBoard::BubbleNormal)
+            startTutorialHand(board_.bubbleAt(1, 1), board_.bubbleAt(1, 1) ? board_.targetSprite(1, 1) : nullptr);
+        else startTutorialHand(board_.bubbleAt(0, 2), board_.bubbleAt(0, 2) ? board_.targetSprite(0, 2) : nullptr);
     }
 
     if (replayButton->getOpacity() == ButtonActive) {
         bool onBoard = false;
-        for (int i = 0; i < pieceCount && !onBoard; ++i)
-            for (int j = 0; j < bubbleCount[i] && !onBoard; ++j)
-                for (int c = 0; c < cellCount && !onBoard; ++c)
-                    onBoard = pieceBubble[i][j]->getPosition() == boardCell[c]->getPosition();
+        for (int i = 0; i < board_.pieceCount() && !onBoard; ++i)
+            for (int j = 0; j < board_.bubbleCount(i) && !onBoard; ++j)
+                for (int c = 0; c < board_.cellCount() && !onBoard; ++c)
+                    onBoard = board_.pieceBubble(i, j)->getPosition() == board_.boardCell(c)->getPosition();
         if (!onBoard) replayButton->setOpacity(ButtonDimmed);
     }
 }
 
 void BubbleJigsaw::replayReset() {
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            pieceBubble[i][j]->setLocalZOrder(1);
-            pieceBubble[i][j]->setScale(0.4f);
-            pieceBubble[i][j]->setPosition(traySlotSprite[i][j]->getPosition());
-            pieceBubble[i][j]->setOpacity(BubbleNormal);
-            targetSprite[i][j]->stopAllActions();
-            targetSprite[i][j]->setOpacity(0);
-            targetSprite[i][j]->setScale(1);
-            markSilhouetteUnder(targetSprite[i][j]);
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            board_.pieceBubble(i, j)->setLocalZOrder(1);
+            board_.pieceBubble(i, j)->setScale(0.4f);
+            board_.pieceBubble(i, j)->setPosition(board_.traySlotSprite(i, j)->getPosition());
+            board_.pieceBubble(i, j)->setOpacity(BubbleBoard::BubbleNormal);
+            board_.targetSprite(i, j)->stopAllActions();
+            board_.targetSprite(i, j)->setOpacity(0);
+            board_.targetSprite(i, j)->setScale(1);
+            board_.markSilhouetteUnder(board_.targetSprite(i, j));
         }
     }
 }

@@ -21,10 +21,10 @@ using BubbleJigsawDetail::tutorialDone;
 // --- Pop phase and level clear ---------------------------------------------------------
 
 bool BubbleJigsaw::popAt(const Vec2& point) {
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            Sprite* b = pieceBubble[i][j];
-            if (b->getOpacity() == BubblePoppable && b->getBoundingBox().containsPoint(point) && idle(b)) {
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            Sprite* b = board_.pieceBubble(i, j);
+            if (b->getOpacity() == BubbleBoard::BubblePoppable && b->getBoundingBox().containsPoint(point) && idle(b)) {
                 selectedPiece = i;
                 popIndex = j;
                 logic();
@@ -45,7 +45,7 @@ void BubbleJigsaw::enterPopPhase() {
     } else {
         handSprite->stopAllActions();
         handSprite->setScale(1);
-        if (Sprite* first = bubbleAt(0, 3)) handSprite->setPosition(first->getPosition());
+        if (Sprite* first = board_.bubbleAt(0, 3)) handSprite->setPosition(first->getPosition());
         handSprite->runAction(
             RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.15f), ScaleTo::create(0.3f, 1.0f))));
     }
@@ -53,10 +53,10 @@ void BubbleJigsaw::enterPopPhase() {
     hintButton->setOpacity(ButtonDimmed);
     hintCountLabel->setOpacity(ButtonDimmed);
     hintPlusLabel->setOpacity(ButtonDimmed);
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            pieceBubble[i][j]->setOpacity(BubblePoppable);
-            if (targetSprite[i][j]->getNumberOfRunningActions() == 1) targetSprite[i][j]->setScale(0);
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            board_.pieceBubble(i, j)->setOpacity(BubbleBoard::BubblePoppable);
+            if (board_.targetSprite(i, j)->getNumberOfRunningActions() == 1) board_.targetSprite(i, j)->setScale(0);
         }
     }
 }
@@ -69,9 +69,9 @@ void BubbleJigsaw::logic() {
         handSprite->setScale(0);
     }
     poppedCount += 1;
-    Sprite* bubble = pieceBubble[selectedPiece][popIndex];
-    bubble->setOpacity(BubblePopped);
-    bubble->setTexture(format("s_%s.png", pieceImage[selectedPiece].c_str()));
+    Sprite* bubble = board_.pieceBubble(selectedPiece, popIndex);
+    bubble->setOpacity(BubbleBoard::BubblePopped);
+    bubble->setTexture(format("s_%s.png", board_.pieceImage(selectedPiece).c_str()));
     ScreenKit::playEffect("sfx-pop3.mp3");
 
     Sprite* blast = Sprite::create("balloon_blast_1.png");
@@ -82,7 +82,7 @@ void BubbleJigsaw::logic() {
     blast->runAction(Sequence::create(Animate::create(frames), RemoveSelf::create()));
 
     if (VIBRATE) Device::vibrate(0.03f);
-    if (poppedCount == totalBubbles && !isPushScene)
+    if (poppedCount == board_.totalBubbles() && !isPushScene)
         runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { levelClear(); })));
 }
 

@@ -586,15 +586,16 @@ bool Monkey::playIntent() {
     hold.add(game);
     if (auto* s = dynamic_cast<BubbleJigsaw*>(game)) {
         std::vector<int> unsolved;
-        for (int i = 0; i < s->pieceCount && i < 10; ++i)
-            if (s->pieceBubble[i][0] && s->targetSprite[i][0] &&
-                s->pieceBubble[i][0]->getPosition() != s->targetSprite[i][0]->getPosition())
+        for (int i = 0; i < s->board().pieceCount() && i < 10; ++i)
+            if (s->board().pieceBubble(i, 0) && s->board().targetSprite(i, 0) &&
+                s->board().pieceBubble(i, 0)->getPosition() != s->board().targetSprite(i, 0)->getPosition())
                 unsolved.push_back(i);
         if (!unsolved.empty()) {
             const int i = unsolved[rng_() % unsolved.size()];
-            eng::Node* bubble = s->pieceBubble[i][0];
+            eng::Node* bubble = s->board().pieceBubble(i, 0);
             hold.add(bubble);
-            const eng::Vec2 at = rng_() % 6 == 0 ? s->boardCellPos[rng_() % 48] : s->targetSprite[i][0]->getPosition();
+            const eng::Vec2 at =
+                rng_() % 6 == 0 ? s->board().boardCellPos(rng_() % 48) : s->board().targetSprite(i, 0)->getPosition();
             const eng::Vec2 finger = at - eng::Vec2(0, 80);  // the piece rides above the finger
             lastEvent_ = "intent: tangram piece " + std::to_string(i);
             const eng::Vec2 fingerInWorld = bubble->getParent()->convertToWorldSpace(finger);
@@ -606,11 +607,11 @@ bool Monkey::playIntent() {
             advance(eng::Stage::kFrame);
             return true;
         }
-        for (int i = 0; i < s->pieceCount && i < 10; ++i)
-            for (int j = 0; j < s->bubbleCount[i] && j < 10; ++j)
-                if (s->pieceBubble[i][j] && s->pieceBubble[i][j]->getOpacity() != 253) {
+        for (int i = 0; i < s->board().pieceCount() && i < 10; ++i)
+            for (int j = 0; j < s->board().bubbleCount(i) && j < 10; ++j)
+                if (s->board().pieceBubble(i, j) && s->board().pieceBubble(i, j)->getOpacity() != 253) {
                     lastEvent_ = "intent: tangram pop";
-                    stage_->tap(anchorInWorld(s->pieceBubble[i][j]));
+                    stage_->tap(anchorInWorld(s->board().pieceBubble(i, j)));
                     return true;
                 }
         return false;

@@ -10,14 +10,14 @@ using eng::Vec2;
 namespace {
 
 bool blinking(BubbleJigsaw* s, int piece) {
-    for (int j = 0; j < s->bubbleCount[piece]; ++j)
-        if (s->targetSprite[piece][j]->getNumberOfRunningActions() != 1) return false;
+    for (int j = 0; j < s->board().bubbleCount(piece); ++j)
+        if (s->board().targetSprite(piece, j)->getNumberOfRunningActions() != 1) return false;
     return true;
 }
 
 int blinkingPieces(BubbleJigsaw* s) {
     int n = 0;
-    for (int i = 0; i < s->pieceCount; ++i) n += blinking(s, i);
+    for (int i = 0; i < s->board().pieceCount(); ++i) n += blinking(s, i);
     return n;
 }
 
@@ -37,7 +37,7 @@ TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     EXPECT_EQ(blinkingPieces(s), 1);
     // The blink: in over 0.8 s, out over 0.8 s.
     stage->advance(0.8);
-    EXPECT_GT(s->targetSprite[0][0]->getOpacity(), 200);
+    EXPECT_GT(s->board().targetSprite(0, 0)->getOpacity(), 200);
     stage->advance(1.0);
     // No hint left: the press opens the free-hint popup after its pulse.
     tapOn(s->hintButton);
@@ -71,21 +71,21 @@ TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
     solvePiece(s, 0);
-    EXPECT_EQ(s->targetSprite[0][0]->getScale(), 0.0f);
-    EXPECT_EQ(s->pieceBubble[0][0]->getOpacity(), 254);
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    EXPECT_EQ(s->board().targetSprite(0, 0)->getScale(), 0.0f);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 254);
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     EXPECT_EQ(s->selectedPiece, -1) << "a locked piece cannot be picked";
-    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     // Dropped elsewhere, a hinted piece keeps blinking and can move again.
     tapOn(s->hintButton);
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 1));
-    dragPieceTo(s, 1, s->targetSprite[2][0]->getPosition());
+    dragPieceTo(s, 1, s->board().targetSprite(2, 0)->getPosition());
     if (!inTray(s, 1)) {
-        EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
-        EXPECT_EQ(s->targetSprite[1][0]->getScale(), 1.0f);
+        EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+        EXPECT_EQ(s->board().targetSprite(1, 0)->getScale(), 1.0f);
     }
 }
 
@@ -98,8 +98,9 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
             for (int level = 0; level < kBubblePackEntries[pack]; ++level) {
                 resetGlobals(tall);
                 BubbleJigsaw* s = open(pack, level);
-                for (int i = 0; i < s->pieceCount; ++i) {
-                    const Vec2 b = s->pieceBubble[i][0]->getPosition(), t = s->targetSprite[i][0]->getPosition();
+                for (int i = 0; i < s->board().pieceCount(); ++i) {
+                    const Vec2 b = s->board().pieceBubble(i, 0)->getPosition(),
+                               t = s->board().targetSprite(i, 0)->getPosition();
                     if (b.x != t.x && b.y != t.y) continue;
                     ++sharing;
                     SCOPED_TRACE(
@@ -127,16 +128,16 @@ TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt) {
     tapOn(s->replayButton);
     stage->advance(0.5);
     EXPECT_EQ(blinkingPieces(s), 0);
-    EXPECT_EQ(s->targetSprite[1][0]->getOpacity(), 0);
+    EXPECT_EQ(s->board().targetSprite(1, 0)->getOpacity(), 0);
     stage->advance(2.0);
     tapOn(s->hintButton);
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
-    dragPieceTo(s, 0, s->targetSprite[0][0]->getPosition());
+    dragPieceTo(s, 0, s->board().targetSprite(0, 0)->getPosition());
     solvePiece(s, 1);
     solvePiece(s, 2);
     ASSERT_EQ(s->phaseNode->getOpacity(), 254);
-    for (int j = 0; j < s->bubbleCount[0]; ++j) EXPECT_EQ(s->targetSprite[0][j]->getScale(), 0.0f);
+    for (int j = 0; j < s->board().bubbleCount(0); ++j) EXPECT_EQ(s->board().targetSprite(0, j)->getScale(), 0.0f);
 }
 
 // --- The free-hint popup -------------------------------------------------------------
@@ -170,10 +171,10 @@ TEST_F(FreeHintTest, PopupLayout) {
     EXPECT_FALSE(s->isKeypadEnabled());
     EXPECT_FALSE(isPushScene);
     // The backdrop takes every touch: a tray piece under it is not picked.
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     EXPECT_EQ(s->selectedPiece, -1);
-    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
 }
 
 TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
@@ -390,7 +391,7 @@ TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
 TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
-    tapOn(s->pieceBubble[0][0]);
+    tapOn(s->board().pieceBubble(0, 0));
     tapOn(s->skipButton);
     EXPECT_NE(s->skipPopup.panel, nullptr);
 }
@@ -425,10 +426,11 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
 
         // The first finger rests on the backdrop, the second lands on the target.
         const Vec2 rest = worldOf(s->trayPanel) + Vec2(0, 40);
-        const eng::Node* target = c.second == Target::SkipButton       ? static_cast<eng::Node*>(s->skipButton)
-                                  : c.second == Target::HintButton     ? static_cast<eng::Node*>(s->hintButton)
-                                  : c.second == Target::SettingsButton ? static_cast<eng::Node*>(s->settingsButton)
-                                                                       : static_cast<eng::Node*>(s->pieceBubble[0][0]);
+        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->skipButton)
+                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->hintButton)
+                                  : c.second == Target::SettingsButton
+                                      ? static_cast<eng::Node*>(s->settingsButton)
+                                      : static_cast<eng::Node*>(s->board().pieceBubble(0, 0));
         stage->touchDown(rest, 0);
         stage->step();
         stage->touchDown(worldOf(target), 1);
@@ -449,10 +451,10 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         EXPECT_EQ(backdrops, 0) << "a popup's menu outlived it";
 
         // The board answers again.
-        stage->touchDown(worldOf(s->pieceBubble[0][0]));
+        stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
         stage->step();
         EXPECT_EQ(s->selectedPiece, 0);
-        stage->touchUp(worldOf(s->pieceBubble[0][0]));
+        stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
         stage->advance(0.5);
     }
 }
