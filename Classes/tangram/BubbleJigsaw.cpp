@@ -152,9 +152,7 @@ void BubbleJigsaw::placeTopBar() {
 }
 
 void BubbleJigsaw::buildPopupIconAndHand() {
-    popupIcon = Sprite::create("hint_1_icon.png");
-    popupIcon->setScale(0);
-    addChild(popupIcon, 151);
+    popups_.buildPopupIcon(this);
     handSprite = Sprite::create("hand1.png");
     handSprite->setScale(0);
     addChild(handSprite, 4);

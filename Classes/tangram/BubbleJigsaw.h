@@ -19,8 +19,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "shell/RewardRequest.h"
 #include "tangram/BubbleBoard.h"
+#include "tangram/BubblePopups.h"
 
 class BubbleJigsaw : public eng::Layer {
 public:
@@ -60,21 +60,12 @@ public:
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
     /// One of the two popups drawn inside the layer.
-    struct Popup {
-        /// Full-screen button without an action that takes every touch.
-        eng::MenuItemImage* backdrop = nullptr;
-        eng::Menu* backdropMenu = nullptr;
-        eng::Sprite* panel = nullptr;
-        eng::MenuItemImage* watchButton = nullptr;
-        eng::MenuItemImage* closeButton = nullptr;
-        eng::Menu* buttonsMenu = nullptr;
-        /// Its rewarded video, from the press until the answer (or until the
-        /// popup is closed, which gives the request up).
-        RewardRequest video;
-    };
+    using Popup = BubblePopups::Popup;
 
     /// The level's board and pieces, as the play reads them.
     const BubbleBoard& board() const { return board_; }
+    /// The free-hint and skip popups and the free-hint icon.
+    const BubblePopups& popups() const { return popups_; }
 
     // Play state
     int selectedPiece = -1;
@@ -110,14 +101,10 @@ public:
     eng::Sprite* handSprite = nullptr;
     eng::Sprite* popBanner = nullptr;
     eng::Label* popBannerLabel = nullptr;
-    /// The free-hint popup's icon; after a watched video it flies to the hint button.
-    eng::Sprite* popupIcon = nullptr;
-
-    Popup hintPopup;
-    Popup skipPopup;
 
 private:
     BubbleBoard board_;
+    BubblePopups popups_;
 
     // The set-up's steps, in the order init runs them.
     void buildTopBar();
@@ -147,12 +134,5 @@ private:
     void blinkHint();
     void showHintCount(int hints);
 
-    void openPopup(Popup& popup, const char* panelImage, const char* watchImage, eng::Vec2 watchAt, eng::Vec2 closeAt,
-                   void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
-    void closeByButton(Popup& popup, bool withIcon);
-    void removePopup(Popup& popup);
-    /// One of the two popups is up (from its opening until it is removed).
-    bool popupOpen() const;
-    bool hintPopupBusy() const;
-    bool skipPopupBusy() const;
+    void closeByButton(BubblePopups::Which which, bool withIcon);
 };

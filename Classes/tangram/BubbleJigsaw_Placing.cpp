@@ -32,7 +32,7 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
     // An open popup takes its touches through its own menus, one finger at a
     // time; a second finger must not reach the scene under it (on SKIP it
     // would open a second popup whose backdrop outlives the visible one).
-    if (popupOpen()) return true;
+    if (popups_.anyOpen()) return true;
 
     if (settingsButton->getBoundingBox().containsPoint(location) && idle(settingsButton)) {
         clickedSound();
@@ -100,7 +100,7 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return;
     if (!placing()) {
-        if (!popupOpen()) popAt(location);
+        if (!popups_.anyOpen()) popAt(location);
         return;
     }
     if (selectedPiece == -1) return;

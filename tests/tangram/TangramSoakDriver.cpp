@@ -15,7 +15,8 @@ bool TangramSoakDriver::isPlayScene(const eng::Node* node) { return dynamic_cast
 std::vector<TangramSoakDriver::Popup> TangramSoakDriver::popups(const eng::Node* node) {
     const auto* s = dynamic_cast<const BubbleJigsaw*>(node);
     if (!s) return {};
-    return {{s->hintPopup.panel, "BubbleJigsaw: free-hint popup"}, {s->skipPopup.panel, "BubbleJigsaw: skip popup"}};
+    return {{s->popups().hintPopup().panel, "BubbleJigsaw: free-hint popup"},
+            {s->popups().skipPopup().panel, "BubbleJigsaw: skip popup"}};
 }
 
 TangramSoakDriver::Move TangramSoakDriver::nextMove(eng::Node* node, std::mt19937_64& rng) {

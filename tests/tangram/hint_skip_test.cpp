@@ -43,7 +43,7 @@ TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     tapOn(s->hintButton);
     EXPECT_EQ(s->hintButton->getOpacity(), 254);
     stage->advance(0.45);
-    EXPECT_NE(s->hintPopup.panel, nullptr);
+    EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
     EXPECT_EQ(s->hintButton->getOpacity(), 255);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
@@ -149,7 +149,7 @@ protected:
         BubbleJigsaw* s = openReady(0, 3);
         tapOn(s->hintButton);
         stage->advance(0.45);
-        EXPECT_NE(s->hintPopup.panel, nullptr);
+        EXPECT_NE(s->popups().hintPopup().panel, nullptr);
         stage->advance(0.65);  // its buttons have grown in
         return s;
     }
@@ -157,7 +157,7 @@ protected:
 
 TEST_F(FreeHintTest, PopupLayout) {
     BubbleJigsaw* s = openPopup();
-    const BubbleJigsaw::Popup& p = s->hintPopup;
+    const BubbleJigsaw::Popup& p = s->popups().hintPopup();
     EXPECT_EQ(p.panel->getTextureFile(), "free_hint_pop.png");
     EXPECT_EQ(p.panel->getPosition(), Vec2(384, 570));
     EXPECT_EQ(p.panel->getLocalZOrder(), 150);
@@ -165,8 +165,8 @@ TEST_F(FreeHintTest, PopupLayout) {
     EXPECT_EQ(p.buttonsMenu->getLocalZOrder(), 250);
     EXPECT_EQ(p.watchButton->getPosition(), Vec2(384, 375));
     EXPECT_EQ(p.closeButton->getPosition(), Vec2(670, 840));
-    EXPECT_EQ(s->popupIcon->getPosition(), Vec2(384, 555));
-    EXPECT_EQ(s->popupIcon->getScale(), 1.0f);
+    EXPECT_EQ(s->popups().popupIcon()->getPosition(), Vec2(384, 555));
+    EXPECT_EQ(s->popups().popupIcon()->getScale(), 1.0f);
     EXPECT_EQ(p.backdrop->getScale(), 2.0f);
     EXPECT_FALSE(s->isKeypadEnabled());
     EXPECT_FALSE(isPushScene);
@@ -179,15 +179,15 @@ TEST_F(FreeHintTest, PopupLayout) {
 
 TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.closeButton);
+    tapItem(s->popups().hintPopup().closeButton);
     stage->advance(0.75);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 0);
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
     stage->advance(0.4);
-    EXPECT_NE(s->hintPopup.panel, nullptr);
+    EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     stage->advance(0.15);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_TRUE(s->isKeypadEnabled());
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
@@ -195,16 +195,16 @@ TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
 TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses) {
     BubbleJigsaw* s = openPopup();
     Rewards_Ads_Valable = false;
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     stage->advance(1.5);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 0);
 }
 
 TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
     stage->advance(0.5);
     TavloActivity::rewardAdShowDone();
@@ -212,7 +212,7 @@ TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     EXPECT_TRUE(stage->hasLog("Reward Complated"));
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1) << "stored at once";
-    EXPECT_EQ(s->popupIcon->getTextureFile(), "hint_1_collect.png");
+    EXPECT_EQ(s->popups().popupIcon()->getTextureFile(), "hint_1_collect.png");
     EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
     stage->advance(1.55);
     EXPECT_EQ(audio().countEffect("collect.mp3"), 0);
@@ -221,15 +221,15 @@ TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     EXPECT_EQ(s->hintCountLabel->getString(), "1");
     EXPECT_EQ(s->hintCountLabel->getScale(), 1.0f);
     EXPECT_EQ(s->hintPlusLabel->getScale(), 0.0f);
-    EXPECT_EQ(s->popupIcon->getPosition(), s->hintButton->getPosition());
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().popupIcon()->getPosition(), s->hintButton->getPosition());
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_TRUE(s->isKeypadEnabled());
 }
 
 TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
@@ -238,7 +238,7 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
     stage->advance(0.3);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
@@ -248,13 +248,13 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
 TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     stage->advance(0.2);
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
-    tapItem(s->hintPopup.closeButton);
+    tapItem(s->popups().hintPopup().closeButton);
     stage->advance(2.0);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     TavloActivity::rewardAdShowDone();
     stage->advance(3.0);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
@@ -268,12 +268,12 @@ TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint) {
         SCOPED_TRACE(type);
         videoHost();
         BubbleJigsaw* s = openPopup();
-        tapItem(s->hintPopup.watchButton);
+        tapItem(s->popups().hintPopup().watchButton);
         TavloActivity::rewardAdShowFailed(type);
         stage->step();
         EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
         stage->advance(1.5);
-        EXPECT_EQ(s->hintPopup.panel, nullptr);
+        EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
         EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
         stage->clearLog();
     }
@@ -287,13 +287,13 @@ protected:
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress);
         BubbleJigsaw* s = openReady(pack, level);
         tapOn(s->skipButton);
-        EXPECT_NE(s->skipPopup.panel, nullptr);
+        EXPECT_NE(s->popups().skipPopup().panel, nullptr);
         stage->advance(0.65);
         return s;
     }
     /// Watches the skip video to its end.
     void watch(BubbleJigsaw* s) {
-        tapItem(s->skipPopup.watchButton);
+        tapItem(s->popups().skipPopup().watchButton);
         TavloActivity::rewardAdShowDone();
         stage->step();
     }
@@ -301,10 +301,10 @@ protected:
 
 TEST_F(SkipTest, PopupLayout) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    EXPECT_EQ(s->skipPopup.panel->getTextureFile(), "skip_lvl_pop.png");
-    EXPECT_EQ(s->skipPopup.panel->getPosition(), Vec2(384, 570));
-    EXPECT_EQ(s->skipPopup.watchButton->getPosition(), Vec2(384, 455));
-    EXPECT_EQ(s->skipPopup.closeButton->getPosition(), Vec2(670, 770));
+    EXPECT_EQ(s->popups().skipPopup().panel->getTextureFile(), "skip_lvl_pop.png");
+    EXPECT_EQ(s->popups().skipPopup().panel->getPosition(), Vec2(384, 570));
+    EXPECT_EQ(s->popups().skipPopup().watchButton->getPosition(), Vec2(384, 455));
+    EXPECT_EQ(s->popups().skipPopup().closeButton->getPosition(), Vec2(670, 770));
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
 }
 
@@ -349,13 +349,13 @@ TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext) {
 TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
     EXPECT_EQ(s->skipButton->getOpacity(), 255);
     stage->advance(2.0);
-    ASSERT_NE(s->skipPopup.panel, nullptr);
+    ASSERT_NE(s->popups().skipPopup().panel, nullptr);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
     watch(s);
@@ -367,11 +367,11 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
 TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     stage->advance(0.6);  // the watch button's press pulse is over
-    tapItem(s->skipPopup.closeButton);
+    tapItem(s->popups().skipPopup().closeButton);
     stage->advance(2.0);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     TavloActivity::rewardAdShowDone();
     stage->advance(2.0);
     EXPECT_EQ(fade(), nullptr);
@@ -381,9 +381,9 @@ TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
 
 TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     stage->advance(1.5);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     EXPECT_FALSE(isPushScene);
     EXPECT_TRUE(s->isKeypadEnabled());
 }
@@ -393,7 +393,7 @@ TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase) {
     solveAll(s);
     tapOn(s->board().pieceBubble(0, 0));
     tapOn(s->skipButton);
-    EXPECT_NE(s->skipPopup.panel, nullptr);
+    EXPECT_NE(s->popups().skipPopup().panel, nullptr);
 }
 
 // --- A second finger while a popup is open ---------------------------------------------
@@ -421,7 +421,7 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         BubbleJigsaw* s = openReady(0, 3);
         tapOn(c.popup == Which::Skip ? s->skipButton : s->hintButton);
         stage->advance(2.2);  // opened, grown in, the opener's own wait over
-        BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->skipPopup : s->hintPopup;
+        const BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->popups().skipPopup() : s->popups().hintPopup();
         ASSERT_NE(popup.panel, nullptr);
 
         // The first finger rests on the backdrop, the second lands on the target.
@@ -440,7 +440,7 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         stage->advance(2.2);
         EXPECT_EQ(s->selectedPiece, -1);
         EXPECT_FALSE(isPushScene);
-        const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->hintPopup : s->skipPopup;
+        const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->popups().hintPopup() : s->popups().skipPopup();
         EXPECT_EQ(other.panel, nullptr);
 
         tapItem(popup.closeButton);

@@ -104,7 +104,7 @@ TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup) {
     solveAll(s);
     popAll(s);
     tapOn(s->skipButton);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     stage->advance(1.1);
     EXPECT_NE(overlay(s), nullptr);
 }
