@@ -21,6 +21,7 @@
 #include "engine/core/Touch.h"
 #include "tangram/BubbleBoard.h"
 #include "tangram/BubblePopups.h"
+#include "tangram/BubbleTopBar.h"
 
 class BubbleJigsaw : public eng::Layer {
 public:
@@ -67,57 +68,43 @@ public:
     /// The free-hint and skip popups and the free-hint icon.
     const BubblePopups& popups() const { return popups_; }
 
+    /// The background, top bar, tray panel, heading and the phase node.
+    const BubbleTopBar& bar() const { return bar_; }
+
     // Play state
-    int selectedPiece = -1;
+    /// The piece being dragged or the piece of the bubble being popped; -1 for none.
+    int selectedPiece() const { return selectedPiece_; }
     /// While a piece is held, its bubbles over free silhouette cells; -1 when
     /// one lies over another piece.
-    int matchCount = 0;
-    int popIndex = 0;
-    int poppedCount = 0;
-
-    // Top bar and the rest of the scene
-    eng::Sprite* background = nullptr;
-    eng::Sprite* topBar = nullptr;
-    eng::Sprite* trayPanel = nullptr;
-    eng::Sprite* settingsButton = nullptr;
-    eng::Sprite* hintButton = nullptr;
-    eng::Sprite* hintBadge = nullptr;
-    eng::Label* hintCountLabel = nullptr;
-    eng::Label* hintPlusLabel = nullptr;
-    /// Opacity of the replay, skip and hint buttons: 255 active, 100 dimmed
-    /// (inactive); the hint button stands at 254 while its press opens the popup.
-    static constexpr uint8_t ButtonActive = 255, ButtonDimmed = 100, ButtonPressed = 254;
-    /// Opacity 100 nothing on the board, 255 a piece on the board.
-    eng::Sprite* replayButton = nullptr;
-    /// Opacity 255 usable, 100 a skip video was watched.
-    eng::Sprite* skipButton = nullptr;
-    /// Never visible (width 0); its opacity is the phase: 255 placing, 254 popping.
-    static constexpr uint8_t PhasePlacing = 255, PhasePopping = 254;
-    eng::Sprite* phaseNode = nullptr;
-    eng::Label* coinLabel = nullptr;
-    eng::Label* levelLabel = nullptr;
-    eng::Label* packLabel = nullptr;
-    std::string packNames[6];
-    eng::Sprite* handSprite = nullptr;
-    eng::Sprite* popBanner = nullptr;
-    eng::Label* popBannerLabel = nullptr;
+    int matchCount() const { return matchCount_; }
+    /// The bubble of selectedPiece being popped.
+    int popIndex() const { return popIndex_; }
+    int poppedCount() const { return poppedCount_; }
+    /// The tutorial hand.
+    eng::Sprite* handSprite() const { return handSprite_; }
+    /// "Pop it all the bubbles!", shown as the pop phase starts.
+    eng::Sprite* popBanner() const { return popBanner_; }
+    eng::Label* popBannerLabel() const { return popBannerLabel_; }
 
 private:
+    BubbleTopBar bar_;
     BubbleBoard board_;
     BubblePopups popups_;
+    int selectedPiece_ = -1;
+    int matchCount_ = 0;
+    int popIndex_ = 0;
+    int poppedCount_ = 0;
+    eng::Sprite* handSprite_ = nullptr;
+    eng::Sprite* popBanner_ = nullptr;
+    eng::Label* popBannerLabel_ = nullptr;
 
     // The set-up's steps, in the order init runs them.
-    void buildTopBar();
-    void buildHintBadge();
-    void buildLevelLabels();
-    void placeTopBar();
     void buildPopupIconAndHand();
     void startTutorial();
     void buildPopBanner();
     void listenForTouches();
     void fitToDevice();
 
-    bool placing() const { return phaseNode->getOpacity() == PhasePlacing; }
     void settingsAction();
     void startTutorialHand(eng::Sprite* from, eng::Sprite* to);
     bool pickPiece();
@@ -132,7 +119,6 @@ private:
     int findHintCandidate() const;
     void hintPress();
     void blinkHint();
-    void showHintCount(int hints);
 
     void closeByButton(BubblePopups::Which which, bool withIcon);
 };

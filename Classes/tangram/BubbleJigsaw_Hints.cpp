@@ -39,25 +39,20 @@ int BubbleJigsaw::findHintCandidate() const {
     return -1;
 }
 
-void BubbleJigsaw::showHintCount(int hints) {
-    hintCountLabel->setString(format("%d", hints));
-    hintPlusLabel->setScale(hints > 0 ? 0 : 1);
-    hintCountLabel->setScale(hints > 0 ? 1 : 0);
-}
-
 void BubbleJigsaw::hintPress() {
     if (findHintCandidate() < 0) return;
     if (Balance::get("gBTHint") >= 1) {
         ScreenKit::playEffect("hint1.mp3");
         Balance::spend("gBTHint", 1);
-        showHintCount(Balance::get("gBTHint"));
-        hintButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
-                                               CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
+        bar_.showHintCount(Balance::get("gBTHint"));
+        bar_.hintButton()->runAction(Sequence::create(
+            ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { blinkHint(); }), DelayTime::create(1.0f)));
     } else {
         clickedSound();
-        hintButton->runAction(Sequence::create(FadeTo::create(0, ButtonPressed), ScreenKit::pressPulse(0.9f, 0.2f),
-                                               CallFunc::create([this] { funHintPopup(); }),
-                                               FadeTo::create(0, ButtonActive), DelayTime::create(2.0f)));
+        bar_.hintButton()->runAction(
+            Sequence::create(FadeTo::create(0, BubbleTopBar::ButtonPressed), ScreenKit::pressPulse(0.9f, 0.2f),
+                             CallFunc::create([this] { funHintPopup(); }),
+                             FadeTo::create(0, BubbleTopBar::ButtonActive), DelayTime::create(2.0f)));
     }
 }
 
@@ -142,26 +137,26 @@ void BubbleJigsaw::reward(float) {
     unschedule(&BubbleJigsaw::reward);
     popups_.hintPopup().watchButton->stopAllActions();
     const auto removeLater = [this](float before, float after) {
-        phaseNode->runAction(Sequence::create(DelayTime::create(before),
-                                              CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
-                                              DelayTime::create(after), CallFunc::create([this] {
-                                                  popups_.remove(Which::Hint);
-                                                  setKeypadEnabled(true);
-                                              })));
+        bar_.phaseNode()->runAction(Sequence::create(DelayTime::create(before),
+                                                     CallFunc::create([] { ScreenKit::playEffect("pop back.mp3"); }),
+                                                     DelayTime::create(after), CallFunc::create([this] {
+                                                         popups_.remove(Which::Hint);
+                                                         setKeypadEnabled(true);
+                                                     })));
     };
     if (watched) {
         Balance::add("gBTHint", 1);
         popups_.popupIcon()->setTexture("hint_1_collect.png");
         popups_.popupIcon()->runAction(Sequence::create(ScreenKit::pressPulse(1.1f, 0.1f), DelayTime::create(0.3f),
-                                                        MoveTo::create(1.0f, hintButton->getPosition()),
+                                                        MoveTo::create(1.0f, bar_.hintButton()->getPosition()),
                                                         ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 0.0f)));
-        phaseNode->runAction(Sequence::create(DelayTime::create(1.6f), CallFunc::create([this] {
-                                                  ScreenKit::playEffect("collect.mp3");
-                                                  showHintCount(Balance::get("gBTHint"));
-                                                  hintPlusLabel->setScale(0);
-                                                  hintCountLabel->setScale(1);
-                                              }),
-                                              DelayTime::create(1.0f)));
+        bar_.phaseNode()->runAction(Sequence::create(DelayTime::create(1.6f), CallFunc::create([this] {
+                                                         ScreenKit::playEffect("collect.mp3");
+                                                         bar_.showHintCount(Balance::get("gBTHint"));
+                                                         bar_.hintPlusLabel()->setScale(0);
+                                                         bar_.hintCountLabel()->setScale(1);
+                                                     }),
+                                                     DelayTime::create(1.0f)));
         for (Node* n :
              {static_cast<Node*>(popups_.hintPopup().panel), static_cast<Node*>(popups_.hintPopup().watchButton),
               static_cast<Node*>(popups_.hintPopup().closeButton)})
@@ -202,7 +197,7 @@ void BubbleJigsaw::cancleSkipClicked() {
     if (popups_.video(Which::Skip).pending()) {
         popups_.video(Which::Skip).cancel();
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(ButtonActive);
+        bar_.skipButton()->setOpacity(BubbleTopBar::ButtonActive);
     }
     if (popups_.skipBusy()) return;
     closeByButton(Which::Skip, false);
@@ -213,14 +208,14 @@ void BubbleJigsaw::rewardSkip(float) {
     if (answer == RewardRequest::Answer::Watched) {
         log("Reward Complated");
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(ButtonDimmed);
+        bar_.skipButton()->setOpacity(BubbleTopBar::ButtonDimmed);
         // The watched video always skips; a pack already done keeps its count.
         markBubbleLevelDone(whichBblLevel, whichSubLevel);
-        phaseNode->runAction(Sequence::create(
+        bar_.phaseNode()->runAction(Sequence::create(
             DelayTime::create(0.4f), CallFunc::create([] { Navigation::open(nextBubbleLevelScreen(), 1.0f); })));
     } else if (answer == RewardRequest::Answer::NotCompleted) {
         log("Reward UnComplated");
         unschedule(&BubbleJigsaw::rewardSkip);
-        skipButton->setOpacity(ButtonActive);
+        bar_.skipButton()->setOpacity(BubbleTopBar::ButtonActive);
     }
 }

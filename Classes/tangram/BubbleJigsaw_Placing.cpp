@@ -34,38 +34,38 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
     // would open a second popup whose backdrop outlives the visible one).
     if (popups_.anyOpen()) return true;
 
-    if (settingsButton->getBoundingBox().containsPoint(location) && idle(settingsButton)) {
+    if (bar_.settingsButton()->getBoundingBox().containsPoint(location) && idle(bar_.settingsButton())) {
         clickedSound();
-        settingsButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
-                                                   CallFunc::create([this] { settingsAction(); }),
-                                                   DelayTime::create(1.0f)));
+        bar_.settingsButton()->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
+                                                          CallFunc::create([this] { settingsAction(); }),
+                                                          DelayTime::create(1.0f)));
         return true;
     }
-    if (placing() && hintButton->getBoundingBox().containsPoint(location) && idle(hintButton)) {
+    if (bar_.placing() && bar_.hintButton()->getBoundingBox().containsPoint(location) && idle(bar_.hintButton())) {
         hintPress();
         return true;
     }
-    if (skipButton->getOpacity() == ButtonActive && skipButton->getBoundingBox().containsPoint(location) &&
-        idle(skipButton)) {
+    if (bar_.skipButton()->getOpacity() == BubbleTopBar::ButtonActive &&
+        bar_.skipButton()->getBoundingBox().containsPoint(location) && idle(bar_.skipButton())) {
         // Once every bubble is popped the level is won: a skip would count it twice.
-        if (board_.pieceCount() > 0 && poppedCount >= board_.totalBubbles()) return true;
+        if (board_.pieceCount() > 0 && poppedCount_ >= board_.totalBubbles()) return true;
         clickedSound();
         funSkipPopup();
         return true;
     }
-    if (placing() && replayButton->getOpacity() == ButtonActive &&
-        replayButton->getBoundingBox().containsPoint(location) && idle(replayButton)) {
+    if (bar_.placing() && bar_.replayButton()->getOpacity() == BubbleTopBar::ButtonActive &&
+        bar_.replayButton()->getBoundingBox().containsPoint(location) && idle(bar_.replayButton())) {
         clickedSound();
-        replayButton->runAction(Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f),
-                                                 CallFunc::create([this] { replayReset(); }),
-                                                 FadeTo::create(0, ButtonDimmed), DelayTime::create(2.0f)));
+        bar_.replayButton()->runAction(
+            Sequence::create(ScreenKit::pressPulse(0.9f, 0.2f), CallFunc::create([this] { replayReset(); }),
+                             FadeTo::create(0, BubbleTopBar::ButtonDimmed), DelayTime::create(2.0f)));
         return true;
     }
-    if (placing()) {
+    if (bar_.placing()) {
         pickPiece();
         if (!tutorialDone()) {
-            handSprite->stopAllActions();
-            handSprite->setScale(0);
+            handSprite_->stopAllActions();
+            handSprite_->setScale(0);
         }
         return true;
     }
@@ -76,11 +76,11 @@ bool BubbleJigsaw::onTouchBegan(Touch* touch, Event*) {
 bool BubbleJigsaw::pickPiece() {
     for (int i = 0; i < board_.pieceCount(); ++i) {
         for (int j = 0; j < board_.bubbleCount(i); ++j) {
-            if (selectedPiece != -1 || board_.pieceBubble(i, 0)->getOpacity() != BubbleBoard::BubbleNormal) continue;
+            if (selectedPiece_ != -1 || board_.pieceBubble(i, 0)->getOpacity() != BubbleBoard::BubbleNormal) continue;
             if (!board_.pieceBubble(i, j)->getBoundingBox().containsPoint(location) || !idle(board_.pieceBubble(i, j)))
                 continue;
             clickedSound();
-            selectedPiece = i;
+            selectedPiece_ = i;
             board_.pieceBubble(i, 0)->setPosition(location.x, location.y + 80);
             const std::string image = format("%s.png", board_.pieceImage(i).c_str());
             for (int k = 0; k < board_.cellCount(); ++k) board_.boardCell(k)->setTexture(image);
@@ -99,13 +99,13 @@ bool BubbleJigsaw::pickPiece() {
 void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
     if (isPushScene || isRateUsPopup) return;
-    if (!placing()) {
+    if (!bar_.placing()) {
         if (!popups_.anyOpen()) popAt(location);
         return;
     }
-    if (selectedPiece == -1) return;
+    if (selectedPiece_ == -1) return;
 
-    const int p = selectedPiece;
+    const int p = selectedPiece_;
     const int count = board_.bubbleCount(p);
     board_.pieceBubble(p, 0)->setPosition(location.x, location.y + 80);
     for (int k = 1; k < count; ++k)
@@ -120,13 +120,13 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
             }
         }
     }
-    matchCount = 0;
+    matchCount_ = 0;
     for (int b = 0; b < count; ++b) {
         for (int c = 0; c < board_.cellCount(); ++c) {
             if (board_.boardCell(c)->getOpacity() == BubbleBoard::CellFree &&
                 liesOver(board_.boardCell(c), board_.pieceBubble(p, b))) {
                 board_.boardCell(c)->setOpacity(BubbleBoard::CellCovered);
-                if (++matchCount == count) break;
+                if (++matchCount_ == count) break;
             }
         }
     }
@@ -135,13 +135,13 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
             if (q == p) continue;
             for (int j = 0; j < board_.bubbleCount(q); ++j) {
                 if (liesOver(board_.pieceBubble(q, j), board_.pieceBubble(p, b))) {
-                    matchCount = -1;
+                    matchCount_ = -1;
                     return;
                 }
             }
         }
     }
-    if (matchCount == count) {
+    if (matchCount_ == count) {
         for (int c = 0; c < board_.cellCount(); ++c) {
             if (board_.boardCell(c)->getOpacity() != BubbleBoard::CellCovered) continue;
             for (int b = 0; b < count; ++b) {
@@ -156,30 +156,31 @@ void BubbleJigsaw::onTouchMoved(Touch* touch, Event*) {
 
 void BubbleJigsaw::onTouchEnded(Touch* touch, Event*) {
     location = convertToNodeSpace(touch->getLocation());
-    if (selectedPiece == -1 || !placing()) return;
-    const int p = selectedPiece;
+    if (selectedPiece_ == -1 || !bar_.placing()) return;
+    const int p = selectedPiece_;
     const int count = board_.bubbleCount(p);
-    if (matchCount != -1) {
-        matchCount = 0;
+    if (matchCount_ != -1) {
+        matchCount_ = 0;
         for (int b = 0; b < count; ++b) {
             for (int c = 0; c < board_.cellCount(); ++c) {
                 if (board_.boardCell(c)->getOpacity() == BubbleBoard::CellCovered &&
                     liesOver(board_.boardCell(c), board_.pieceBubble(p, b))) {
-                    if (++matchCount == count) break;
+                    if (++matchCount_ == count) break;
                 }
             }
         }
     }
     for (int c = 0; c < board_.cellCount(); ++c) board_.boardCell(c)->setColor(Color3B::black());
-    if (matchCount == count) dropOnBoard();
+    if (matchCount_ == count) dropOnBoard();
     else if (board_.pieceBubble(p, 0)->getLocalZOrder() == BubbleBoard::BubbleDraggedZ) returnToTray();
 }
 
 void BubbleJigsaw::dropOnBoard() {
-    const int p = selectedPiece;
+    const int p = selectedPiece_;
     if (VIBRATE) Device::vibrate(0.03f);
     ScreenKit::playEffect("put.mp3");
-    if (replayButton->getOpacity() == ButtonDimmed) replayButton->setOpacity(ButtonActive);
+    if (bar_.replayButton()->getOpacity() == BubbleTopBar::ButtonDimmed)
+        bar_.replayButton()->setOpacity(BubbleTopBar::ButtonActive);
 
     for (int b = 0; b < board_.bubbleCount(p); ++b) {
         Sprite* bubble = board_.pieceBubble(p, b);
@@ -201,33 +202,33 @@ void BubbleJigsaw::dropOnBoard() {
         if (Sprite* unlocked = board_.bubbleAt(1, 0)) unlocked->setOpacity(BubbleBoard::BubbleNormal);
     }
 
-    matchCount = 0;
-    for (int q = 0; q < board_.pieceCount() && phaseNode->getOpacity() == PhasePlacing; ++q) {
+    matchCount_ = 0;
+    for (int q = 0; q < board_.pieceCount() && bar_.phaseNode()->getOpacity() == BubbleTopBar::PhasePlacing; ++q) {
         for (int c = 0; c < board_.cellCount(); ++c) {
             if (!liesOver(board_.pieceBubble(q, 0), board_.boardCell(c))) continue;
-            if (++matchCount == board_.pieceCount()) {
+            if (++matchCount_ == board_.pieceCount()) {
                 for (int k = 0; k < board_.cellCount(); ++k) {
                     board_.boardCell(k)->setOpacity(BubbleBoard::CellFree);
                     board_.boardCell(k)->setColor(Color3B::black());
                 }
-                phaseNode->setOpacity(PhasePopping);
+                bar_.phaseNode()->setOpacity(BubbleTopBar::PhasePopping);
                 break;
             }
         }
     }
-    if (!placing()) enterPopPhase();
-    selectedPiece = -1;
+    if (!bar_.placing()) enterPopPhase();
+    selectedPiece_ = -1;
 }
 
 void BubbleJigsaw::returnToTray() {
-    const int p = selectedPiece;
+    const int p = selectedPiece_;
     for (int k = 0; k < board_.bubbleCount(p); ++k) {
         board_.pieceBubble(p, k)->setOpacity(BubbleBoard::BubbleNormal);
         board_.pieceBubble(p, k)->setLocalZOrder(0);
         board_.pieceBubble(p, k)->setScale(0.4f);
         board_.pieceBubble(p, k)->setPosition(board_.traySlotSprite(p, k)->getPosition());
     }
-    selectedPiece = -1;
+    selectedPiece_ = -1;
 
     if (!tutorialDone()) {
         Sprite* second = board_.bubbleAt(1, 0);
@@ -236,13 +237,13 @@ void BubbleJigsaw::returnToTray() {
         else startTutorialHand(board_.bubbleAt(0, 2), board_.bubbleAt(0, 2) ? board_.targetSprite(0, 2) : nullptr);
     }
 
-    if (replayButton->getOpacity() == ButtonActive) {
+    if (bar_.replayButton()->getOpacity() == BubbleTopBar::ButtonActive) {
         bool onBoard = false;
         for (int i = 0; i < board_.pieceCount() && !onBoard; ++i)
             for (int j = 0; j < board_.bubbleCount(i) && !onBoard; ++j)
                 for (int c = 0; c < board_.cellCount() && !onBoard; ++c)
                     onBoard = board_.pieceBubble(i, j)->getPosition() == board_.boardCell(c)->getPosition();
-        if (!onBoard) replayButton->setOpacity(ButtonDimmed);
+        if (!onBoard) bar_.replayButton()->setOpacity(BubbleTopBar::ButtonDimmed);
     }
 }
 

@@ -26,11 +26,11 @@ int blinkingPieces(BubbleJigsaw* s) {
 TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     store().setIntegerForKey("gBTHint", 1);
     BubbleJigsaw* s = openReady(0, 3);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 1);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
-    EXPECT_EQ(s->hintPlusLabel->getScale(), 1.0f);
-    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 0.0f);
     EXPECT_FALSE(blinking(s, 0));
     stage->advance(0.45);
     EXPECT_TRUE(blinking(s, 0));
@@ -40,25 +40,25 @@ TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     EXPECT_GT(s->board().targetSprite(0, 0)->getOpacity(), 200);
     stage->advance(1.0);
     // No hint left: the press opens the free-hint popup after its pulse.
-    tapOn(s->hintButton);
-    EXPECT_EQ(s->hintButton->getOpacity(), 254);
+    tapOn(s->bar().hintButton());
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 254);
     stage->advance(0.45);
     EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
-    EXPECT_EQ(s->hintButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 255);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
 TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft) {
     BubbleJigsaw* s = openReady(0, 3);  // three pieces
     for (int press = 1; press <= 3; ++press) {
-        tapOn(s->hintButton);
+        tapOn(s->bar().hintButton());
         stage->advance(1.5);
         EXPECT_EQ(blinkingPieces(s), press);
     }
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 2);
     audio().clear();
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
@@ -67,7 +67,7 @@ TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft) {
 
 TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     BubbleJigsaw* s = openReady(0, 3);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
     solvePiece(s, 0);
@@ -75,11 +75,11 @@ TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 254);
     stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1) << "a locked piece cannot be picked";
+    EXPECT_EQ(s->selectedPiece(), -1) << "a locked piece cannot be picked";
     stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     // Dropped elsewhere, a hinted piece keeps blinking and can move again.
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 1));
     dragPieceTo(s, 1, s->board().targetSprite(2, 0)->getPosition());
@@ -108,7 +108,7 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
                     store().setIntegerForKey("gBTHint", 5);
                     stage->advance(1.05);
                     for (int k = 0; k < i; ++k) solvePiece(s, k);
-                    tapOn(s->hintButton);
+                    tapOn(s->bar().hintButton());
                     stage->advance(1.5);
                     EXPECT_TRUE(blinking(s, i));
                     break;
@@ -122,21 +122,21 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
 TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 1));
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     stage->advance(0.5);
     EXPECT_EQ(blinkingPieces(s), 0);
     EXPECT_EQ(s->board().targetSprite(1, 0)->getOpacity(), 0);
     stage->advance(2.0);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
     dragPieceTo(s, 0, s->board().targetSprite(0, 0)->getPosition());
     solvePiece(s, 1);
     solvePiece(s, 2);
-    ASSERT_EQ(s->phaseNode->getOpacity(), 254);
+    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), 254);
     for (int j = 0; j < s->board().bubbleCount(0); ++j) EXPECT_EQ(s->board().targetSprite(0, j)->getScale(), 0.0f);
 }
 
@@ -147,7 +147,7 @@ protected:
     BubbleJigsaw* openPopup() {
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
-        tapOn(s->hintButton);
+        tapOn(s->bar().hintButton());
         stage->advance(0.45);
         EXPECT_NE(s->popups().hintPopup().panel, nullptr);
         stage->advance(0.65);  // its buttons have grown in
@@ -173,7 +173,7 @@ TEST_F(FreeHintTest, PopupLayout) {
     // The backdrop takes every touch: a tray piece under it is not picked.
     stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1);
+    EXPECT_EQ(s->selectedPiece(), -1);
     stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
 }
 
@@ -213,15 +213,15 @@ TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1) << "stored at once";
     EXPECT_EQ(s->popups().popupIcon()->getTextureFile(), "hint_1_collect.png");
-    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 0.0f);
     stage->advance(1.55);
     EXPECT_EQ(audio().countEffect("collect.mp3"), 0);
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("collect.mp3"), 1);
-    EXPECT_EQ(s->hintCountLabel->getString(), "1");
-    EXPECT_EQ(s->hintCountLabel->getScale(), 1.0f);
-    EXPECT_EQ(s->hintPlusLabel->getScale(), 0.0f);
-    EXPECT_EQ(s->popups().popupIcon()->getPosition(), s->hintButton->getPosition());
+    EXPECT_EQ(s->bar().hintCountLabel()->getString(), "1");
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), 0.0f);
+    EXPECT_EQ(s->popups().popupIcon()->getPosition(), s->bar().hintButton()->getPosition());
     EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_TRUE(s->isKeypadEnabled());
 }
@@ -286,7 +286,7 @@ protected:
     BubbleJigsaw* openSkip(int pack, int level, int progress) {
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress);
         BubbleJigsaw* s = openReady(pack, level);
-        tapOn(s->skipButton);
+        tapOn(s->bar().skipButton());
         EXPECT_NE(s->popups().skipPopup().panel, nullptr);
         stage->advance(0.65);
         return s;
@@ -326,7 +326,7 @@ TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext) {
         BubbleJigsaw* s = openSkip(c.pack, c.level, c.progress);
         watch(s);
         EXPECT_TRUE(stage->hasLog("Reward Complated"));
-        EXPECT_EQ(s->skipButton->getOpacity(), 100);
+        EXPECT_EQ(s->bar().skipButton()->getOpacity(), 100);
         EXPECT_EQ(store().getIntegerForKey(eng::format("gCrntBblTan_%d", c.pack)), c.wantProgress);
         stage->advance(0.35);
         EXPECT_EQ(fade(), nullptr);
@@ -353,7 +353,7 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
-    EXPECT_EQ(s->skipButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
     stage->advance(2.0);
     ASSERT_NE(s->popups().skipPopup().panel, nullptr);
     EXPECT_EQ(fade(), nullptr);
@@ -376,7 +376,7 @@ TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
     stage->advance(2.0);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
-    EXPECT_EQ(s->skipButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
 }
 
 TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
@@ -392,7 +392,7 @@ TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     tapOn(s->board().pieceBubble(0, 0));
-    tapOn(s->skipButton);
+    tapOn(s->bar().skipButton());
     EXPECT_NE(s->popups().skipPopup().panel, nullptr);
 }
 
@@ -419,17 +419,17 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         SCOPED_TRACE(c.name);
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
-        tapOn(c.popup == Which::Skip ? s->skipButton : s->hintButton);
+        tapOn(c.popup == Which::Skip ? s->bar().skipButton() : s->bar().hintButton());
         stage->advance(2.2);  // opened, grown in, the opener's own wait over
         const BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->popups().skipPopup() : s->popups().hintPopup();
         ASSERT_NE(popup.panel, nullptr);
 
         // The first finger rests on the backdrop, the second lands on the target.
-        const Vec2 rest = worldOf(s->trayPanel) + Vec2(0, 40);
-        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->skipButton)
-                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->hintButton)
+        const Vec2 rest = worldOf(s->bar().trayPanel()) + Vec2(0, 40);
+        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->bar().skipButton())
+                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->bar().hintButton())
                                   : c.second == Target::SettingsButton
-                                      ? static_cast<eng::Node*>(s->settingsButton)
+                                      ? static_cast<eng::Node*>(s->bar().settingsButton())
                                       : static_cast<eng::Node*>(s->board().pieceBubble(0, 0));
         stage->touchDown(rest, 0);
         stage->step();
@@ -438,7 +438,7 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         stage->touchUp(worldOf(target), 1);
         stage->touchUp(rest, 0);
         stage->advance(2.2);
-        EXPECT_EQ(s->selectedPiece, -1);
+        EXPECT_EQ(s->selectedPiece(), -1);
         EXPECT_FALSE(isPushScene);
         const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->popups().hintPopup() : s->popups().skipPopup();
         EXPECT_EQ(other.panel, nullptr);
@@ -453,7 +453,7 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         // The board answers again.
         stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
         stage->step();
-        EXPECT_EQ(s->selectedPiece, 0);
+        EXPECT_EQ(s->selectedPiece(), 0);
         stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
         stage->advance(0.5);
     }

@@ -33,10 +33,11 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
         resetGlobals(tall);
         BubbleJigsaw* s = open(1, 3);
         const std::pair<const char*, eng::Node*> nodes[] = {
-            {"hint", s->hintButton}, {"tray", s->trayPanel},          {"skip", s->skipButton},
-            {"bar", s->topBar},      {"settings", s->settingsButton}, {"replay", s->replayButton},
-            {"phase", s->phaseNode}, {"level", s->levelLabel},        {"pack", s->packLabel},
-            {"banner", s->popBanner}};
+            {"hint", s->bar().hintButton()},         {"tray", s->bar().trayPanel()},
+            {"skip", s->bar().skipButton()},         {"bar", s->bar().topBar()},
+            {"settings", s->bar().settingsButton()}, {"replay", s->bar().replayButton()},
+            {"phase", s->bar().phaseNode()},         {"level", s->bar().levelLabel()},
+            {"pack", s->bar().packLabel()},          {"banner", s->popBanner()}};
         for (const Placement& c : cases) {
             SCOPED_TRACE(c.node);
             eng::Node* n = nullptr;
@@ -46,10 +47,10 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
             EXPECT_EQ(n->getPosition(), tall ? c.tall : c.standard);
         }
         EXPECT_FLOAT_EQ(s->getScaleY(), tall ? 0.63f : 0.76f);
-        EXPECT_FLOAT_EQ(s->background->getScaleY(), tall ? 1.32f : 1.1f);
-        EXPECT_EQ(s->topBar->getScaleX(), 1.43f);
-        EXPECT_EQ(s->trayPanel->getScaleX(), 1.43f);
-        EXPECT_EQ(s->phaseNode->getScaleX(), 0.0f);
+        EXPECT_FLOAT_EQ(s->bar().background()->getScaleY(), tall ? 1.32f : 1.1f);
+        EXPECT_EQ(s->bar().topBar()->getScaleX(), 1.43f);
+        EXPECT_EQ(s->bar().trayPanel()->getScaleX(), 1.43f);
+        EXPECT_EQ(s->bar().phaseNode()->getScaleX(), 0.0f);
         // Tray anchors stand 50 lower on tall phones.
         const BubbleAnchorEntry* anchors = bubbleAnchorEntry(1, 3);
         EXPECT_EQ(s->board().trayAnchor(0), Vec2(anchors->anchor[0][0], anchors->anchor[0][1] - (tall ? 50 : 0)));
@@ -58,18 +59,18 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
 
 TEST_F(TangramTest, LabelsNameTheLevelOneBasedAndThePack) {
     BubbleJigsaw* s = open(3, 0);
-    EXPECT_EQ(s->levelLabel->getString(), "LEVEL 1");
-    EXPECT_EQ(s->packLabel->getString(), "EXPERT");
-    EXPECT_EQ(s->packLabel->getFontFile(), "Jellee-Roman.ttf");
+    EXPECT_EQ(s->bar().levelLabel()->getString(), "LEVEL 1");
+    EXPECT_EQ(s->bar().packLabel()->getString(), "EXPERT");
+    EXPECT_EQ(s->bar().packLabel()->getFontFile(), "Jellee-Roman.ttf");
     EXPECT_EQ(whichLevel, 2);
     s = open(5, 57);
-    EXPECT_EQ(s->levelLabel->getString(), "LEVEL 58");
-    EXPECT_EQ(s->packLabel->getString(), "CHALLENGE");
+    EXPECT_EQ(s->bar().levelLabel()->getString(), "LEVEL 58");
+    EXPECT_EQ(s->bar().packLabel()->getString(), "CHALLENGE");
 }
 
 TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList) {
     BubbleJigsaw* s = open(6, 0);
-    EXPECT_EQ(s->packLabel->getString(), "");
+    EXPECT_EQ(s->bar().packLabel()->getString(), "");
     EXPECT_EQ(s->board().pieceCount(), 0);
     EXPECT_TRUE(s->board().isPointOdd() && s->board().isPointOdd1() && s->board().isPointEven() &&
                 s->board().isPointEven1() && s->board().isPointDown() && s->board().isPointUp());
@@ -84,7 +85,7 @@ TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = open(0, 41);
     EXPECT_EQ(s->board().pieceCount(), 0);
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 0u);
     stage->touchDown(Vec2(384, 500));
     stage->touchUp(Vec2(384, 500));
     stage->advance(1.05);
@@ -96,10 +97,10 @@ TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus) {
         SCOPED_TRACE(hints);
         store().setIntegerForKey("gBTHint", hints);
         BubbleJigsaw* s = open(0, 2);
-        EXPECT_EQ(s->hintCountLabel->getString(), eng::format("%d", hints));
-        EXPECT_EQ(s->hintCountLabel->getScale(), hints > 0 ? 1.0f : 0.0f);
-        EXPECT_EQ(s->hintPlusLabel->getScale(), hints > 0 ? 0.0f : 1.0f);
-        EXPECT_EQ(s->hintPlusLabel->getString(), "+");
+        EXPECT_EQ(s->bar().hintCountLabel()->getString(), eng::format("%d", hints));
+        EXPECT_EQ(s->bar().hintCountLabel()->getScale(), hints > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), hints > 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(s->bar().hintPlusLabel()->getString(), "+");
     }
 }
 
@@ -124,7 +125,7 @@ TEST_F(TangramTest, InputOpensOneSecondAfterTheSetUp) {
 
 TEST_F(TangramTest, SettingsButtonPulsesThenOpensTheSettingsOverlay) {
     BubbleJigsaw* s = openReady(0, 2);
-    tapOn(s->settingsButton);
+    tapOn(s->bar().settingsButton());
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
     stage->advance(0.3);
     EXPECT_EQ(findLayer<Setting>(), nullptr);
@@ -158,42 +159,42 @@ TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours) {
 TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = openReady(0, 0);
-    EXPECT_EQ(s->replayButton->getScale(), 0.0f);
-    EXPECT_EQ(s->skipButton->getScale(), 0.0f);
-    EXPECT_EQ(s->handSprite->getScale(), 1.0f);
-    EXPECT_EQ(s->handSprite->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(s->bar().replayButton()->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().skipButton()->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
+    EXPECT_EQ(s->handSprite()->getAnchorPoint(), Vec2(0, 1));
     EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 254);
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 1u);
 
     // Piece 1 cannot be picked while piece 0 is not placed.
     stage->touchDown(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1);
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f) << "any touch hides the hand";
+    EXPECT_EQ(s->selectedPiece(), -1);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f) << "any touch hides the hand";
     stage->touchUp(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
 
     solvePiece(s, 0);
     EXPECT_TRUE(onItsTarget(s, 0));
     EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
-    EXPECT_EQ(s->handSprite->getScale(), 1.0f);
+    EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
     solvePiece(s, 1);
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
     // Tutorial not done: the pulsing hand over piece 0's fourth bubble, no banner.
-    EXPECT_EQ(s->handSprite->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
-    EXPECT_EQ(s->popBanner->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
+    EXPECT_EQ(s->popBanner()->getScale(), 0.0f);
 
     tapOn(s->board().pieceBubble(0, 0));
     EXPECT_TRUE(store().getBoolForKey("isBblTanDemo"));
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f);
 }
 
 TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed) {
     BubbleJigsaw* s = openReady(0, 0);
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f);
-    EXPECT_EQ(s->replayButton->getScale(), 1.0f);
-    EXPECT_EQ(s->skipButton->getScale(), 1.0f);
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().replayButton()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().skipButton()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
     EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
 }
 
@@ -312,7 +313,7 @@ TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize) {
     const Vec2 at = s->board().pieceBubble(1, 0)->getPosition();
     stage->touchDown(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, 1);
+    EXPECT_EQ(s->selectedPiece(), 1);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
     EXPECT_NEAR(s->board().pieceBubble(1, 0)->getPositionY(), at.y + 80, 0.01);
     for (int k = 0; k < s->board().bubbleCount(1); ++k) {
@@ -325,7 +326,7 @@ TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize) {
     stage->touchUp(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
     EXPECT_TRUE(inTray(s, 1));
-    EXPECT_EQ(s->selectedPiece, -1);
+    EXPECT_EQ(s->selectedPiece(), -1);
 }
 
 TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
@@ -335,7 +336,7 @@ TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
     stage->step();
     stage->touchMove(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80)));
     stage->step();
-    EXPECT_EQ(s->matchCount, s->board().bubbleCount(0));
+    EXPECT_EQ(s->matchCount(), s->board().bubbleCount(0));
     int white = 0, covered = 0;
     for (int k = 0; k < 48; ++k) {
         white += s->board().boardCell(k)->getColor() == eng::Color3B::white();
@@ -346,7 +347,7 @@ TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
     // Moved half off the silhouette: no preview.
     stage->touchMove(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80) + Vec2(0, 400)));
     stage->step();
-    EXPECT_LT(s->matchCount, s->board().bubbleCount(0));
+    EXPECT_LT(s->matchCount(), s->board().bubbleCount(0));
     stage->touchUp(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80) + Vec2(0, 400)));
     stage->step();
     EXPECT_TRUE(inTray(s, 0));
@@ -355,25 +356,25 @@ TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
 
 TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt) {
     BubbleJigsaw* s = openReady(0, 3);
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
     solvePiece(s, 0);
     EXPECT_TRUE(onItsTarget(s, 0));
     EXPECT_EQ(audio().countEffect("put.mp3"), 1);
     ASSERT_EQ(device().events().size(), 1u);
     EXPECT_FLOAT_EQ(device().events()[0].seconds, 0.03f);
-    EXPECT_EQ(s->replayButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 255);
     EXPECT_EQ(s->board().pieceBubble(0, 0)->getLocalZOrder(), 0);
     EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 255) << "not locked without a hint";
-    EXPECT_EQ(s->phaseNode->getOpacity(), 255);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 255);
 
     // Picked from the board and lifted: back to the tray, replay dimmed again.
     stage->touchDown(worldOf(s->board().pieceBubble(0, 1)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, 0);
+    EXPECT_EQ(s->selectedPiece(), 0);
     stage->touchUp(worldOf(s->board().pieceBubble(0, 1)));
     stage->step();
     EXPECT_TRUE(inTray(s, 0));
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
 }
 
 TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother) {
@@ -387,19 +388,19 @@ TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother) {
     EXPECT_TRUE(inTray(s, 1));
     dragPieceTo(s, 1, s->board().targetSprite(0, 0)->getPosition());
     dragPieceTo(s, 2, s->board().targetSprite(2, 0)->getPosition());
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
 }
 
 TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
     solvePiece(s, 1);
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     stage->advance(0.35);
     EXPECT_TRUE(onItsTarget(s, 0));
     stage->advance(0.1);
     for (int i = 0; i < s->board().pieceCount(); ++i) EXPECT_TRUE(inTray(s, i));
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
     EXPECT_EQ(s->board().pieceBubble(0, 0)->getLocalZOrder(), 1);
     // The cells the pieces covered are free silhouette cells again.
     for (int k = 0; k < 48; ++k) {
@@ -409,39 +410,39 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
     }
     // Dimmed: a second tap does nothing.
     audio().clear();
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
 }
 
 TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
     for (int k = 0; k < 48; ++k) {
         if (s->board().boardCell(k)->getScale() == 0) continue;
         EXPECT_EQ(s->board().boardCell(k)->getOpacity(), 100);
         EXPECT_EQ(s->board().boardCell(k)->getColor(), eng::Color3B::black());
     }
-    for (eng::Node* n : {(eng::Node*)s->replayButton, (eng::Node*)s->hintButton, (eng::Node*)s->hintCountLabel,
-                         (eng::Node*)s->hintPlusLabel})
+    for (eng::Node* n : {(eng::Node*)s->bar().replayButton(), (eng::Node*)s->bar().hintButton(),
+                         (eng::Node*)s->bar().hintCountLabel(), (eng::Node*)s->bar().hintPlusLabel()})
         EXPECT_EQ(n->getOpacity(), 100);
     for (int i = 0; i < s->board().pieceCount(); ++i)
         for (int j = 0; j < s->board().bubbleCount(i); ++j) EXPECT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 254);
-    EXPECT_EQ(s->popBanner->getScale(), 1.0f);
+    EXPECT_EQ(s->popBanner()->getScale(), 1.0f);
     // Banner: waits 1 s, rises 100 in 1 s.
-    const float y = s->popBanner->getPositionY();
+    const float y = s->popBanner()->getPositionY();
     stage->advance(2.02);
-    EXPECT_NEAR(s->popBanner->getPositionY(), y + 100, 0.01);
+    EXPECT_NEAR(s->popBanner()->getPositionY(), y + 100, 0.01);
     // The hint button no longer reacts; pieces can no longer be picked.
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
 }
 
 TEST_F(TangramTest, OnPackZeroLevelTwoThePopPhaseShowsThePulsingHand) {
     BubbleJigsaw* s = openReady(0, 1);
     solveAll(s);
-    EXPECT_EQ(s->popBanner->getScale(), 0.0f);
-    EXPECT_NEAR(s->handSprite->getScale(), 1.0f, 0.16f) << "pulsing between 1 and 1.15";
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(s->handSprite->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
+    EXPECT_EQ(s->popBanner()->getScale(), 0.0f);
+    EXPECT_NEAR(s->handSprite()->getScale(), 1.0f, 0.16f) << "pulsing between 1 and 1.15";
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(s->handSprite()->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
 }

@@ -14,7 +14,7 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
     device().clear();
     audio().clear();
     tapOn(s->board().pieceBubble(1, 2));
-    EXPECT_EQ(s->poppedCount, 1);
+    EXPECT_EQ(s->poppedCount(), 1);
     EXPECT_EQ(s->board().pieceBubble(1, 2)->getOpacity(), 253);
     EXPECT_EQ(s->board().pieceBubble(1, 2)->getTextureFile(), "s_" + s->board().pieceImage(1) + ".png");
     EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), 1);
@@ -33,7 +33,7 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
               nullptr);
     // A popped bubble does not pop again.
     tapOn(s->board().pieceBubble(1, 2));
-    EXPECT_EQ(s->poppedCount, 1);
+    EXPECT_EQ(s->poppedCount(), 1);
 }
 
 TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce) {
@@ -51,7 +51,7 @@ TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce) {
             stage->step();
         }
     stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
-    EXPECT_EQ(s->poppedCount, s->board().totalBubbles());
+    EXPECT_EQ(s->poppedCount(), s->board().totalBubbles());
     EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), s->board().totalBubbles());
     EXPECT_TRUE(device().events().empty()) << "vibration switched off";
 }
@@ -103,7 +103,7 @@ TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     popAll(s);
-    tapOn(s->skipButton);
+    tapOn(s->bar().skipButton());
     EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     stage->advance(1.1);
     EXPECT_NE(overlay(s), nullptr);
@@ -129,10 +129,11 @@ TEST_F(TangramTest, EveryLevelPlaysThroughToOneCountedClear) {
                 for (int i = 0; i < s->board().pieceCount(); ++i) {
                     solvePiece(s, i);
                     ASSERT_TRUE(onItsTarget(s, i)) << "piece " << i;
-                    ASSERT_EQ(s->phaseNode->getOpacity(), i + 1 < s->board().pieceCount() ? 255 : 254) << "piece " << i;
+                    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), i + 1 < s->board().pieceCount() ? 255 : 254)
+                        << "piece " << i;
                 }
                 popAll(s);
-                ASSERT_EQ(s->poppedCount, s->board().totalBubbles());
+                ASSERT_EQ(s->poppedCount(), s->board().totalBubbles());
                 for (int i = 0; i < s->board().pieceCount(); ++i)
                     for (int j = 0; j < s->board().bubbleCount(i); ++j)
                         ASSERT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 253);
