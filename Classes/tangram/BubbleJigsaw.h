@@ -5,17 +5,16 @@
 // every piece lies on the board pops every bubble. Hints make one piece's
 // targets blink; a skip moves on for a rewarded video.
 //
-// State lives in node properties: the phase in phaseNode's opacity (255
-// placing, 254 popping), a cell's role and a bubble's state in their
-// opacities (see the tables beside the members).
-
-#include <cstdint>
-#include <string>
+// The layer wires three parts together: the frame around the board with
+// its buttons (BubbleTopBar), the level's board and pieces (BubbleBoard) and
+// the two popups (BubblePopups); the touches, the pop phase and the hint and
+// skip flows run here. State lives in node properties: the phase in the phase
+// node's opacity (255 placing, 254 popping), a cell's role and a bubble's
+// state in their opacities (see the constants of the parts).
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
