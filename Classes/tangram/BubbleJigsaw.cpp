@@ -1,5 +1,5 @@
-// The bubble-tangram play scene: building the level (top bar, board, pieces,
-// solution and centring), the input switch-on and the back key.
+// The bubble-tangram play scene: the set-up that builds its parts in order,
+// the tutorial hand, the pop banner, the input switch-on and the back key.
 #include "tangram/BubbleJigsaw.h"
 
 #include <algorithm>
