@@ -5,24 +5,24 @@
 // every piece lies on the board pops every bubble. Hints make one piece's
 // targets blink; a skip moves on for a rewarded video.
 //
-// State lives in node properties: the phase in phaseNode's opacity (255
-// placing, 254 popping), a cell's role and a bubble's state in their
-// opacities (see the tables beside the members).
-
-#include <cstdint>
-#include <string>
+// The layer wires three parts together: the frame around the board with
+// its buttons (BubbleTopBar), the level's board and pieces (BubbleBoard) and
+// the two popups (BubblePopups); the touches, the pop phase and the hint and
+// skip flows run here. State lives in node properties: the phase in the phase
+// node's opacity (255 placing, 254 popping), a cell's role and a bubble's
+// state in their opacities (see the constants of the parts).
 
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "shell/RewardRequest.h"
-#include "tangram/BubbleLevelRecord.h"
+#include "tangram/BubbleBoard.h"
+#include "tangram/BubblePopups.h"
+#include "tangram/BubbleTopBar.h"
 
-class BubbleJigsaw : public eng::Layer, public BubbleLevelRecord {
+class BubbleJigsaw : public eng::Layer {
 public:
     /// A new scene holding a new, built play layer for whichBblLevel and
     /// whichSubLevel; the caller replaces the running scene with it.
@@ -60,105 +60,51 @@ public:
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
 
     /// One of the two popups drawn inside the layer.
-    struct Popup {
-        /// Full-screen button without an action that takes every touch.
-        eng::MenuItemImage* backdrop = nullptr;
-        eng::Menu* backdropMenu = nullptr;
-        eng::Sprite* panel = nullptr;
-        eng::MenuItemImage* watchButton = nullptr;
-        eng::MenuItemImage* closeButton = nullptr;
-        eng::Menu* buttonsMenu = nullptr;
-        /// Its rewarded video, from the press until the answer (or until the
-        /// popup is closed, which gives the request up).
-        RewardRequest video;
-    };
+    using Popup = BubblePopups::Popup;
 
-    // Solution
-    eng::Vec2 targetPos[10][10];
-    bool isPointOdd = false;    ///< no target in column 7
-    bool isPointOdd1 = false;   ///< none in column 6
-    bool isPointEven = false;   ///< none in column 0
-    bool isPointEven1 = false;  ///< none in column 1
-    bool isPointDown = false;   ///< none in row 5 (the bottom row)
-    bool isPointUp = false;     ///< none in row 0 (the top row)
-    /// Vertical distance of two lattice rows (104), the unit of the centring.
-    int rowStep = 0;
+    /// The level's board and pieces, as the play reads them.
+    const BubbleBoard& board() const { return board_; }
+    /// The free-hint and skip popups and the free-hint icon.
+    const BubblePopups& popups() const { return popups_; }
 
-    // Board and pieces
-    eng::Vec2 boardCellPos[48];
-    /// Opacity 255 not in the silhouette (scale 0), 100 free, 101 under the
-    /// dragged or last dropped piece; colour black dark, white preview.
-    static constexpr uint8_t CellOutside = 255, CellFree = 100, CellCovered = 101;
-    eng::Sprite* boardCell[48] = {};
-    /// Opacity 255 normal, 254 locked or poppable, 253 popped; z 2 dragged.
-    static constexpr uint8_t BubbleNormal = 255, BubbleLocked = 254, BubblePoppable = 254, BubblePopped = 253;
-    static constexpr int BubbleDraggedZ = 2;
-    eng::Sprite* pieceBubble[10][10] = {};
-    /// Transparent copies at the solved places; a hint makes them blink.
-    eng::Sprite* targetSprite[10][10] = {};
-    /// Black, dimmed marks of the tray places.
-    eng::Sprite* traySlotSprite[10][10] = {};
-    int colourOrder[8] = {};
+    /// The background, top bar, tray panel, heading and the phase node.
+    const BubbleTopBar& bar() const { return bar_; }
 
     // Play state
-    int selectedPiece = -1;
-    int popIndex = 0;
-    int poppedCount = 0;
-
-    // Top bar and the rest of the scene
-    eng::Sprite* background = nullptr;
-    eng::Sprite* topBar = nullptr;
-    eng::Sprite* trayPanel = nullptr;
-    eng::Sprite* settingsButton = nullptr;
-    eng::Sprite* hintButton = nullptr;
-    eng::Sprite* hintBadge = nullptr;
-    eng::Label* hintCountLabel = nullptr;
-    eng::Label* hintPlusLabel = nullptr;
-    /// Opacity of the replay, skip and hint buttons: 255 active, 100 dimmed
-    /// (inactive); the hint button stands at 254 while its press opens the popup.
-    static constexpr uint8_t ButtonActive = 255, ButtonDimmed = 100, ButtonPressed = 254;
-    /// Opacity 100 nothing on the board, 255 a piece on the board.
-    eng::Sprite* replayButton = nullptr;
-    /// Opacity 255 usable, 100 a skip video was watched.
-    eng::Sprite* skipButton = nullptr;
-    /// Never visible (width 0); its opacity is the phase: 255 placing, 254 popping.
-    static constexpr uint8_t PhasePlacing = 255, PhasePopping = 254;
-    eng::Sprite* phaseNode = nullptr;
-    eng::Label* coinLabel = nullptr;
-    eng::Label* levelLabel = nullptr;
-    eng::Label* packLabel = nullptr;
-    std::string packNames[6];
-    eng::Sprite* handSprite = nullptr;
-    eng::Sprite* popBanner = nullptr;
-    eng::Label* popBannerLabel = nullptr;
-    /// The free-hint popup's icon; after a watched video it flies to the hint button.
-    eng::Sprite* popupIcon = nullptr;
-
-    Popup hintPopup;
-    Popup skipPopup;
+    /// The piece being dragged or the piece of the bubble being popped; -1 for none.
+    int selectedPiece() const { return selectedPiece_; }
+    /// While a piece is held, its bubbles over free silhouette cells; -1 when
+    /// one lies over another piece.
+    int matchCount() const { return matchCount_; }
+    /// The bubble of selectedPiece being popped.
+    int popIndex() const { return popIndex_; }
+    int poppedCount() const { return poppedCount_; }
+    /// The tutorial hand.
+    eng::Sprite* handSprite() const { return handSprite_; }
+    /// "Pop it all the bubbles!", shown as the pop phase starts.
+    eng::Sprite* popBanner() const { return popBanner_; }
+    eng::Label* popBannerLabel() const { return popBannerLabel_; }
 
 private:
+    BubbleTopBar bar_;
+    BubbleBoard board_;
+    BubblePopups popups_;
+    int selectedPiece_ = -1;
+    int matchCount_ = 0;
+    int popIndex_ = 0;
+    int poppedCount_ = 0;
+    eng::Sprite* handSprite_ = nullptr;
+    eng::Sprite* popBanner_ = nullptr;
+    eng::Label* popBannerLabel_ = nullptr;
+
     // The set-up's steps, in the order init runs them.
-    void buildTopBar();
-    void buildHintBadge();
-    void buildLevelLabels();
-    void placeTopBar();
-    void buildBoardCells();
-    void buildPieces();
-    void buildTraySlots();
     void buildPopupIconAndHand();
     void startTutorial();
     void buildPopBanner();
     void listenForTouches();
     void fitToDevice();
-    /// The board cells at the target's position join the silhouette (free, shown).
-    void markSilhouetteUnder(const eng::Sprite* target);
 
-    bool placing() const { return phaseNode->getOpacity() == PhasePlacing; }
-    /// The bubble, or null past the level's pieces and bubbles.
-    eng::Sprite* bubbleAt(int piece, int bubble) const;
     void settingsAction();
-    void centreBoard();
     void startTutorialHand(eng::Sprite* from, eng::Sprite* to);
     bool pickPiece();
     bool popAt(const eng::Vec2& point);
@@ -172,14 +118,6 @@ private:
     int findHintCandidate() const;
     void hintPress();
     void blinkHint();
-    void showHintCount(int hints);
 
-    void openPopup(Popup& popup, const char* panelImage, const char* watchImage, eng::Vec2 watchAt, eng::Vec2 closeAt,
-                   void (BubbleJigsaw::*watch)(), void (BubbleJigsaw::*close)());
-    void closeByButton(Popup& popup, bool withIcon);
-    void removePopup(Popup& popup);
-    /// One of the two popups is up (from its opening until it is removed).
-    bool popupOpen() const;
-    bool hintPopupBusy() const;
-    bool skipPopupBusy() const;
+    void closeByButton(BubblePopups::Which which, bool withIcon);
 };

@@ -1,11 +1,14 @@
 #pragma once
-// What the bubble-tangram play scene's source files share: the tutorial
-// flag and the idle test of its buttons and bubbles.
+// What the bubble-tangram play scene's source files share: the font, the
+// tutorial flag and the idle test of its buttons and bubbles.
 
 #include "engine/core/Node.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace BubbleJigsawDetail {
+
+/// Every text of the scene.
+inline const char* const kFont = "Jellee-Roman.ttf";
 
 /// Settings flag: the tutorial (hand and locked second piece) is done.
 inline const char* const kDemoKey = "isBblTanDemo";

@@ -21,12 +21,12 @@ using BubbleJigsawDetail::tutorialDone;
 // --- Pop phase and level clear ---------------------------------------------------------
 
 bool BubbleJigsaw::popAt(const Vec2& point) {
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            Sprite* b = pieceBubble[i][j];
-            if (b->getOpacity() == BubblePoppable && b->getBoundingBox().containsPoint(point) && idle(b)) {
-                selectedPiece = i;
-                popIndex = j;
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            Sprite* b = board_.pieceBubble(i, j);
+            if (b->getOpacity() == BubbleBoard::BubblePoppable && b->getBoundingBox().containsPoint(point) && idle(b)) {
+                selectedPiece_ = i;
+                popIndex_ = j;
                 logic();
                 return true;
             }
@@ -36,27 +36,27 @@ bool BubbleJigsaw::popAt(const Vec2& point) {
 }
 
 void BubbleJigsaw::enterPopPhase() {
-    popIndex = 0;
+    popIndex_ = 0;
     if (tutorialDone() && !(whichBblLevel == 0 && whichSubLevel == 1)) {
-        popBanner->setScale(1);
-        popBanner->runAction(
+        popBanner_->setScale(1);
+        popBanner_->runAction(
             Sequence::create(DelayTime::create(1.0f), MoveBy::create(1.0f, Vec2(0, 100)), FadeOut::create(0.5f)));
-        popBannerLabel->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.5f)));
+        popBannerLabel_->runAction(Sequence::create(DelayTime::create(2.0f), FadeOut::create(0.5f)));
     } else {
-        handSprite->stopAllActions();
-        handSprite->setScale(1);
-        if (Sprite* first = bubbleAt(0, 3)) handSprite->setPosition(first->getPosition());
-        handSprite->runAction(
+        handSprite_->stopAllActions();
+        handSprite_->setScale(1);
+        if (Sprite* first = board_.bubbleAt(0, 3)) handSprite_->setPosition(first->getPosition());
+        handSprite_->runAction(
             RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.15f), ScaleTo::create(0.3f, 1.0f))));
     }
-    replayButton->setOpacity(ButtonDimmed);
-    hintButton->setOpacity(ButtonDimmed);
-    hintCountLabel->setOpacity(ButtonDimmed);
-    hintPlusLabel->setOpacity(ButtonDimmed);
-    for (int i = 0; i < pieceCount; ++i) {
-        for (int j = 0; j < bubbleCount[i]; ++j) {
-            pieceBubble[i][j]->setOpacity(BubblePoppable);
-            if (targetSprite[i][j]->getNumberOfRunningActions() == 1) targetSprite[i][j]->setScale(0);
+    bar_.replayButton()->setOpacity(BubbleTopBar::ButtonDimmed);
+    bar_.hintButton()->setOpacity(BubbleTopBar::ButtonDimmed);
+    bar_.hintCountLabel()->setOpacity(BubbleTopBar::ButtonDimmed);
+    bar_.hintPlusLabel()->setOpacity(BubbleTopBar::ButtonDimmed);
+    for (int i = 0; i < board_.pieceCount(); ++i) {
+        for (int j = 0; j < board_.bubbleCount(i); ++j) {
+            board_.pieceBubble(i, j)->setOpacity(BubbleBoard::BubblePoppable);
+            if (board_.targetSprite(i, j)->getNumberOfRunningActions() == 1) board_.targetSprite(i, j)->setScale(0);
         }
     }
 }
@@ -65,13 +65,13 @@ void BubbleJigsaw::logic() {
     if (!tutorialDone() || (whichBblLevel == 0 && whichSubLevel == 1)) {
         store().setBoolForKey(kDemoKey, true);
         store().flush();
-        handSprite->stopAllActions();
-        handSprite->setScale(0);
+        handSprite_->stopAllActions();
+        handSprite_->setScale(0);
     }
-    poppedCount += 1;
-    Sprite* bubble = pieceBubble[selectedPiece][popIndex];
-    bubble->setOpacity(BubblePopped);
-    bubble->setTexture(format("s_%s.png", pieceImage[selectedPiece].c_str()));
+    poppedCount_ += 1;
+    Sprite* bubble = board_.pieceBubble(selectedPiece_, popIndex_);
+    bubble->setOpacity(BubbleBoard::BubblePopped);
+    bubble->setTexture(format("s_%s.png", board_.pieceImage(selectedPiece_).c_str()));
     ScreenKit::playEffect("sfx-pop3.mp3");
 
     Sprite* blast = Sprite::create("balloon_blast_1.png");
@@ -82,7 +82,7 @@ void BubbleJigsaw::logic() {
     blast->runAction(Sequence::create(Animate::create(frames), RemoveSelf::create()));
 
     if (VIBRATE) Device::vibrate(0.03f);
-    if (poppedCount == totalBubbles && !isPushScene)
+    if (poppedCount_ == board_.totalBubbles() && !isPushScene)
         runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { levelClear(); })));
 }
 

@@ -35,7 +35,7 @@
 #include "shell/ShellState.h"
 #include "soak/WoodBoard.h"
 #include "support/TempDir.h"
-#include "tangram/BubbleJigsaw.h"
+#include "tangram/TangramSoakDriver.h"
 #include "trade/LCTrade.h"
 #include "trade/ToyCatalogue.h"
 #include "trade/Trade.h"
@@ -111,9 +111,9 @@ bool popupShown(const eng::Node* popup) {
 
 // The popups the three puzzle games draw inside their own play layer.
 void collectPopups(const eng::Node* node, std::set<std::string>& out) {
-    if (auto* jig = dynamic_cast<const BubbleJigsaw*>(node)) {
-        if (popupShown(jig->hintPopup.panel)) out.insert("BubbleJigsaw: free-hint popup");
-        if (popupShown(jig->skipPopup.panel)) out.insert("BubbleJigsaw: skip popup");
+    if (TangramSoakDriver::isPlayScene(node)) {
+        for (const TangramSoakDriver::Popup& popup : TangramSoakDriver::popups(node))
+            if (popupShown(popup.panel)) out.insert(popup.name);
     } else if (auto* hexa = dynamic_cast<const HexaSort_PlayArea*>(node)) {
         const std::pair<const eng::Node*, const char*> popups[] = {
             {hexa->winBack, "level-complete popup"},    {hexa->failedPopup, "failed popup"},
@@ -565,7 +565,7 @@ eng::Vec2 anchorInWorld(const eng::Node* node) {
 // overlays, popups and the rate-us moments are.
 bool Monkey::playIntent() {
     eng::Node* game = stage_->find([](eng::Node* n) {
-        return dynamic_cast<BubbleJigsaw*>(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
+        return TangramSoakDriver::isPlayScene(n) || dynamic_cast<PAPopIt*>(n) || dynamic_cast<HexaSort_PlayArea*>(n) ||
                dynamic_cast<QEV_Play_Area_New*>(n) || dynamic_cast<Trade*>(n);
     });
     if (!game)
@@ -584,36 +584,22 @@ bool Monkey::playIntent() {
         }
     } hold;
     hold.add(game);
-    if (auto* s = dynamic_cast<BubbleJigsaw*>(game)) {
-        std::vector<int> unsolved;
-        for (int i = 0; i < s->pieceCount && i < 10; ++i)
-            if (s->pieceBubble[i][0] && s->targetSprite[i][0] &&
-                s->pieceBubble[i][0]->getPosition() != s->targetSprite[i][0]->getPosition())
-                unsolved.push_back(i);
-        if (!unsolved.empty()) {
-            const int i = unsolved[rng_() % unsolved.size()];
-            eng::Node* bubble = s->pieceBubble[i][0];
-            hold.add(bubble);
-            const eng::Vec2 at = rng_() % 6 == 0 ? s->boardCellPos[rng_() % 48] : s->targetSprite[i][0]->getPosition();
-            const eng::Vec2 finger = at - eng::Vec2(0, 80);  // the piece rides above the finger
-            lastEvent_ = "intent: tangram piece " + std::to_string(i);
-            const eng::Vec2 fingerInWorld = bubble->getParent()->convertToWorldSpace(finger);
-            stage_->touchDown(anchorInWorld(bubble));
-            advance(eng::Stage::kFrame);
-            stage_->touchMove(fingerInWorld);
-            advance(eng::Stage::kFrame);
-            stage_->touchUp(fingerInWorld);
-            advance(eng::Stage::kFrame);
+    if (TangramSoakDriver::isPlayScene(game)) {
+        const TangramSoakDriver::Move move = TangramSoakDriver::nextMove(game, rng_);
+        if (move.kind == TangramSoakDriver::Move::Kind::None) return false;
+        lastEvent_ = move.label;
+        if (move.kind == TangramSoakDriver::Move::Kind::Tap) {
+            stage_->tap(move.from);
             return true;
         }
-        for (int i = 0; i < s->pieceCount && i < 10; ++i)
-            for (int j = 0; j < s->bubbleCount[i] && j < 10; ++j)
-                if (s->pieceBubble[i][j] && s->pieceBubble[i][j]->getOpacity() != 253) {
-                    lastEvent_ = "intent: tangram pop";
-                    stage_->tap(anchorInWorld(s->pieceBubble[i][j]));
-                    return true;
-                }
-        return false;
+        hold.add(move.bubble);
+        stage_->touchDown(move.from);
+        advance(eng::Stage::kFrame);
+        stage_->touchMove(move.to);
+        advance(eng::Stage::kFrame);
+        stage_->touchUp(move.to);
+        advance(eng::Stage::kFrame);
+        return true;
     }
     if (auto* s = dynamic_cast<PAPopIt*>(game)) {
         int taps = 0;

@@ -106,32 +106,33 @@ protected:
     /// on `at` (a point of the layer) and lifts it there.
     void dragPieceTo(BubbleJigsaw* s, int i, eng::Vec2 at) {
         const eng::Vec2 finger = at - eng::Vec2(0, 80);
-        stage->touchDown(worldOf(s->pieceBubble[i][0]));
+        stage->touchDown(worldOf(s->board().pieceBubble(i, 0)));
         stage->step();
-        stage->touchMove(world(s->pieceBubble[i][0], finger));
+        stage->touchMove(world(s->board().pieceBubble(i, 0), finger));
         stage->step();
-        stage->touchUp(world(s->pieceBubble[i][0], finger));
+        stage->touchUp(world(s->board().pieceBubble(i, 0), finger));
         stage->step();
     }
     /// Drops piece i on its solved place.
-    void solvePiece(BubbleJigsaw* s, int i) { dragPieceTo(s, i, s->targetSprite[i][0]->getPosition()); }
+    void solvePiece(BubbleJigsaw* s, int i) { dragPieceTo(s, i, s->board().targetSprite(i, 0)->getPosition()); }
     void solveAll(BubbleJigsaw* s) {
-        for (int i = 0; i < s->pieceCount; ++i) solvePiece(s, i);
+        for (int i = 0; i < s->board().pieceCount(); ++i) solvePiece(s, i);
     }
     /// Taps every bubble once, in order.
     void popAll(BubbleJigsaw* s) {
-        for (int i = 0; i < s->pieceCount; ++i)
-            for (int j = 0; j < s->bubbleCount[i]; ++j) tapOn(s->pieceBubble[i][j]);
+        for (int i = 0; i < s->board().pieceCount(); ++i)
+            for (int j = 0; j < s->board().bubbleCount(i); ++j) tapOn(s->board().pieceBubble(i, j));
     }
     bool onItsTarget(BubbleJigsaw* s, int i) const {
-        for (int j = 0; j < s->bubbleCount[i]; ++j)
-            if (s->pieceBubble[i][j]->getPosition() != s->targetSprite[i][j]->getPosition()) return false;
+        for (int j = 0; j < s->board().bubbleCount(i); ++j)
+            if (s->board().pieceBubble(i, j)->getPosition() != s->board().targetSprite(i, j)->getPosition())
+                return false;
         return true;
     }
     bool inTray(BubbleJigsaw* s, int i) const {
-        for (int j = 0; j < s->bubbleCount[i]; ++j)
-            if (s->pieceBubble[i][j]->getPosition() != s->traySlotSprite[i][j]->getPosition() ||
-                s->pieceBubble[i][j]->getScale() != 0.4f)
+        for (int j = 0; j < s->board().bubbleCount(i); ++j)
+            if (s->board().pieceBubble(i, j)->getPosition() != s->board().traySlotSprite(i, j)->getPosition() ||
+                s->board().pieceBubble(i, j)->getScale() != 0.4f)
                 return false;
         return true;
     }

@@ -10,14 +10,14 @@ using eng::Vec2;
 namespace {
 
 bool blinking(BubbleJigsaw* s, int piece) {
-    for (int j = 0; j < s->bubbleCount[piece]; ++j)
-        if (s->targetSprite[piece][j]->getNumberOfRunningActions() != 1) return false;
+    for (int j = 0; j < s->board().bubbleCount(piece); ++j)
+        if (s->board().targetSprite(piece, j)->getNumberOfRunningActions() != 1) return false;
     return true;
 }
 
 int blinkingPieces(BubbleJigsaw* s) {
     int n = 0;
-    for (int i = 0; i < s->pieceCount; ++i) n += blinking(s, i);
+    for (int i = 0; i < s->board().pieceCount(); ++i) n += blinking(s, i);
     return n;
 }
 
@@ -26,39 +26,39 @@ int blinkingPieces(BubbleJigsaw* s) {
 TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     store().setIntegerForKey("gBTHint", 1);
     BubbleJigsaw* s = openReady(0, 3);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 1);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
-    EXPECT_EQ(s->hintPlusLabel->getScale(), 1.0f);
-    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 0.0f);
     EXPECT_FALSE(blinking(s, 0));
     stage->advance(0.45);
     EXPECT_TRUE(blinking(s, 0));
     EXPECT_EQ(blinkingPieces(s), 1);
     // The blink: in over 0.8 s, out over 0.8 s.
     stage->advance(0.8);
-    EXPECT_GT(s->targetSprite[0][0]->getOpacity(), 200);
+    EXPECT_GT(s->board().targetSprite(0, 0)->getOpacity(), 200);
     stage->advance(1.0);
     // No hint left: the press opens the free-hint popup after its pulse.
-    tapOn(s->hintButton);
-    EXPECT_EQ(s->hintButton->getOpacity(), 254);
+    tapOn(s->bar().hintButton());
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 254);
     stage->advance(0.45);
-    EXPECT_NE(s->hintPopup.panel, nullptr);
+    EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
-    EXPECT_EQ(s->hintButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 255);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
 TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft) {
     BubbleJigsaw* s = openReady(0, 3);  // three pieces
     for (int press = 1; press <= 3; ++press) {
-        tapOn(s->hintButton);
+        tapOn(s->bar().hintButton());
         stage->advance(1.5);
         EXPECT_EQ(blinkingPieces(s), press);
     }
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 2);
     audio().clear();
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
@@ -67,25 +67,25 @@ TEST_F(TangramTest, HintsBlinkOnePieceEachUntilNoneIsLeft) {
 
 TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     BubbleJigsaw* s = openReady(0, 3);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
     solvePiece(s, 0);
-    EXPECT_EQ(s->targetSprite[0][0]->getScale(), 0.0f);
-    EXPECT_EQ(s->pieceBubble[0][0]->getOpacity(), 254);
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    EXPECT_EQ(s->board().targetSprite(0, 0)->getScale(), 0.0f);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 254);
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1) << "a locked piece cannot be picked";
-    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+    EXPECT_EQ(s->selectedPiece(), -1) << "a locked piece cannot be picked";
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     // Dropped elsewhere, a hinted piece keeps blinking and can move again.
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 1));
-    dragPieceTo(s, 1, s->targetSprite[2][0]->getPosition());
+    dragPieceTo(s, 1, s->board().targetSprite(2, 0)->getPosition());
     if (!inTray(s, 1)) {
-        EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
-        EXPECT_EQ(s->targetSprite[1][0]->getScale(), 1.0f);
+        EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+        EXPECT_EQ(s->board().targetSprite(1, 0)->getScale(), 1.0f);
     }
 }
 
@@ -98,8 +98,9 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
             for (int level = 0; level < kBubblePackEntries[pack]; ++level) {
                 resetGlobals(tall);
                 BubbleJigsaw* s = open(pack, level);
-                for (int i = 0; i < s->pieceCount; ++i) {
-                    const Vec2 b = s->pieceBubble[i][0]->getPosition(), t = s->targetSprite[i][0]->getPosition();
+                for (int i = 0; i < s->board().pieceCount(); ++i) {
+                    const Vec2 b = s->board().pieceBubble(i, 0)->getPosition(),
+                               t = s->board().targetSprite(i, 0)->getPosition();
                     if (b.x != t.x && b.y != t.y) continue;
                     ++sharing;
                     SCOPED_TRACE(
@@ -107,7 +108,7 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
                     store().setIntegerForKey("gBTHint", 5);
                     stage->advance(1.05);
                     for (int k = 0; k < i; ++k) solvePiece(s, k);
-                    tapOn(s->hintButton);
+                    tapOn(s->bar().hintButton());
                     stage->advance(1.5);
                     EXPECT_TRUE(blinking(s, i));
                     break;
@@ -121,22 +122,22 @@ TEST_F(TangramTest, EveryPieceOffItsTargetCanBeHinted) {
 TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 1));
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     stage->advance(0.5);
     EXPECT_EQ(blinkingPieces(s), 0);
-    EXPECT_EQ(s->targetSprite[1][0]->getOpacity(), 0);
+    EXPECT_EQ(s->board().targetSprite(1, 0)->getOpacity(), 0);
     stage->advance(2.0);
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     stage->advance(1.5);
     ASSERT_TRUE(blinking(s, 0));
-    dragPieceTo(s, 0, s->targetSprite[0][0]->getPosition());
+    dragPieceTo(s, 0, s->board().targetSprite(0, 0)->getPosition());
     solvePiece(s, 1);
     solvePiece(s, 2);
-    ASSERT_EQ(s->phaseNode->getOpacity(), 254);
-    for (int j = 0; j < s->bubbleCount[0]; ++j) EXPECT_EQ(s->targetSprite[0][j]->getScale(), 0.0f);
+    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), 254);
+    for (int j = 0; j < s->board().bubbleCount(0); ++j) EXPECT_EQ(s->board().targetSprite(0, j)->getScale(), 0.0f);
 }
 
 // --- The free-hint popup -------------------------------------------------------------
@@ -146,9 +147,9 @@ protected:
     BubbleJigsaw* openPopup() {
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
-        tapOn(s->hintButton);
+        tapOn(s->bar().hintButton());
         stage->advance(0.45);
-        EXPECT_NE(s->hintPopup.panel, nullptr);
+        EXPECT_NE(s->popups().hintPopup().panel, nullptr);
         stage->advance(0.65);  // its buttons have grown in
         return s;
     }
@@ -156,7 +157,7 @@ protected:
 
 TEST_F(FreeHintTest, PopupLayout) {
     BubbleJigsaw* s = openPopup();
-    const BubbleJigsaw::Popup& p = s->hintPopup;
+    const BubbleJigsaw::Popup& p = s->popups().hintPopup();
     EXPECT_EQ(p.panel->getTextureFile(), "free_hint_pop.png");
     EXPECT_EQ(p.panel->getPosition(), Vec2(384, 570));
     EXPECT_EQ(p.panel->getLocalZOrder(), 150);
@@ -164,29 +165,29 @@ TEST_F(FreeHintTest, PopupLayout) {
     EXPECT_EQ(p.buttonsMenu->getLocalZOrder(), 250);
     EXPECT_EQ(p.watchButton->getPosition(), Vec2(384, 375));
     EXPECT_EQ(p.closeButton->getPosition(), Vec2(670, 840));
-    EXPECT_EQ(s->popupIcon->getPosition(), Vec2(384, 555));
-    EXPECT_EQ(s->popupIcon->getScale(), 1.0f);
+    EXPECT_EQ(s->popups().popupIcon()->getPosition(), Vec2(384, 555));
+    EXPECT_EQ(s->popups().popupIcon()->getScale(), 1.0f);
     EXPECT_EQ(p.backdrop->getScale(), 2.0f);
     EXPECT_FALSE(s->isKeypadEnabled());
     EXPECT_FALSE(isPushScene);
     // The backdrop takes every touch: a tray piece under it is not picked.
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1);
-    stage->touchUp(worldOf(s->pieceBubble[0][0]));
+    EXPECT_EQ(s->selectedPiece(), -1);
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
 }
 
 TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.closeButton);
+    tapItem(s->popups().hintPopup().closeButton);
     stage->advance(0.75);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 0);
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
     stage->advance(0.4);
-    EXPECT_NE(s->hintPopup.panel, nullptr);
+    EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     stage->advance(0.15);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_TRUE(s->isKeypadEnabled());
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
@@ -194,16 +195,16 @@ TEST_F(FreeHintTest, CloseButtonRemovesThePopupWithoutAHint) {
 TEST_F(FreeHintTest, WatchWithNoVideoReadyCloses) {
     BubbleJigsaw* s = openPopup();
     Rewards_Ads_Valable = false;
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     stage->advance(1.5);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 0);
 }
 
 TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
     stage->advance(0.5);
     TavloActivity::rewardAdShowDone();
@@ -211,24 +212,24 @@ TEST_F(FreeHintTest, AWatchedVideoGrantsAHintShownWhenTheIconArrives) {
     EXPECT_TRUE(stage->hasLog("Reward Complated"));
     EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 1) << "stored at once";
-    EXPECT_EQ(s->popupIcon->getTextureFile(), "hint_1_collect.png");
-    EXPECT_EQ(s->hintCountLabel->getScale(), 0.0f);
+    EXPECT_EQ(s->popups().popupIcon()->getTextureFile(), "hint_1_collect.png");
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 0.0f);
     stage->advance(1.55);
     EXPECT_EQ(audio().countEffect("collect.mp3"), 0);
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("collect.mp3"), 1);
-    EXPECT_EQ(s->hintCountLabel->getString(), "1");
-    EXPECT_EQ(s->hintCountLabel->getScale(), 1.0f);
-    EXPECT_EQ(s->hintPlusLabel->getScale(), 0.0f);
-    EXPECT_EQ(s->popupIcon->getPosition(), s->hintButton->getPosition());
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->bar().hintCountLabel()->getString(), "1");
+    EXPECT_EQ(s->bar().hintCountLabel()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), 0.0f);
+    EXPECT_EQ(s->popups().popupIcon()->getPosition(), s->bar().hintButton()->getPosition());
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_TRUE(s->isKeypadEnabled());
 }
 
 TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
@@ -237,7 +238,7 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
     stage->advance(0.1);
     EXPECT_EQ(audio().countEffect("pop back.mp3"), 1);
     stage->advance(0.3);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
@@ -247,13 +248,13 @@ TEST_F(FreeHintTest, AnUnfinishedVideoClosesWithoutAHint) {
 TEST_F(FreeHintTest, ClosingWhileItsVideoIsPendingGivesTheRequestUp) {
     videoHost();
     BubbleJigsaw* s = openPopup();
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     stage->advance(0.2);
-    tapItem(s->hintPopup.watchButton);
+    tapItem(s->popups().hintPopup().watchButton);
     EXPECT_EQ(eng::PlatformRecorders::countHostCalls("showRewardAd"), 1);
-    tapItem(s->hintPopup.closeButton);
+    tapItem(s->popups().hintPopup().closeButton);
     stage->advance(2.0);
-    EXPECT_EQ(s->hintPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
     TavloActivity::rewardAdShowDone();
     stage->advance(3.0);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
@@ -267,12 +268,12 @@ TEST_F(FreeHintTest, AFailureOfAnyTypeEndsTheWaitWithoutAHint) {
         SCOPED_TRACE(type);
         videoHost();
         BubbleJigsaw* s = openPopup();
-        tapItem(s->hintPopup.watchButton);
+        tapItem(s->popups().hintPopup().watchButton);
         TavloActivity::rewardAdShowFailed(type);
         stage->step();
         EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
         stage->advance(1.5);
-        EXPECT_EQ(s->hintPopup.panel, nullptr);
+        EXPECT_EQ(s->popups().hintPopup().panel, nullptr);
         EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
         stage->clearLog();
     }
@@ -285,14 +286,14 @@ protected:
     BubbleJigsaw* openSkip(int pack, int level, int progress) {
         store().setIntegerForKey(eng::format("gCrntBblTan_%d", pack), progress);
         BubbleJigsaw* s = openReady(pack, level);
-        tapOn(s->skipButton);
-        EXPECT_NE(s->skipPopup.panel, nullptr);
+        tapOn(s->bar().skipButton());
+        EXPECT_NE(s->popups().skipPopup().panel, nullptr);
         stage->advance(0.65);
         return s;
     }
     /// Watches the skip video to its end.
     void watch(BubbleJigsaw* s) {
-        tapItem(s->skipPopup.watchButton);
+        tapItem(s->popups().skipPopup().watchButton);
         TavloActivity::rewardAdShowDone();
         stage->step();
     }
@@ -300,10 +301,10 @@ protected:
 
 TEST_F(SkipTest, PopupLayout) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    EXPECT_EQ(s->skipPopup.panel->getTextureFile(), "skip_lvl_pop.png");
-    EXPECT_EQ(s->skipPopup.panel->getPosition(), Vec2(384, 570));
-    EXPECT_EQ(s->skipPopup.watchButton->getPosition(), Vec2(384, 455));
-    EXPECT_EQ(s->skipPopup.closeButton->getPosition(), Vec2(670, 770));
+    EXPECT_EQ(s->popups().skipPopup().panel->getTextureFile(), "skip_lvl_pop.png");
+    EXPECT_EQ(s->popups().skipPopup().panel->getPosition(), Vec2(384, 570));
+    EXPECT_EQ(s->popups().skipPopup().watchButton->getPosition(), Vec2(384, 455));
+    EXPECT_EQ(s->popups().skipPopup().closeButton->getPosition(), Vec2(670, 770));
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
 }
 
@@ -325,7 +326,7 @@ TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext) {
         BubbleJigsaw* s = openSkip(c.pack, c.level, c.progress);
         watch(s);
         EXPECT_TRUE(stage->hasLog("Reward Complated"));
-        EXPECT_EQ(s->skipButton->getOpacity(), 100);
+        EXPECT_EQ(s->bar().skipButton()->getOpacity(), 100);
         EXPECT_EQ(store().getIntegerForKey(eng::format("gCrntBblTan_%d", c.pack)), c.wantProgress);
         stage->advance(0.35);
         EXPECT_EQ(fade(), nullptr);
@@ -348,13 +349,13 @@ TEST_F(SkipTest, AWatchedSkipCountsTheLevelAndOpensTheNext) {
 TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
-    EXPECT_EQ(s->skipButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
     stage->advance(2.0);
-    ASSERT_NE(s->skipPopup.panel, nullptr);
+    ASSERT_NE(s->popups().skipPopup().panel, nullptr);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
     watch(s);
@@ -366,23 +367,23 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
 TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
     videoHost();
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     stage->advance(0.6);  // the watch button's press pulse is over
-    tapItem(s->skipPopup.closeButton);
+    tapItem(s->popups().skipPopup().closeButton);
     stage->advance(2.0);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     TavloActivity::rewardAdShowDone();
     stage->advance(2.0);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
-    EXPECT_EQ(s->skipButton->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
 }
 
 TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
     BubbleJigsaw* s = openSkip(0, 3, 3);
-    tapItem(s->skipPopup.watchButton);
+    tapItem(s->popups().skipPopup().watchButton);
     stage->advance(1.5);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     EXPECT_FALSE(isPushScene);
     EXPECT_TRUE(s->isKeypadEnabled());
 }
@@ -390,9 +391,9 @@ TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {
 TEST_F(SkipTest, TheSkipButtonWorksInThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
-    tapOn(s->pieceBubble[0][0]);
-    tapOn(s->skipButton);
-    EXPECT_NE(s->skipPopup.panel, nullptr);
+    tapOn(s->board().pieceBubble(0, 0));
+    tapOn(s->bar().skipButton());
+    EXPECT_NE(s->popups().skipPopup().panel, nullptr);
 }
 
 // --- A second finger while a popup is open ---------------------------------------------
@@ -418,17 +419,18 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         SCOPED_TRACE(c.name);
         store().setIntegerForKey("gBTHint", 0);
         BubbleJigsaw* s = openReady(0, 3);
-        tapOn(c.popup == Which::Skip ? s->skipButton : s->hintButton);
+        tapOn(c.popup == Which::Skip ? s->bar().skipButton() : s->bar().hintButton());
         stage->advance(2.2);  // opened, grown in, the opener's own wait over
-        BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->skipPopup : s->hintPopup;
+        const BubbleJigsaw::Popup& popup = c.popup == Which::Skip ? s->popups().skipPopup() : s->popups().hintPopup();
         ASSERT_NE(popup.panel, nullptr);
 
         // The first finger rests on the backdrop, the second lands on the target.
-        const Vec2 rest = worldOf(s->trayPanel) + Vec2(0, 40);
-        const eng::Node* target = c.second == Target::SkipButton       ? static_cast<eng::Node*>(s->skipButton)
-                                  : c.second == Target::HintButton     ? static_cast<eng::Node*>(s->hintButton)
-                                  : c.second == Target::SettingsButton ? static_cast<eng::Node*>(s->settingsButton)
-                                                                       : static_cast<eng::Node*>(s->pieceBubble[0][0]);
+        const Vec2 rest = worldOf(s->bar().trayPanel()) + Vec2(0, 40);
+        const eng::Node* target = c.second == Target::SkipButton   ? static_cast<eng::Node*>(s->bar().skipButton())
+                                  : c.second == Target::HintButton ? static_cast<eng::Node*>(s->bar().hintButton())
+                                  : c.second == Target::SettingsButton
+                                      ? static_cast<eng::Node*>(s->bar().settingsButton())
+                                      : static_cast<eng::Node*>(s->board().pieceBubble(0, 0));
         stage->touchDown(rest, 0);
         stage->step();
         stage->touchDown(worldOf(target), 1);
@@ -436,9 +438,9 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         stage->touchUp(worldOf(target), 1);
         stage->touchUp(rest, 0);
         stage->advance(2.2);
-        EXPECT_EQ(s->selectedPiece, -1);
+        EXPECT_EQ(s->selectedPiece(), -1);
         EXPECT_FALSE(isPushScene);
-        const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->hintPopup : s->skipPopup;
+        const BubbleJigsaw::Popup& other = c.popup == Which::Skip ? s->popups().hintPopup() : s->popups().skipPopup();
         EXPECT_EQ(other.panel, nullptr);
 
         tapItem(popup.closeButton);
@@ -449,10 +451,10 @@ TEST_F(SecondFingerTest, NothingUnderAnOpenPopupAnswersASecondFinger) {
         EXPECT_EQ(backdrops, 0) << "a popup's menu outlived it";
 
         // The board answers again.
-        stage->touchDown(worldOf(s->pieceBubble[0][0]));
+        stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
         stage->step();
-        EXPECT_EQ(s->selectedPiece, 0);
-        stage->touchUp(worldOf(s->pieceBubble[0][0]));
+        EXPECT_EQ(s->selectedPiece(), 0);
+        stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
         stage->advance(0.5);
     }
 }

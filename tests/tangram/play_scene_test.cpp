@@ -33,10 +33,11 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
         resetGlobals(tall);
         BubbleJigsaw* s = open(1, 3);
         const std::pair<const char*, eng::Node*> nodes[] = {
-            {"hint", s->hintButton}, {"tray", s->trayPanel},          {"skip", s->skipButton},
-            {"bar", s->topBar},      {"settings", s->settingsButton}, {"replay", s->replayButton},
-            {"phase", s->phaseNode}, {"level", s->levelLabel},        {"pack", s->packLabel},
-            {"banner", s->popBanner}};
+            {"hint", s->bar().hintButton()},         {"tray", s->bar().trayPanel()},
+            {"skip", s->bar().skipButton()},         {"bar", s->bar().topBar()},
+            {"settings", s->bar().settingsButton()}, {"replay", s->bar().replayButton()},
+            {"phase", s->bar().phaseNode()},         {"level", s->bar().levelLabel()},
+            {"pack", s->bar().packLabel()},          {"banner", s->popBanner()}};
         for (const Placement& c : cases) {
             SCOPED_TRACE(c.node);
             eng::Node* n = nullptr;
@@ -46,32 +47,33 @@ TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
             EXPECT_EQ(n->getPosition(), tall ? c.tall : c.standard);
         }
         EXPECT_FLOAT_EQ(s->getScaleY(), tall ? 0.63f : 0.76f);
-        EXPECT_FLOAT_EQ(s->background->getScaleY(), tall ? 1.32f : 1.1f);
-        EXPECT_EQ(s->topBar->getScaleX(), 1.43f);
-        EXPECT_EQ(s->trayPanel->getScaleX(), 1.43f);
-        EXPECT_EQ(s->phaseNode->getScaleX(), 0.0f);
+        EXPECT_FLOAT_EQ(s->bar().background()->getScaleY(), tall ? 1.32f : 1.1f);
+        EXPECT_EQ(s->bar().topBar()->getScaleX(), 1.43f);
+        EXPECT_EQ(s->bar().trayPanel()->getScaleX(), 1.43f);
+        EXPECT_EQ(s->bar().phaseNode()->getScaleX(), 0.0f);
         // Tray anchors stand 50 lower on tall phones.
         const BubbleAnchorEntry* anchors = bubbleAnchorEntry(1, 3);
-        EXPECT_EQ(s->trayAnchor[0], Vec2(anchors->anchor[0][0], anchors->anchor[0][1] - (tall ? 50 : 0)));
+        EXPECT_EQ(s->board().trayAnchor(0), Vec2(anchors->anchor[0][0], anchors->anchor[0][1] - (tall ? 50 : 0)));
     }
 }
 
 TEST_F(TangramTest, LabelsNameTheLevelOneBasedAndThePack) {
     BubbleJigsaw* s = open(3, 0);
-    EXPECT_EQ(s->levelLabel->getString(), "LEVEL 1");
-    EXPECT_EQ(s->packLabel->getString(), "EXPERT");
-    EXPECT_EQ(s->packLabel->getFontFile(), "Jellee-Roman.ttf");
+    EXPECT_EQ(s->bar().levelLabel()->getString(), "LEVEL 1");
+    EXPECT_EQ(s->bar().packLabel()->getString(), "EXPERT");
+    EXPECT_EQ(s->bar().packLabel()->getFontFile(), "Jellee-Roman.ttf");
     EXPECT_EQ(whichLevel, 2);
     s = open(5, 57);
-    EXPECT_EQ(s->levelLabel->getString(), "LEVEL 58");
-    EXPECT_EQ(s->packLabel->getString(), "CHALLENGE");
+    EXPECT_EQ(s->bar().levelLabel()->getString(), "LEVEL 58");
+    EXPECT_EQ(s->bar().packLabel()->getString(), "CHALLENGE");
 }
 
 TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList) {
     BubbleJigsaw* s = open(6, 0);
-    EXPECT_EQ(s->packLabel->getString(), "");
-    EXPECT_EQ(s->pieceCount, 0);
-    EXPECT_TRUE(s->isPointOdd && s->isPointOdd1 && s->isPointEven && s->isPointEven1 && s->isPointDown && s->isPointUp);
+    EXPECT_EQ(s->bar().packLabel()->getString(), "");
+    EXPECT_EQ(s->board().pieceCount(), 0);
+    EXPECT_TRUE(s->board().isPointOdd() && s->board().isPointOdd1() && s->board().isPointEven() &&
+                s->board().isPointEven1() && s->board().isPointDown() && s->board().isPointUp());
     EXPECT_TRUE(stage->hasLog("isPointOdd=1 isPointEven=1 isPointOdd1=1 isPointEven1=1 isPointDown=1 isPointUp=1"));
     stage->advance(1.05);
     EXPECT_NE(findLayer<LvlBblTangram>(), nullptr);
@@ -82,8 +84,8 @@ TEST_F(TangramTest, APackPastTheLastHasNoNameAndLeadsBackToThePackList) {
 TEST_F(TangramTest, AnEmptyLevelBeforeTheTutorialHasNoHandToShow) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = open(0, 41);
-    EXPECT_EQ(s->pieceCount, 0);
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(s->board().pieceCount(), 0);
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 0u);
     stage->touchDown(Vec2(384, 500));
     stage->touchUp(Vec2(384, 500));
     stage->advance(1.05);
@@ -95,10 +97,10 @@ TEST_F(TangramTest, HintBadgeShowsTheCountOrAPlus) {
         SCOPED_TRACE(hints);
         store().setIntegerForKey("gBTHint", hints);
         BubbleJigsaw* s = open(0, 2);
-        EXPECT_EQ(s->hintCountLabel->getString(), eng::format("%d", hints));
-        EXPECT_EQ(s->hintCountLabel->getScale(), hints > 0 ? 1.0f : 0.0f);
-        EXPECT_EQ(s->hintPlusLabel->getScale(), hints > 0 ? 0.0f : 1.0f);
-        EXPECT_EQ(s->hintPlusLabel->getString(), "+");
+        EXPECT_EQ(s->bar().hintCountLabel()->getString(), eng::format("%d", hints));
+        EXPECT_EQ(s->bar().hintCountLabel()->getScale(), hints > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(s->bar().hintPlusLabel()->getScale(), hints > 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(s->bar().hintPlusLabel()->getString(), "+");
     }
 }
 
@@ -123,7 +125,7 @@ TEST_F(TangramTest, InputOpensOneSecondAfterTheSetUp) {
 
 TEST_F(TangramTest, SettingsButtonPulsesThenOpensTheSettingsOverlay) {
     BubbleJigsaw* s = openReady(0, 2);
-    tapOn(s->settingsButton);
+    tapOn(s->bar().settingsButton());
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
     stage->advance(0.3);
     EXPECT_EQ(findLayer<Setting>(), nullptr);
@@ -138,16 +140,17 @@ TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours) {
     std::set<std::string> orders;
     for (int run = 0; run < 6; ++run) {
         BubbleJigsaw* s = open(4, 2);
-        std::set<int> seen(s->colourOrder, s->colourOrder + 8);
+        std::set<int> seen;
+        for (int c = 0; c < 8; ++c) seen.insert(s->board().colourOrder(c));
         EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         std::set<std::string> images;
-        for (int i = 0; i < s->pieceCount; ++i) {
-            EXPECT_EQ(s->pieceImage[i], eng::format("b_big_%d", s->colourOrder[i] + 1));
-            images.insert(s->pieceImage[i]);
+        for (int i = 0; i < s->board().pieceCount(); ++i) {
+            EXPECT_EQ(s->board().pieceImage(i), eng::format("b_big_%d", s->board().colourOrder(i) + 1));
+            images.insert(s->board().pieceImage(i));
         }
-        EXPECT_EQ(static_cast<int>(images.size()), s->pieceCount);
+        EXPECT_EQ(static_cast<int>(images.size()), s->board().pieceCount());
         std::string key;
-        for (int c : s->colourOrder) key += char('0' + c);
+        for (int c = 0; c < 8; ++c) key += char('0' + s->board().colourOrder(c));
         orders.insert(key);
     }
     EXPECT_GT(orders.size(), 1u) << "each start draws a fresh order";
@@ -156,57 +159,58 @@ TEST_F(TangramTest, ColourOrderIsAPermutationAndPiecesTakeDistinctColours) {
 TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip) {
     store().setBoolForKey("isBblTanDemo", false);
     BubbleJigsaw* s = openReady(0, 0);
-    EXPECT_EQ(s->replayButton->getScale(), 0.0f);
-    EXPECT_EQ(s->skipButton->getScale(), 0.0f);
-    EXPECT_EQ(s->handSprite->getScale(), 1.0f);
-    EXPECT_EQ(s->handSprite->getAnchorPoint(), Vec2(0, 1));
-    EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 254);
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(s->bar().replayButton()->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().skipButton()->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
+    EXPECT_EQ(s->handSprite()->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 254);
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 1u);
 
     // Piece 1 cannot be picked while piece 0 is not placed.
-    stage->touchDown(worldOf(s->pieceBubble[1][0]));
+    stage->touchDown(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, -1);
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f) << "any touch hides the hand";
-    stage->touchUp(worldOf(s->pieceBubble[1][0]));
+    EXPECT_EQ(s->selectedPiece(), -1);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f) << "any touch hides the hand";
+    stage->touchUp(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
 
     solvePiece(s, 0);
     EXPECT_TRUE(onItsTarget(s, 0));
-    EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
-    EXPECT_EQ(s->handSprite->getScale(), 1.0f);
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+    EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
     solvePiece(s, 1);
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
     // Tutorial not done: the pulsing hand over piece 0's fourth bubble, no banner.
-    EXPECT_EQ(s->handSprite->getPosition(), s->pieceBubble[0][3]->getPosition());
-    EXPECT_EQ(s->popBanner->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
+    EXPECT_EQ(s->popBanner()->getScale(), 0.0f);
 
-    tapOn(s->pieceBubble[0][0]);
+    tapOn(s->board().pieceBubble(0, 0));
     EXPECT_TRUE(store().getBoolForKey("isBblTanDemo"));
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f);
 }
 
 TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed) {
     BubbleJigsaw* s = openReady(0, 0);
-    EXPECT_EQ(s->handSprite->getScale(), 0.0f);
-    EXPECT_EQ(s->replayButton->getScale(), 1.0f);
-    EXPECT_EQ(s->skipButton->getScale(), 1.0f);
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
-    EXPECT_EQ(s->pieceBubble[1][0]->getOpacity(), 255);
+    EXPECT_EQ(s->handSprite()->getScale(), 0.0f);
+    EXPECT_EQ(s->bar().replayButton()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().skipButton()->getScale(), 1.0f);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
 }
 
 TEST_F(TangramTest, TrayShowsEachPieceAtFortyPercentAroundItsAnchor) {
     BubbleJigsaw* s = open(2, 5);
-    for (int i = 0; i < s->pieceCount; ++i) {
-        EXPECT_EQ(s->pieceBubble[i][0]->getPosition(), s->trayAnchor[i]);
-        for (int j = 0; j < s->bubbleCount[i]; ++j) {
-            EXPECT_EQ(s->pieceBubble[i][j]->getScale(), 0.4f);
-            EXPECT_EQ(s->pieceBubble[i][j]->getPosition(), s->trayAnchor[i] - s->bubbleOffset[i][j] / 2.5f);
-            EXPECT_EQ(s->traySlotSprite[i][j]->getPosition(), s->pieceBubble[i][j]->getPosition());
-            EXPECT_EQ(s->traySlotSprite[i][j]->getColor(), eng::Color3B::black());
-            EXPECT_EQ(s->traySlotSprite[i][j]->getOpacity(), 100);
-            EXPECT_EQ(s->targetSprite[i][j]->getOpacity(), 0);
-            EXPECT_EQ(s->targetSprite[i][j]->getLocalZOrder(), 2);
+    for (int i = 0; i < s->board().pieceCount(); ++i) {
+        EXPECT_EQ(s->board().pieceBubble(i, 0)->getPosition(), s->board().trayAnchor(i));
+        for (int j = 0; j < s->board().bubbleCount(i); ++j) {
+            EXPECT_EQ(s->board().pieceBubble(i, j)->getScale(), 0.4f);
+            EXPECT_EQ(s->board().pieceBubble(i, j)->getPosition(),
+                      s->board().trayAnchor(i) - s->board().bubbleOffset(i, j) / 2.5f);
+            EXPECT_EQ(s->board().traySlotSprite(i, j)->getPosition(), s->board().pieceBubble(i, j)->getPosition());
+            EXPECT_EQ(s->board().traySlotSprite(i, j)->getColor(), eng::Color3B::black());
+            EXPECT_EQ(s->board().traySlotSprite(i, j)->getOpacity(), 100);
+            EXPECT_EQ(s->board().targetSprite(i, j)->getOpacity(), 0);
+            EXPECT_EQ(s->board().targetSprite(i, j)->getLocalZOrder(), 2);
         }
     }
 }
@@ -231,10 +235,10 @@ TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel) {
             BubbleJigsaw* s = open(pack, level);
             const BubbleSolution* solution = bubbleSolution(pack, level);
             ASSERT_NE(solution, nullptr);
-            ASSERT_EQ(solution->pieceCount, s->pieceCount);
+            ASSERT_EQ(solution->pieceCount, s->board().pieceCount());
             // Solved cells from the table and the shapes alone.
             std::set<int> cells, columns, rows;
-            for (int i = 0; i < s->pieceCount; ++i) {
+            for (int i = 0; i < s->board().pieceCount(); ++i) {
                 const int c0 = solution->cell[i] % 8, r0 = solution->cell[i] / 8;
                 const BubbleShapePiece& piece = bubbleShapeEntry(pack, level)->piece[i];
                 for (int j = 0; j < piece.bubbleCount; ++j) {
@@ -248,23 +252,23 @@ TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel) {
                     rows.insert(r);
                 }
             }
-            EXPECT_EQ(static_cast<int>(cells.size()), s->totalBubbles) << "distinct target cells";
+            EXPECT_EQ(static_cast<int>(cells.size()), s->board().totalBubbles()) << "distinct target cells";
             int silhouette = 0;
             for (int k = 0; k < 48; ++k) {
                 const bool in = cells.count(k) > 0;
                 silhouette += in;
-                EXPECT_EQ(s->boardCell[k]->getOpacity(), in ? 100 : 255) << "cell " << k;
-                EXPECT_EQ(s->boardCell[k]->getScale(), in ? 1.0f : 0.0f) << "cell " << k;
+                EXPECT_EQ(s->board().boardCell(k)->getOpacity(), in ? 100 : 255) << "cell " << k;
+                EXPECT_EQ(s->board().boardCell(k)->getScale(), in ? 1.0f : 0.0f) << "cell " << k;
             }
-            EXPECT_EQ(silhouette, s->totalBubbles);
+            EXPECT_EQ(silhouette, s->board().totalBubbles());
             const bool free7 = !columns.count(7), free6 = !columns.count(6), free0 = !columns.count(0),
                        free1 = !columns.count(1), freeDown = !rows.count(5), freeUp = !rows.count(0);
-            EXPECT_EQ(s->isPointOdd, free7);
-            EXPECT_EQ(s->isPointOdd1, free6);
-            EXPECT_EQ(s->isPointEven, free0);
-            EXPECT_EQ(s->isPointEven1, free1);
-            EXPECT_EQ(s->isPointDown, freeDown);
-            EXPECT_EQ(s->isPointUp, freeUp);
+            EXPECT_EQ(s->board().isPointOdd(), free7);
+            EXPECT_EQ(s->board().isPointOdd1(), free6);
+            EXPECT_EQ(s->board().isPointEven(), free0);
+            EXPECT_EQ(s->board().isPointEven1(), free1);
+            EXPECT_EQ(s->board().isPointDown(), freeDown);
+            EXPECT_EQ(s->board().isPointUp(), freeUp);
             float shiftX = 0;
             int row = -1;
             for (int t = 0; t < 8 && row < 0; ++t) {
@@ -279,8 +283,9 @@ TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel) {
             rowsSeen.insert(row);
             const float shiftY = freeDown && !freeUp ? -52.0f : (!freeDown && freeUp ? 52.0f : 0.0f);
             for (int k = 0; k < 48; ++k)
-                EXPECT_EQ(s->boardCell[k]->getPosition(), s->boardCellPos[k] + Vec2(shiftX, shiftY)) << "cell " << k;
-            EXPECT_EQ(s->targetSprite[0][0]->getPosition(), s->targetPos[0][0] + Vec2(shiftX, shiftY));
+                EXPECT_EQ(s->board().boardCell(k)->getPosition(), s->board().boardCellPos(k) + Vec2(shiftX, shiftY))
+                    << "cell " << k;
+            EXPECT_EQ(s->board().targetSprite(0, 0)->getPosition(), s->board().targetPos(0, 0) + Vec2(shiftX, shiftY));
         }
     }
     EXPECT_GE(rowsSeen.size(), 4u);
@@ -290,151 +295,154 @@ TEST_F(TangramTest, SolutionTableExamples) {
     BubbleJigsaw* s = open(0, 0);
     const int expected[2][5] = {{36, 27, 19, 11, 34}, {29, 21, 13, 20, -1}};
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < s->bubbleCount[i]; ++j) EXPECT_EQ(s->targetPos[i][j], s->boardCellPos[expected[i][j]]);
+        for (int j = 0; j < s->board().bubbleCount(i); ++j)
+            EXPECT_EQ(s->board().targetPos(i, j), s->board().boardCellPos(expected[i][j]));
     EXPECT_TRUE(stage->hasLog("isPointOdd=1 isPointEven=1 isPointOdd1=1 isPointEven1=1 isPointDown=1 isPointUp=1"));
     s = open(2, 30);
     EXPECT_TRUE(stage->hasLog("isPointOdd=0 isPointEven=0 isPointOdd1=0 isPointEven1=0 isPointDown=0 isPointUp=0"));
     s = open(1, 0);
-    EXPECT_TRUE(s->isPointOdd && s->isPointOdd1 && s->isPointEven && s->isPointEven1);
-    EXPECT_FALSE(s->isPointDown || s->isPointUp);
+    EXPECT_TRUE(s->board().isPointOdd() && s->board().isPointOdd1() && s->board().isPointEven() &&
+                s->board().isPointEven1());
+    EXPECT_FALSE(s->board().isPointDown() || s->board().isPointUp());
 }
 
 // --- Dragging and snapping ----------------------------------------------------------
 
 TEST_F(TangramTest, PickingLiftsThePieceEightyAboveTheFingerAtFullSize) {
     BubbleJigsaw* s = openReady(0, 3);
-    const Vec2 at = s->pieceBubble[1][0]->getPosition();
-    stage->touchDown(worldOf(s->pieceBubble[1][0]));
+    const Vec2 at = s->board().pieceBubble(1, 0)->getPosition();
+    stage->touchDown(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, 1);
+    EXPECT_EQ(s->selectedPiece(), 1);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
-    EXPECT_NEAR(s->pieceBubble[1][0]->getPositionY(), at.y + 80, 0.01);
-    for (int k = 0; k < s->bubbleCount[1]; ++k) {
-        EXPECT_EQ(s->pieceBubble[1][k]->getLocalZOrder(), 2);
-        EXPECT_EQ(s->pieceBubble[1][k]->getScale(), 1.0f);
+    EXPECT_NEAR(s->board().pieceBubble(1, 0)->getPositionY(), at.y + 80, 0.01);
+    for (int k = 0; k < s->board().bubbleCount(1); ++k) {
+        EXPECT_EQ(s->board().pieceBubble(1, k)->getLocalZOrder(), 2);
+        EXPECT_EQ(s->board().pieceBubble(1, k)->getScale(), 1.0f);
     }
-    for (int k = 0; k < 48; ++k) EXPECT_EQ(s->boardCell[k]->getTextureFile(), s->pieceImage[1] + ".png");
+    for (int k = 0; k < 48; ++k)
+        EXPECT_EQ(s->board().boardCell(k)->getTextureFile(), s->board().pieceImage(1) + ".png");
     // Lifted without a move: back to the tray.
-    stage->touchUp(worldOf(s->pieceBubble[1][0]));
+    stage->touchUp(worldOf(s->board().pieceBubble(1, 0)));
     stage->step();
     EXPECT_TRUE(inTray(s, 1));
-    EXPECT_EQ(s->selectedPiece, -1);
+    EXPECT_EQ(s->selectedPiece(), -1);
 }
 
 TEST_F(TangramTest, DragPreviewsTheLandingPlaceInWhite) {
     BubbleJigsaw* s = openReady(0, 3);
-    const Vec2 target = s->targetSprite[0][0]->getPosition();
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    const Vec2 target = s->board().targetSprite(0, 0)->getPosition();
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    stage->touchMove(world(s->pieceBubble[0][0], target - Vec2(0, 80)));
+    stage->touchMove(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80)));
     stage->step();
-    EXPECT_EQ(s->matchCount, s->bubbleCount[0]);
+    EXPECT_EQ(s->matchCount(), s->board().bubbleCount(0));
     int white = 0, covered = 0;
     for (int k = 0; k < 48; ++k) {
-        white += s->boardCell[k]->getColor() == eng::Color3B::white();
-        covered += s->boardCell[k]->getOpacity() == 101;
+        white += s->board().boardCell(k)->getColor() == eng::Color3B::white();
+        covered += s->board().boardCell(k)->getOpacity() == 101;
     }
-    EXPECT_EQ(white, s->bubbleCount[0]);
-    EXPECT_EQ(covered, s->bubbleCount[0]) << "the cells under the piece are marked covered";
+    EXPECT_EQ(white, s->board().bubbleCount(0));
+    EXPECT_EQ(covered, s->board().bubbleCount(0)) << "the cells under the piece are marked covered";
     // Moved half off the silhouette: no preview.
-    stage->touchMove(world(s->pieceBubble[0][0], target - Vec2(0, 80) + Vec2(0, 400)));
+    stage->touchMove(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80) + Vec2(0, 400)));
     stage->step();
-    EXPECT_LT(s->matchCount, s->bubbleCount[0]);
-    stage->touchUp(world(s->pieceBubble[0][0], target - Vec2(0, 80) + Vec2(0, 400)));
+    EXPECT_LT(s->matchCount(), s->board().bubbleCount(0));
+    stage->touchUp(world(s->board().pieceBubble(0, 0), target - Vec2(0, 80) + Vec2(0, 400)));
     stage->step();
     EXPECT_TRUE(inTray(s, 0));
-    for (int k = 0; k < 48; ++k) EXPECT_EQ(s->boardCell[k]->getColor(), eng::Color3B::black());
+    for (int k = 0; k < 48; ++k) EXPECT_EQ(s->board().boardCell(k)->getColor(), eng::Color3B::black());
 }
 
 TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt) {
     BubbleJigsaw* s = openReady(0, 3);
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
     solvePiece(s, 0);
     EXPECT_TRUE(onItsTarget(s, 0));
     EXPECT_EQ(audio().countEffect("put.mp3"), 1);
     ASSERT_EQ(device().events().size(), 1u);
     EXPECT_FLOAT_EQ(device().events()[0].seconds, 0.03f);
-    EXPECT_EQ(s->replayButton->getOpacity(), 255);
-    EXPECT_EQ(s->pieceBubble[0][0]->getLocalZOrder(), 0);
-    EXPECT_EQ(s->pieceBubble[0][0]->getOpacity(), 255) << "not locked without a hint";
-    EXPECT_EQ(s->phaseNode->getOpacity(), 255);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 255);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getLocalZOrder(), 0);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 255) << "not locked without a hint";
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 255);
 
     // Picked from the board and lifted: back to the tray, replay dimmed again.
-    stage->touchDown(worldOf(s->pieceBubble[0][1]));
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 1)));
     stage->step();
-    EXPECT_EQ(s->selectedPiece, 0);
-    stage->touchUp(worldOf(s->pieceBubble[0][1]));
+    EXPECT_EQ(s->selectedPiece(), 0);
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 1)));
     stage->step();
     EXPECT_TRUE(inTray(s, 0));
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
 }
 
 TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother) {
     // Pack 0 level 2: three pieces of the same shape.
     BubbleJigsaw* s = openReady(0, 2);
-    ASSERT_EQ(s->pieceCount, 3);
-    dragPieceTo(s, 0, s->targetSprite[1][0]->getPosition());
-    EXPECT_EQ(s->pieceBubble[0][0]->getPosition(), s->targetSprite[1][0]->getPosition());
+    ASSERT_EQ(s->board().pieceCount(), 3);
+    dragPieceTo(s, 0, s->board().targetSprite(1, 0)->getPosition());
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getPosition(), s->board().targetSprite(1, 0)->getPosition());
     // Piece 1 onto the same place: it touches piece 0 and goes back.
-    dragPieceTo(s, 1, s->targetSprite[1][0]->getPosition());
+    dragPieceTo(s, 1, s->board().targetSprite(1, 0)->getPosition());
     EXPECT_TRUE(inTray(s, 1));
-    dragPieceTo(s, 1, s->targetSprite[0][0]->getPosition());
-    dragPieceTo(s, 2, s->targetSprite[2][0]->getPosition());
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
+    dragPieceTo(s, 1, s->board().targetSprite(0, 0)->getPosition());
+    dragPieceTo(s, 2, s->board().targetSprite(2, 0)->getPosition());
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
 }
 
 TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
     BubbleJigsaw* s = openReady(0, 3);
     solvePiece(s, 0);
     solvePiece(s, 1);
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     stage->advance(0.35);
     EXPECT_TRUE(onItsTarget(s, 0));
     stage->advance(0.1);
-    for (int i = 0; i < s->pieceCount; ++i) EXPECT_TRUE(inTray(s, i));
-    EXPECT_EQ(s->replayButton->getOpacity(), 100);
-    EXPECT_EQ(s->pieceBubble[0][0]->getLocalZOrder(), 1);
+    for (int i = 0; i < s->board().pieceCount(); ++i) EXPECT_TRUE(inTray(s, i));
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getLocalZOrder(), 1);
     // The cells the pieces covered are free silhouette cells again.
     for (int k = 0; k < 48; ++k) {
-        if (s->boardCell[k]->getScale() != 0) {
-            EXPECT_EQ(s->boardCell[k]->getOpacity(), 100) << "cell " << k;
+        if (s->board().boardCell(k)->getScale() != 0) {
+            EXPECT_EQ(s->board().boardCell(k)->getOpacity(), 100) << "cell " << k;
         }
     }
     // Dimmed: a second tap does nothing.
     audio().clear();
-    tapOn(s->replayButton);
+    tapOn(s->bar().replayButton());
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 0);
 }
 
 TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
-    EXPECT_EQ(s->phaseNode->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
     for (int k = 0; k < 48; ++k) {
-        if (s->boardCell[k]->getScale() == 0) continue;
-        EXPECT_EQ(s->boardCell[k]->getOpacity(), 100);
-        EXPECT_EQ(s->boardCell[k]->getColor(), eng::Color3B::black());
+        if (s->board().boardCell(k)->getScale() == 0) continue;
+        EXPECT_EQ(s->board().boardCell(k)->getOpacity(), 100);
+        EXPECT_EQ(s->board().boardCell(k)->getColor(), eng::Color3B::black());
     }
-    for (eng::Node* n : {(eng::Node*)s->replayButton, (eng::Node*)s->hintButton, (eng::Node*)s->hintCountLabel,
-                         (eng::Node*)s->hintPlusLabel})
+    for (eng::Node* n : {(eng::Node*)s->bar().replayButton(), (eng::Node*)s->bar().hintButton(),
+                         (eng::Node*)s->bar().hintCountLabel(), (eng::Node*)s->bar().hintPlusLabel()})
         EXPECT_EQ(n->getOpacity(), 100);
-    for (int i = 0; i < s->pieceCount; ++i)
-        for (int j = 0; j < s->bubbleCount[i]; ++j) EXPECT_EQ(s->pieceBubble[i][j]->getOpacity(), 254);
-    EXPECT_EQ(s->popBanner->getScale(), 1.0f);
+    for (int i = 0; i < s->board().pieceCount(); ++i)
+        for (int j = 0; j < s->board().bubbleCount(i); ++j) EXPECT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 254);
+    EXPECT_EQ(s->popBanner()->getScale(), 1.0f);
     // Banner: waits 1 s, rises 100 in 1 s.
-    const float y = s->popBanner->getPositionY();
+    const float y = s->popBanner()->getPositionY();
     stage->advance(2.02);
-    EXPECT_NEAR(s->popBanner->getPositionY(), y + 100, 0.01);
+    EXPECT_NEAR(s->popBanner()->getPositionY(), y + 100, 0.01);
     // The hint button no longer reacts; pieces can no longer be picked.
-    tapOn(s->hintButton);
+    tapOn(s->bar().hintButton());
     EXPECT_EQ(audio().countEffect("hint1.mp3"), 0);
 }
 
 TEST_F(TangramTest, OnPackZeroLevelTwoThePopPhaseShowsThePulsingHand) {
     BubbleJigsaw* s = openReady(0, 1);
     solveAll(s);
-    EXPECT_EQ(s->popBanner->getScale(), 0.0f);
-    EXPECT_NEAR(s->handSprite->getScale(), 1.0f, 0.16f) << "pulsing between 1 and 1.15";
-    EXPECT_EQ(s->handSprite->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(s->handSprite->getPosition(), s->pieceBubble[0][3]->getPosition());
+    EXPECT_EQ(s->popBanner()->getScale(), 0.0f);
+    EXPECT_NEAR(s->handSprite()->getScale(), 1.0f, 0.16f) << "pulsing between 1 and 1.15";
+    EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(s->handSprite()->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
 }

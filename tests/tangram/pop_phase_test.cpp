@@ -13,10 +13,10 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
     solveAll(s);
     device().clear();
     audio().clear();
-    tapOn(s->pieceBubble[1][2]);
-    EXPECT_EQ(s->poppedCount, 1);
-    EXPECT_EQ(s->pieceBubble[1][2]->getOpacity(), 253);
-    EXPECT_EQ(s->pieceBubble[1][2]->getTextureFile(), "s_" + s->pieceImage[1] + ".png");
+    tapOn(s->board().pieceBubble(1, 2));
+    EXPECT_EQ(s->poppedCount(), 1);
+    EXPECT_EQ(s->board().pieceBubble(1, 2)->getOpacity(), 253);
+    EXPECT_EQ(s->board().pieceBubble(1, 2)->getTextureFile(), "s_" + s->board().pieceImage(1) + ".png");
     EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), 1);
     EXPECT_EQ(device().vibrations(), std::vector<float>{0.03f});
     eng::Node* blast = stage->find([](eng::Node* n) {
@@ -24,7 +24,7 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
         return sp && sp->getTextureFile().rfind("balloon_blast_", 0) == 0;
     });
     ASSERT_NE(blast, nullptr);
-    EXPECT_EQ(blast->getPosition(), s->pieceBubble[1][2]->getPosition());
+    EXPECT_EQ(blast->getPosition(), s->board().pieceBubble(1, 2)->getPosition());
     stage->advance(0.2);
     EXPECT_EQ(stage->find([](eng::Node* n) {
         auto* sp = dynamic_cast<eng::Sprite*>(n);
@@ -32,8 +32,8 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
     }),
               nullptr);
     // A popped bubble does not pop again.
-    tapOn(s->pieceBubble[1][2]);
-    EXPECT_EQ(s->poppedCount, 1);
+    tapOn(s->board().pieceBubble(1, 2));
+    EXPECT_EQ(s->poppedCount(), 1);
 }
 
 TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce) {
@@ -41,18 +41,18 @@ TEST_F(TangramTest, SlidingAFingerPopsEveryBubbleItPassesOnce) {
     solveAll(s);
     VIBRATE = false;
     device().clear();
-    stage->touchDown(worldOf(s->pieceBubble[0][0]));
+    stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
-    for (int i = 0; i < s->pieceCount; ++i)
-        for (int j = 0; j < s->bubbleCount[i]; ++j) {
-            stage->touchMove(worldOf(s->pieceBubble[i][j]));
+    for (int i = 0; i < s->board().pieceCount(); ++i)
+        for (int j = 0; j < s->board().bubbleCount(i); ++j) {
+            stage->touchMove(worldOf(s->board().pieceBubble(i, j)));
             stage->step();
-            stage->touchMove(worldOf(s->pieceBubble[i][j]));
+            stage->touchMove(worldOf(s->board().pieceBubble(i, j)));
             stage->step();
         }
-    stage->touchUp(worldOf(s->pieceBubble[0][0]));
-    EXPECT_EQ(s->poppedCount, s->totalBubbles);
-    EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), s->totalBubbles);
+    stage->touchUp(worldOf(s->board().pieceBubble(0, 0)));
+    EXPECT_EQ(s->poppedCount(), s->board().totalBubbles());
+    EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), s->board().totalBubbles());
     EXPECT_TRUE(device().events().empty()) << "vibration switched off";
 }
 
@@ -103,8 +103,8 @@ TEST_F(TangramTest, AfterTheLastPopTheSkipButtonNoLongerOpensItsPopup) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
     popAll(s);
-    tapOn(s->skipButton);
-    EXPECT_EQ(s->skipPopup.panel, nullptr);
+    tapOn(s->bar().skipButton());
+    EXPECT_EQ(s->popups().skipPopup().panel, nullptr);
     stage->advance(1.1);
     EXPECT_NE(overlay(s), nullptr);
 }
@@ -125,16 +125,18 @@ TEST_F(TangramTest, EveryLevelPlaysThroughToOneCountedClear) {
                 store().setBoolForKey("FirstTimeRateUs", true);
                 stage->clearLog();
                 BubbleJigsaw* s = openReady(pack, level);
-                ASSERT_GE(s->pieceCount, 2);
-                for (int i = 0; i < s->pieceCount; ++i) {
+                ASSERT_GE(s->board().pieceCount(), 2);
+                for (int i = 0; i < s->board().pieceCount(); ++i) {
                     solvePiece(s, i);
                     ASSERT_TRUE(onItsTarget(s, i)) << "piece " << i;
-                    ASSERT_EQ(s->phaseNode->getOpacity(), i + 1 < s->pieceCount ? 255 : 254) << "piece " << i;
+                    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), i + 1 < s->board().pieceCount() ? 255 : 254)
+                        << "piece " << i;
                 }
                 popAll(s);
-                ASSERT_EQ(s->poppedCount, s->totalBubbles);
-                for (int i = 0; i < s->pieceCount; ++i)
-                    for (int j = 0; j < s->bubbleCount[i]; ++j) ASSERT_EQ(s->pieceBubble[i][j]->getOpacity(), 253);
+                ASSERT_EQ(s->poppedCount(), s->board().totalBubbles());
+                for (int i = 0; i < s->board().pieceCount(); ++i)
+                    for (int j = 0; j < s->board().bubbleCount(i); ++j)
+                        ASSERT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 253);
                 stage->advance(1.05);
                 ASSERT_NE(overlay(s), nullptr);
                 EXPECT_EQ(logCount("Level Clear"), 1);
