@@ -154,7 +154,7 @@ TEST_F(ToolTest, ToolTapsWaitWhileAnyCellIsBusy) {
         tapTool(a, tool);
         stage->step(1);
         EXPECT_FALSE(armed(a));
-        EXPECT_EQ(a->activeTool, 5);
+        EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     }
     EXPECT_EQ(effectCount("button_common.mp3"), 0);
     EXPECT_EQ(store().getIntegerForKey("total_hint2"), 1);
@@ -202,7 +202,7 @@ TEST_F(ToolTest, TheHammerClearsTheTouchedStack) {
     EXPECT_EQ(a->boardTiles.size(), tiles - 5);
     EXPECT_EQ(store().getIntegerForKey("total_hint0"), 1);
     EXPECT_EQ(a->toolCountLabels[0]->getString(), "1");
-    EXPECT_EQ(a->activeTool, 5);
+    EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     EXPECT_EQ(a->clearedCount, 0);
     // For 2 s every touch is ignored, then the board comes back.
     stage->advance(1.9);
@@ -219,7 +219,7 @@ TEST_F(ToolTest, TheCloseButtonDisarmsWithoutUsingTheTool) {
     tapTool(a, 0);
     stage->advance(0.7);
     tapOn(a->toolInfoClose);
-    EXPECT_EQ(a->activeTool, 5);
+    EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     stage->advance(0.5);
     EXPECT_EQ(a->boardBackdrop->getOpacity(), 0);
     EXPECT_EQ(a->toolInfoPopup->getScale(), 0.0f);

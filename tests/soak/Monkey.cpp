@@ -620,7 +620,7 @@ bool Monkey::playIntent() {
             if (a->cells[i] && a->cells[i]->getTag() <= 0 && shownOnScreen(a->cells[i]) && a->cells[i]->getScaleX() > 0)
                 empty.push_back(i);
         // A tool now and then: the hammer or the swap, armed with what is in hand.
-        if (a->activeTool == 5 && rng_() % 4 == 0) {
+        if (a->activeTool == HexaSort_PlayArea::kNoTool && rng_() % 4 == 0) {
             std::vector<eng::Node*> tools;
             for (int i = 0; i < 2; ++i)
                 if (a->toolButtons[i] && a->toolLocks[i] && a->toolCountBadges[i] && !a->toolLocks[i]->isVisible() &&
@@ -628,7 +628,7 @@ bool Monkey::playIntent() {
                     tools.push_back(a->toolButtons[i]);
             if (!tools.empty()) return press(tools[rng_() % tools.size()], "hexa tool");
         }
-        if (a->activeTool != 5 && popupShown(a->toolInfoPopup) && rng_() % 3 == 0)
+        if (a->activeTool != HexaSort_PlayArea::kNoTool && popupShown(a->toolInfoPopup) && rng_() % 3 == 0)
             return press(a->toolInfoClose, "hexa tool put back");
         if (slots.empty() || empty.empty()) return false;
         const int slot = slots[rng_() % slots.size()];
