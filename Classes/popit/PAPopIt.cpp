@@ -30,9 +30,6 @@ SettingsStore& store() { return SettingsStore::getInstance(); }
 
 std::string unlockKey(int tab, int item) { return format("gPnlPopIt_%d_%d", tab, item); }
 
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
-
 }  // namespace
 
 Scene* PAPopIt::createScene() {
@@ -167,7 +164,7 @@ void PAPopIt::lvl() {
 
     if (bubbleTotal > 0) demoHand->setPosition(bubbles[0]->getPosition());
     if (!store().getBoolForKey("isPopItDemo")) {
-        demoHand->runAction(Repeat::create(ScreenKit::pressPulse(0.9f, 0.7f, sx_, sy_), kEndless));
+        demoHand->runAction(Repeat::create(ScreenKit::pressPulse(0.9f, 0.7f, sx_, sy_), kRepeatForever));
     }
 }
 
@@ -276,7 +273,7 @@ void PAPopIt::onKeyReleased(KeyCode code, Event*) {
     isPushScene = true;
     auto* settings = new Setting();
     settings->init();
-    addChild(settings, 100);
+    addChild(settings, Setting::kZOrder);
 }
 
 void PAPopIt::homeTapped() { Navigation::open(Screen::Hub, 1.0f); }
@@ -413,7 +410,7 @@ void PAPopIt::showLevelComplete() {
     isPushScene = true;
     auto* overlay = new LCPopIt();
     overlay->init();
-    addChild(overlay, 1000);
+    addChild(overlay, ResultOverlay::kZOrder);
     roundEnding_ = false;
 }
 
