@@ -154,8 +154,8 @@ bool QEV_Play_Area_New::init() {
     }
     addChild(geometry, 0);
 
-    Hardle_Tag = 500;
-    Block_Tag = 100;
+    Hardle_Tag = kHardleTagBase;
+    Block_Tag = kBlockTagBase;
     Color_Names = {"1000", "1200", "1400", "1600", "1800", "2000", "2200", "2400", "2600", "2800"};
 
     initPhysics();

@@ -161,7 +161,7 @@ TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
     EXPECT_FALSE(play->Magnet_Mode);
     EXPECT_EQ(play->Removed_Blocks, same);
     for (int m = 1; m <= play->Total_Box; ++m)
-        EXPECT_EQ(play->Body[100 + m] == nullptr, play->Box_Color[m - 1] == colour) << m;
+        EXPECT_EQ(play->Body[QEV_Play_Area_New::kBlockTagBase + m] == nullptr, play->Box_Color[m - 1] == colour) << m;
     stage->advance(0.45 + 0.2 * same);
     EXPECT_EQ(played("Roboat_Sound.mp3"), 1);
 }
@@ -181,7 +181,7 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
             if (play->Box_Shape[n - 1] > 6) continue;  // picked by its box anywhere on it
             int same = 0;
             for (int m = 1; m <= play->Total_Box; ++m) same += play->Box_Color[m - 1] == play->Box_Color[n - 1];
-            const int marker = play->getChildByTag(100 + n)->getOpacity();
+            const int marker = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n)->getOpacity();
             if (same == 1 && marker != 250 && marker != 251) lone = n, level = l;
         }
     }
@@ -193,11 +193,11 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
     ASSERT_TRUE(touchOn());
     const int before = played("Roboat_Sound.mp3");
     const double tapped = stage->elapsed();
-    stage->tap(worldOf(play->getChildByTag(100 + lone)));
+    stage->tap(worldOf(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + lone)));
     stage->step();
     EXPECT_FALSE(play->Magnet_Mode);
     EXPECT_EQ(play->Removed_Blocks, 1);
-    EXPECT_EQ(play->Body[100 + lone], nullptr);
+    EXPECT_EQ(play->Body[QEV_Play_Area_New::kBlockTagBase + lone], nullptr);
     struct Moment {
         double at;  // seconds after the tap
         bool sounded, touches;

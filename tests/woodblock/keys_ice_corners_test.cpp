@@ -21,7 +21,7 @@ TEST_F(WoodPlay, EachKeyCountsTheChainDownAndTheLastOneBreaksIt) {
     ASSERT_GT(level, 0);
     ASSERT_TRUE(open(level));
     const int chained = play->Box_Chain_Grid.front();
-    eng::Node* block = play->getChildByTag(100 + chained);
+    eng::Node* block = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + chained);
     ASSERT_EQ(block->getOpacity(), 251);
     play->Keys_Left = 2;
     play->Key_Move_Effets(0, 0, 0.1f, 2, Vec2(300, 300));
@@ -52,7 +52,7 @@ TEST_F(WoodPlay, EveryRemovedBlockCountsTheIceDownAndZeroBreaksIt) {
     int& count = play->Ice_Count_Data.front();
     count = 2;
     play->Ice_Label[iced]->setString("2");
-    eng::Node* block = play->getChildByTag(100 + iced);
+    eng::Node* block = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + iced);
     ASSERT_EQ(block->getOpacity(), 250);
     play->Create_Frozen_Counter_Data();
     EXPECT_EQ(count, 1);

@@ -13,14 +13,14 @@ class Overlays : public WoodSceneFixture {
 protected:
     /// What a pick does to a block: its body goes, it is rebuilt dynamic.
     void pick(int n) {
-        const int tag = 100 + n;
+        const int tag = QEV_Play_Area_New::kBlockTagBase + n;
         const eng::Vec2 at = block(n)->getPosition();
         play->World->DestroyBody(play->Body[tag]);
         play->Create_Seat_DynamicBody(tag, 0, true, at, 1.0f);
     }
     /// And a put-down on the cell it stands on.
     void putDown(int n) {
-        const int tag = 100 + n;
+        const int tag = QEV_Play_Area_New::kBlockTagBase + n;
         const int cell = play->Drop_Cell_For(block(n));
         play->World->DestroyBody(play->Body[tag]);
         play->Create_Seat_DynamicBody(tag, 0, false, Square_Point[cell], 1.0f);
