@@ -22,6 +22,7 @@
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;

@@ -14,6 +14,7 @@
 #include "shell/ScreenKit.h"
 #include "woodblock/BoardWalls.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;

@@ -15,6 +15,7 @@
 #include "shell/ScreenKit.h"
 #include "woodblock/PixelCollision.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;

@@ -43,6 +43,7 @@
 #include "trade/TradeRejct.h"
 #include "woodblock/BoardPoints.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace soak {
 

@@ -28,6 +28,7 @@
 #include "shell/NativeAdNetwork.h"
 #include "woodblock/BlockShapes.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace wood_test {
 

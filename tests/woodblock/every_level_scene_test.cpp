@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "shell/Globals.h"
 #include "woodblock/BoardWalls.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "WoodSceneFixture.h"
 #include "shell/Globals.h"
+#include "woodblock/WoodBlockTables.h"
 
 class Overlays : public WoodSceneFixture {
 protected:

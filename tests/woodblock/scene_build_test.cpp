@@ -19,6 +19,7 @@
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "support/TempDir.h"
+#include "woodblock/WoodBlockTables.h"
 
 class SceneBuild : public WoodSceneFixture {};
 

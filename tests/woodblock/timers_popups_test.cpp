@@ -8,6 +8,7 @@
 #include "engine/physics/Box2dHelpers.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
+#include "woodblock/WoodBlockTables.h"
 
 class Timers : public WoodSceneFixture {
 protected:
