@@ -201,7 +201,7 @@ namespace {
 
 TEST_F(WoodPlay, TheTutorialPicksOnlyTheBlockOfItsStepAndOnlyUnderTheFinger) {
     ASSERT_TRUE(open(1));
-    ASSERT_EQ(play->Tutorial_Marker->getOpacity(), 255);
+    ASSERT_EQ(play->Tutorial_Marker->getOpacity(), QEV_Play_Area_New::Tutorial_Step_1);
     const auto s = solution(1);
     const auto& g = woodblock_test::geometry(1);
     auto fingerOn = [&](int step) {

@@ -74,13 +74,13 @@ TEST_F(WoodHints, TheFreezeHoldsTheClockFor45Point6SecondsThenItTicksAgain) {
     EXPECT_EQ(coins(), 200);
     EXPECT_EQ(play->Coin_Label->getString(), "200");
     EXPECT_FALSE(ticking());
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Busy);
     const int clock = play->Total_Time;
     // The settings button and the hints are inert until the info popup closes.
     stage->advance(3.0);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Busy);
     stage->advance(0.2);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     stage->advance(42.5);
     EXPECT_EQ(play->Total_Time, clock);
     EXPECT_TRUE(play->Freeze_Running);
@@ -120,7 +120,7 @@ TEST_F(WoodHints, TheHammerTakesTheTappedBlockOutOfPlay) {
     EXPECT_FALSE(play->Hammer_Mode);
     EXPECT_EQ(play->Removed_Blocks, 1);
     EXPECT_EQ(play->Body[104], nullptr);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     EXPECT_FALSE(touchOn());
     stage->advance(2.0);
     EXPECT_EQ(played("HexaSort_HammerTap.mp3"), 2);
@@ -139,7 +139,7 @@ TEST_F(WoodHints, TheCloseButtonOfAnArmedHammerGivesTheCoinsBack) {
     EXPECT_EQ(coins(), 300);
     EXPECT_EQ(play->Coin_Label->getString(), "300");
     EXPECT_FALSE(play->Hammer_Mode);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     // Once closed it gives nothing more.
     stage->advance(0.6);
     stage->tap(worldOf(play->Hint_Popup_Close));
