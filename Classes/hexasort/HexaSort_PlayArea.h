@@ -56,6 +56,9 @@ public:
     static constexpr uint8_t TutorialFirstText = 255, TutorialDropped = 254, TutorialRemoved = 253;
     static constexpr uint8_t HandWaiting = 255, HandLooping = 254;
 
+    /// activeTool while no tool is picked (the tools are 0, 1 and 2).
+    static constexpr int kNoTool = 5;
+
     ~HexaSort_PlayArea() override;
     bool init() override;
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
@@ -148,7 +151,7 @@ public:
     int levelNo = 1;
     int scanIndex = 0;
     int swapCellA = -1;
-    int activeTool = 5;
+    int activeTool = kNoTool;
 
     // Tool-info popup and board backdrop
     eng::Label* toolInfoTitle = nullptr;

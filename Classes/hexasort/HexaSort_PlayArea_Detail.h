@@ -16,7 +16,6 @@ inline const char* const kFont = "PoetsenOne-Regular.ttf";
 // Tools
 constexpr int kToolCount = 3;
 constexpr int kHammer = 0, kSwap = 1, kRefresh = 2;
-constexpr int kNoTool = 5;
 constexpr int kToolUnlockLevel[kToolCount] = {3, 5, 8};
 constexpr float kToolX[kToolCount] = {170, 470, 320};
 constexpr int kToolPrice = 100;

@@ -69,7 +69,7 @@ void HexaSort_PlayArea::GenerateNumber() {
             DelayTime::create(0.5f),
             Repeat::create(Sequence::create(Place::create(handStart), MoveTo::create(0.75f, cells[12]->getPosition()),
                                             DelayTime::create(0.25f)),
-                           4294967295u)));  // the largest count a repeat takes: in effect for ever
+                           kRepeatForever)));
     }
 }
 

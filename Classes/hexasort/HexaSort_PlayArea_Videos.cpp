@@ -1,5 +1,5 @@
-// The hexa-sort play scene's popup buttons and rewarded videos: what each
-// popup's buttons do, asking for a video, and what a watched video grants.
+// The hexa-sort play scene's rewarded videos: asking for a video, what a
+// watched video grants, and what giving one up leaves.
 
 #include "hexasort/HexaSort_PlayArea.h"
 
@@ -20,52 +20,6 @@
 using namespace eng;
 using namespace HexaSortDetail;
 
-void HexaSort_PlayArea::touchPopupNoNetwork(Vec2 world) {
-    if (!hits(noNetworkPopup, noNetworkOk, world)) return;
-    press(noNetworkOk);
-    set_touch_off(0.5f);
-    if (popupBackdrop->getLocalZOrder() == 6) {
-        scheduleOnce([this](float) { reorderChild(popupBackdrop, 4); }, 0.25f, "backdropDown");
-    } else {
-        popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
-    }
-    noNetworkPopup->runAction(Sequence::create(DelayTime::create(0.25f),
-                                               CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
-                                               EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
-}
-
-void HexaSort_PlayArea::touchPopupLevelComplete(Vec2 layerPoint) {
-    if (winContinue->isVisible() && winContinue->getOpacity() == Ready &&
-        winContinue->getBoundingBox().containsPoint(layerPoint)) {
-        // One payment per level: the bonus video may already have paid.
-        if (levelRewardPaid) return;
-        levelRewardPaid = true;
-        giveUpVideo(kRewardLevelCoins);
-        unschedule(&HexaSort_PlayArea::Get_Rewards_Ads);
-        press(winContinue);
-        set_touch_off(0.5f);
-        winGetCoin->stopAllActions();
-        winGetCoin->setPosition(ScreenKit::parkPoint());
-        winContinue->runAction(Sequence::create(
-            DelayTime::create(0.25f), Hide::create(), CallFunc::create([this] { collectLevelCoins(); }),
-            ScaleTo::create(0.2f, 0), DelayTime::create(1.5f), CallFunc::create([this] { replaceWithNewGame(); })));
-        return;
-    }
-    if (winGetCoin->isVisible() && winGetCoin->getOpacity() == Ready &&
-        winGetCoin->getBoundingBox().containsPoint(layerPoint)) {
-        if (levelRewardPaid) return;
-        press(winGetCoin);
-        set_touch_off(0.5f);
-        // The offer goes only once the video is really asked for: without a
-        // connection it stays for another try.
-        winGetCoin->runAction(Sequence::create(
-            DelayTime::create(0.25f), CallFuncN::create([this](Node* n) {
-                if (requestVideo(kRewardLevelCoins))
-                    n->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
-            })));
-    }
-}
-
 void HexaSort_PlayArea::collectLevelCoins() {
     const int reward = winRewardLabel->getTag();
     Diamond_Effets(popupBackdrop->getPosition());
@@ -79,50 +33,6 @@ void HexaSort_PlayArea::pressVideoButton(Sprite* button, int code) {
     set_touch_off(0.25f);
     button->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([this, code] { requestVideo(code); }),
                                        DelayTime::create(0.5f)));
-}
-
-void HexaSort_PlayArea::touchPopupUnlock(Vec2 world) {
-    if (hits(unlockPopup, unlockPopupButton, world)) return pressVideoButton(unlockPopupButton, kRewardLockedCell);
-    if (hits(unlockPopup, unlockPopupClose, world)) {
-        giveUpVideo(kRewardLockedCell);
-        press(unlockPopupClose);
-        set_touch_off(0.5f);
-        popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f)));
-        unlockPopup->runAction(
-            Sequence::create(DelayTime::create(0.25f), EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
-    }
-}
-
-void HexaSort_PlayArea::touchPopupFailed(Vec2 world) {
-    if (hits(failedPopup, failedContinue, world)) return pressVideoButton(failedContinue, kRewardContinue);
-    if (hits(failedPopup, failedReplay, world)) {
-        giveUpVideo(kRewardContinue);
-        press(failedReplay);
-        set_touch_off(0.5f);
-        replaceWithNewGame();
-    }
-}
-
-void HexaSort_PlayArea::touchPopupBoost(Vec2 world) {
-    if (hits(boostPopup, boostWatchAd, world)) {
-        if (boostPopup->getOpacity() != Ready) return;
-        boostPopup->setOpacity(NotReady);
-        set_touch_off(0.25f);
-        press(boostWatchAd);
-        boostWatchAd->runAction(
-            Sequence::create(DelayTime::create(0.25f), CallFunc::create([this] { requestVideo(kRewardTool); })));
-        return;
-    }
-    if (hits(boostPopup, boostClose, world)) {
-        giveUpVideo(kRewardTool);
-        press(boostClose);
-        set_touch_off(0.5f);
-        popupBackdrop->runAction(Sequence::create(DelayTime::create(0.25f), FadeOut::create(0.25f),
-                                                  CallFunc::create([this] { popupCoinPanel->setVisible(false); })));
-        boostPopup->runAction(Sequence::create(DelayTime::create(0.25f),
-                                               CallFunc::create([] { ScreenKit::playEffect("Popup_Close.mp3"); }),
-                                               EaseBackIn::create(ScaleTo::create(0.25f, 0)), Hide::create()));
-    }
 }
 
 bool HexaSort_PlayArea::requestVideo(int code) {

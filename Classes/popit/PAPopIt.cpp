@@ -30,9 +30,6 @@ SettingsStore& store() { return SettingsStore::getInstance(); }
 
 std::string unlockKey(int tab, int item) { return format("gPnlPopIt_%d_%d", tab, item); }
 
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
-
 }  // namespace
 
 Scene* PAPopIt::createScene() {
@@ -167,7 +164,7 @@ void PAPopIt::lvl() {
 
     if (bubbleTotal > 0) demoHand->setPosition(bubbles[0]->getPosition());
     if (!store().getBoolForKey("isPopItDemo")) {
-        demoHand->runAction(Repeat::create(ScreenKit::pressPulse(0.9f, 0.7f, sx_, sy_), kEndless));
+        demoHand->runAction(Repeat::create(ScreenKit::pressPulse(0.9f, 0.7f, sx_, sy_), kRepeatForever));
     }
 }
 
@@ -211,8 +208,8 @@ bool PAPopIt::onTouchBegan(Touch* touch, Event*) {
 
     // The shop: the other tab's button, the boards, the strip drag.
     const int other = shownTab == 1 ? 0 : 1;
-    if (tabOffBtns[other]->getBoundingBox().containsPoint(location) && tabOffBtns[other]->getOpacity() == 255 &&
-        tabOnBtns[other]->getOpacity() == 0) {
+    if (tabOffBtns[other]->getBoundingBox().containsPoint(location) && tabOffBtns[other]->getOpacity() == TabShown &&
+        tabOnBtns[other]->getOpacity() == TabHidden) {
         switchTab(shownTab, other);
         return true;
     }
@@ -276,7 +273,7 @@ void PAPopIt::onKeyReleased(KeyCode code, Event*) {
     isPushScene = true;
     auto* settings = new Setting();
     settings->init();
-    addChild(settings, 100);
+    addChild(settings, Setting::kZOrder);
 }
 
 void PAPopIt::homeTapped() { Navigation::open(Screen::Hub, 1.0f); }
@@ -413,7 +410,7 @@ void PAPopIt::showLevelComplete() {
     isPushScene = true;
     auto* overlay = new LCPopIt();
     overlay->init();
-    addChild(overlay, 1000);
+    addChild(overlay, ResultOverlay::kZOrder);
     roundEnding_ = false;
 }
 
@@ -530,8 +527,8 @@ void PAPopIt::buildShop() {
     selectFrames[pickTab][pickItem]->setOpacity(FrameLoaded);
     shownTab = pickTab;
     strips[shownTab]->setScale(1);
-    tabOffBtns[shownTab]->setOpacity(0);
-    tabOnBtns[shownTab == 0 ? 1 : 0]->setOpacity(0);
+    tabOffBtns[shownTab]->setOpacity(TabHidden);
+    tabOnBtns[shownTab == 0 ? 1 : 0]->setOpacity(TabHidden);
     // The board being played is open, whatever its key says (the key is left alone).
     showUnlocked(pickTab, pickItem);
 
@@ -551,8 +548,8 @@ void PAPopIt::markLoaded(int tab, int item) {
 }
 
 void PAPopIt::switchTab(int from, int to) {
-    tabOffBtns[from]->setOpacity(255);
-    tabOnBtns[from]->setOpacity(0);
+    tabOffBtns[from]->setOpacity(TabShown);
+    tabOnBtns[from]->setOpacity(TabHidden);
     strips[from]->setScale(0);
     const Vec2 mark = ScreenKit::parkPoint();
     stripTarget = mark;
@@ -560,8 +557,8 @@ void PAPopIt::switchTab(int from, int to) {
     strips[from]->setPosition(768 * sx_, stripY);
 
     shownTab = to;
-    tabOffBtns[to]->setOpacity(0);
-    tabOnBtns[to]->setOpacity(255);
+    tabOffBtns[to]->setOpacity(TabHidden);
+    tabOnBtns[to]->setOpacity(TabShown);
     strips[to]->setScale(1);
     strips[to]->setPosition(768 * sx_, stripY);
     strips[to]->runAction(MoveBy::create(0.3f, Vec2(-768 * sx_, 0)));

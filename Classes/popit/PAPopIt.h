@@ -9,7 +9,9 @@
 //  - `coinBtn` opacity, the bonus state: 255 none paid, 254 first, 253 second;
 //  - `demoHand` scale 0: hidden;
 //  - shop: `locks` scale 0 = unlocked, `priceBtns` opacity 255 = locked,
-//    `selectFrames` opacity 255 = the loaded board.
+//    `selectFrames` opacity 255 = the loaded board; of each tab's two
+//    buttons the shown one is at opacity 255, the other at 0 (`tabOnBtns`
+//    for the shown tab, `tabOffBtns` for the other).
 
 #include <cstdint>
 #include <string>
@@ -42,6 +44,8 @@ public:
     static constexpr uint8_t PriceLocked = 255, PriceCleared = 0;
     /// `selectFrames` opacity.
     static constexpr uint8_t FrameLoaded = 255, FrameClear = 0;
+    /// `tabOnBtns` and `tabOffBtns` opacity.
+    static constexpr uint8_t TabShown = 255, TabHidden = 0;
 
     /// A new scene holding a new, built pop-it layer.
     static eng::Scene* createScene();

@@ -21,7 +21,6 @@ namespace {
 // from them and the reset at the end of this file returns to them.
 const Size kDesignResolution(768.0f, 1024.0f);
 constexpr float kGameLayerPosition = 1.0f;
-constexpr int kFirstWoodBlockLevel = 1;
 
 }  // namespace
 
@@ -69,20 +68,22 @@ float designFactorY() {
     return win.height / (win.width <= win.height ? 1024.0f : 768.0f);
 }
 
-int QEV_Which_Level = kFirstWoodBlockLevel;
-Vec2 Square_Point[500];
-Vec2 Box_Point[500];
-Vec2 Machine_Point[500];
-Vec2 Border_Point[100];
-Vec2 Corner_Point[100];
-Vec2 Hardle_Point[100];
-std::vector<Vec2> Point_Diff;
-std::vector<int> Point_Diff_Grid_Data;
-std::vector<int> Hardle_Image;
-std::vector<int> Hardle_Image_Body;
-int Box_Diff = 0;
-int Count_Hardle = 0;
 bool Check_Shop_Open = false;
+
+namespace {
+
+/// The games' resets of their own globals, in the order they joined.
+std::vector<void (*)()>& joinedResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+}  // namespace
+
+bool joinGlobalsReset(void (*reset)()) {
+    joinedResets().push_back(reset);
+    return true;
+}
 
 void resetGlobalsToLoadValues() {
     designResolutionSize = kDesignResolution;
@@ -114,18 +115,6 @@ void resetGlobalsToLoadValues() {
     Check_Which_Ads_Banner_Globle = 0;
     Check_Which_Ads_Interstitial_Globle = 0;
 
-    QEV_Which_Level = kFirstWoodBlockLevel;
-    std::fill(std::begin(Square_Point), std::end(Square_Point), Vec2());
-    std::fill(std::begin(Box_Point), std::end(Box_Point), Vec2());
-    std::fill(std::begin(Machine_Point), std::end(Machine_Point), Vec2());
-    std::fill(std::begin(Border_Point), std::end(Border_Point), Vec2());
-    std::fill(std::begin(Corner_Point), std::end(Corner_Point), Vec2());
-    std::fill(std::begin(Hardle_Point), std::end(Hardle_Point), Vec2());
-    Point_Diff.clear();
-    Point_Diff_Grid_Data.clear();
-    Hardle_Image.clear();
-    Hardle_Image_Body.clear();
-    Box_Diff = 0;
-    Count_Hardle = 0;
     Check_Shop_Open = false;
+    for (void (*reset)() : joinedResets()) reset();
 }

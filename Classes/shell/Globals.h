@@ -1,10 +1,8 @@
 #pragma once
 // The game's shared globals: device class and layout factors fixed at launch,
 // the player's sound choices, the current game and level, the input locks of
-// overlays, the last touch point, flags exchanged with the host, and the point
-// tables through which the wood-block level geometry hands a level to the
-// wood-block game. Defined once, in Globals.cpp, with their load values;
-// resetGlobalsToLoadValues() puts every one that can change back to it.
+// overlays, the last touch point and flags exchanged with the host. Defined once, in Globals.cpp, with their load
+// values; resetGlobalsToLoadValues() puts every one that can change back to it.
 
 #include <string>
 #include <vector>
@@ -60,23 +58,15 @@ extern const std::string DeveloperPageURL;
 float designFactorX();
 float designFactorY();
 
-// Wood-block tables, counted from index 1
-extern int QEV_Which_Level;
-extern Vec2 Square_Point[500];
-extern Vec2 Box_Point[500];
-extern Vec2 Machine_Point[500];
-extern Vec2 Border_Point[100];
-extern Vec2 Corner_Point[100];
-extern Vec2 Hardle_Point[100];
-extern std::vector<Vec2> Point_Diff;
-extern std::vector<int> Point_Diff_Grid_Data;
-extern std::vector<int> Hardle_Image;
-extern std::vector<int> Hardle_Image_Body;
-extern int Box_Diff;
-extern int Count_Hardle;
+// Shop flag (the wood-block point tables are that game's own, in
+// woodblock/WoodBlockTables.h)
 extern bool Check_Shop_Open;
 
 /// Every global above that can change, back to its load value (the value it
-/// has when the program starts), so a test or a soak run begins as a fresh
-/// process does. The build settings (the host paths and store pages) stay.
+/// has when the program starts), and then every game's own globals through
+/// the resets joined below, so a test or a soak run begins as a fresh process
+/// does. The build settings (the host paths and store pages) stay.
 void resetGlobalsToLoadValues();
+/// Joins a game's reset of its own globals to resetGlobalsToLoadValues(),
+/// from the static set-up of the file that defines them; true.
+bool joinGlobalsReset(void (*reset)());

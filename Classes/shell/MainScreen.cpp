@@ -19,9 +19,6 @@ using namespace eng;
 
 namespace {
 
-/// "Endless" idle animations repeat the largest unsigned 32-bit count.
-constexpr unsigned kIdleRepeats = 4294967295u;
-
 enum MiniGame { kTangram, kHexa, kWood };
 
 }  // namespace
@@ -81,23 +78,23 @@ bool MainScreen::init() {
         Repeat::create(EaseBounceInOut::create(Sequence::create(DelayTime::create(2.0f),
                                                                 ScaleTo::create(1.0f, 1.05f * restX, 1.05f * restY),
                                                                 ScaleTo::create(1.0f, restX, restY))),
-                       kIdleRepeats)));
+                       kRepeatForever)));
     popItEntry->runAction(Sequence::create(
         DelayTime::create(0.5f), ScaleTo::create(0.5f, restX, restY),
         Repeat::create(
             Sequence::create(ScaleTo::create(1.5f, 1.05f * restX, 1.05f * restY), ScaleTo::create(1.5f, restX, restY)),
-            kIdleRepeats)));
+            kRepeatForever)));
     tradeEntry->runAction(
         Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, restX, restY),
                          Repeat::create(Sequence::create(ScaleTo::create(1.0f, 0.95f * restX, 0.95f * restY),
                                                          ScaleTo::create(1.0f, restX, restY), DelayTime::create(1.0f)),
-                                        kIdleRepeats)));
+                                        kRepeatForever)));
     for (Sprite* tile : {tangramTile, hexaTile, woodTile}) {
         tile->runAction(
             Sequence::create(DelayTime::create(0.5f), EaseBackInOut::create(ScaleTo::create(0.2f, restX, restY)),
                              Repeat::create(Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10),
                                                              RotateBy3D::create(0.5f, 5)),
-                                            kIdleRepeats)));
+                                            kRepeatForever)));
     }
 
     auto* listener = EventListenerTouchOneByOne::create();

@@ -11,9 +11,12 @@
 
 class RateUsPopup : public eng::Layer {
 public:
-    /// A built popup (sets isRateUsPopup); the creator adds it at z-order 2000.
+    /// A built popup (sets isRateUsPopup); the creator adds it at kZOrder.
     /// Null when its set-up fails.
     static RateUsPopup* create();
+    /// The z-order the creator adds it at: above every other overlay
+    /// (Setting::kZOrder, ResultOverlay::kZOrder).
+    static constexpr int kZOrder = 2000;
     bool init() override;
     /// Leaving the screen in any way (its scene replaced under it, for one:
     /// the tangram overlay's buttons still act while it is up) clears

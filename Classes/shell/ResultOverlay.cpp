@@ -61,7 +61,7 @@ FiniteTimeAction* ResultOverlay::stampIn(float delay, float toX, float toY) cons
 }
 
 ActionInterval* ResultOverlay::breathe(float to) const {
-    return Repeat::create(ScreenKit::pressPulse(to, 1.0f, sx_, sy_), kEndless);
+    return Repeat::create(ScreenKit::pressPulse(to, 1.0f, sx_, sy_), kRepeatForever);
 }
 
 FiniteTimeAction* ResultOverlay::pressDip() const { return ScreenKit::pressPulse(0.9f, 0.2f, sx_, sy_); }

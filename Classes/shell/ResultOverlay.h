@@ -24,6 +24,9 @@ public:
     /// A button's opacity: Ready takes presses, Pressed (or spent) ignores them.
     static constexpr uint8_t Ready = 255;
     static constexpr uint8_t Pressed = 254;
+    /// The z-order the scene adds a result overlay at: above the settings
+    /// overlay (Setting::kZOrder), below the rate-us popup (RateUsPopup::kZOrder).
+    static constexpr int kZOrder = 1000;
 
     /// The one-finger listener's handlers; moved and ended only track `location`.
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event) = 0;
@@ -33,9 +36,6 @@ public:
     void keyBackStart();
 
 protected:
-    /// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-    static constexpr unsigned kEndless = 0xFFFFFFFFu;
-
     /// The layer, the design factors, isPushScene and "level_complete.mp3".
     bool initWithFanfare();
     /// "bg_blank.png" over the whole design area, at z-order 0.

@@ -17,10 +17,6 @@
 
 using namespace eng;
 
-namespace {
-constexpr unsigned kIdleRepeats = 4294967295u;
-}
-
 Setting* Setting::create() { return eng::create<Setting>(); }
 
 Sprite* Setting::addNode(const char* image, float x, float y) {
@@ -76,7 +72,7 @@ bool Setting::init() {
         DelayTime::create(0.7f), EaseBackOut::create(ScaleTo::create(0.1f, 1.0f)),
         Repeat::create(
             Sequence::create(RotateBy3D::create(0.5f, 5), RotateBy3D::create(1.0f, -10), RotateBy3D::create(0.5f, 5)),
-            kIdleRepeats)));
+            kRepeatForever)));
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };

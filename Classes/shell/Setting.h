@@ -13,9 +13,12 @@
 
 class Setting : public eng::Layer {
 public:
-    /// A built overlay (sets isPushScene); the creator adds it at z-order 100.
+    /// A built overlay (sets isPushScene); the creator adds it at kZOrder.
     /// Null when its set-up fails.
     static Setting* create();
+    /// The z-order the creator adds it at: above the scene's own nodes, below
+    /// a result overlay (ResultOverlay::kZOrder) and the rate-us popup.
+    static constexpr int kZOrder = 100;
     bool init() override;
     void onKeyReleased(eng::KeyCode code, eng::Event* event) override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);

@@ -196,7 +196,7 @@ void LCTrade::runArrowSweep() {
     atArrow->runAction(Sequence::create(stampIn(1.0f), MoveBy::create(0.375f, Vec2(195.5f * sx_, 0)),
                                         Repeat::create(Sequence::create(MoveBy::create(0.75f, Vec2(-391 * sx_, 0)),
                                                                         MoveBy::create(0.75f, Vec2(391 * sx_, 0))),
-                                                       kEndless)));
+                                                       kRepeatForever)));
 }
 
 void LCTrade::runBonusSteps(float leadGap, bool gapBeforeCycleStep) {
@@ -210,7 +210,7 @@ void LCTrade::runBonusSteps(float leadGap, bool gapBeforeCycleStep) {
     }
     atMeter->runAction(Sequence::create(DelayTime::create(1.1f), step(kLeadIn[range][0]), DelayTime::create(leadGap),
                                         step(kLeadIn[range][1]), DelayTime::create(leadGap), step(kLeadIn[range][2]),
-                                        Repeat::create(Sequence::createWithVector(cycle), kEndless)));
+                                        Repeat::create(Sequence::createWithVector(cycle), kRepeatForever)));
 }
 
 void LCTrade::bonusStep(int value) {

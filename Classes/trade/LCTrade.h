@@ -4,7 +4,7 @@
 // the claim bonus when the claim video is watched to the end. The bonus is
 // picked by a swinging meter; the overlay also offers the pop-it game and one
 // of three mini-games in rotation ("Mini_Game_Data"). The trading scene adds
-// it at z-order 1000.
+// it at ResultOverlay::kZOrder.
 //
 // Whatever way the player leaves it, the earned coins are paid once: the
 // back key and the other games' buttons pay them (without the bonus) before

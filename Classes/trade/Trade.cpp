@@ -219,7 +219,7 @@ void Trade::addLabelsAndCues() {
     if (!store().getBoolForKey("isDemo")) {
         auto* loop = Sequence::create(Place::create(Vec2(80, panel->getPositionY())),
                                       MoveTo::create(1.0f, Vec2(384, meterArrow->getPositionY())));
-        tutorialHand->runAction(Sequence::create(DelayTime::create(1.0f), Repeat::create(loop, kEndless)));
+        tutorialHand->runAction(Sequence::create(DelayTime::create(1.0f), Repeat::create(loop, kRepeatForever)));
     }
 }
 
@@ -287,7 +287,7 @@ void Trade::onKeyReleased(KeyCode code, Event*) {
     isPushScene = true;
     auto* settings = new Setting();
     settings->init();
-    addChild(settings, 100);
+    addChild(settings, Setting::kZOrder);
 }
 
 void Trade::onExit() {

@@ -14,6 +14,8 @@
 //    `youButtons`[1] tag 1 = the guided first trade has its first toy;
 //  - a toy of the panel is locked while its `buyButton` (and `buyHit`) is at
 //    255, owned at 0;
+//  - of a family's two tab sprites the shown one is at 255, the other at 0
+//    (`tabSelected` for the shown family, `tabNormal` for the others);
 //  - table toys carry their id in the tag: the player's id + 1, the trader's id.
 //
 // Stock safety: the toys the player has on the table of an undecided trade
@@ -58,6 +60,9 @@ public:
     /// Opacities of a panel toy's `buyButton` and `buyHit`.
     static constexpr uint8_t kLocked = 255;
     static constexpr uint8_t kOwned = 0;
+    /// Opacities of `tabSelected` and `tabNormal`.
+    static constexpr uint8_t kTabShown = 255;
+    static constexpr uint8_t kTabHidden = 0;
 
     /// A new scene holding a new, built trading layer.
     static eng::Scene* createScene();

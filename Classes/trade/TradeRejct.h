@@ -1,7 +1,8 @@
 #pragma once
 // The overlay that follows a rejected trade: it pays nothing and offers
 // another trade, the pop-it game and the bubble-tangram pack list; the back
-// key leaves to the hub. The trading scene adds it at z-order 1000.
+// key leaves to the hub. The trading scene adds it at
+// ResultOverlay::kZOrder.
 
 #include "engine/core/Event.h"
 #include "engine/core/Sprite.h"

@@ -37,7 +37,7 @@ bool Trade::onTouchBegan(Touch* touch, Event*) {
                                                        isPushScene = true;
                                                        auto* settings = new Setting();
                                                        settings->init();
-                                                       addChild(settings, 100);
+                                                       addChild(settings, Setting::kZOrder);
                                                    }),
                                                    DelayTime::create(1.0f)));
         return true;
@@ -204,7 +204,7 @@ void Trade::showRejected() {
     isPushScene = true;
     auto* overlay = new TradeRejct();
     overlay->init();
-    addChild(overlay, 1000);
+    addChild(overlay, ResultOverlay::kZOrder);
 }
 
 void Trade::askMore() {
@@ -242,7 +242,7 @@ void Trade::logic() {
                                    DelayTime::create(1.0f), CallFunc::create([this] {
                                        auto* popup = new RateUsPopup();
                                        popup->init();
-                                       addChild(popup, 2000);
+                                       addChild(popup, RateUsPopup::kZOrder);
                                    })));
         return;
     }
@@ -255,5 +255,5 @@ void Trade::logic() {
 void Trade::showAccepted() {
     auto* overlay = new LCTrade();
     overlay->init();
-    addChild(overlay, 1000);
+    addChild(overlay, ResultOverlay::kZOrder);
 }

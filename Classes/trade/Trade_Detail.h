@@ -15,8 +15,6 @@
 namespace TradeDetail {
 
 inline const char* const kFont = "Jellee-Roman.ttf";
-/// The endless count the game gives its pulses (the largest unsigned 32-bit value).
-constexpr unsigned kEndless = 0xFFFFFFFFu;
 inline const eng::Color4B kPriceGreen(0, 176, 0, 255);
 inline const eng::Color4B kPriceGrey(135, 135, 135, 255);
 

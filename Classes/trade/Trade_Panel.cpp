@@ -26,11 +26,11 @@ void Trade::buildPanel() {
         tabSelected[f] = addSprite("panel_up_obj_select_btn.png");
         tabSelected[f]->setAnchorPoint(Vec2(0.5f, 0));
         tabSelected[f]->setPosition(tabAt);
-        tabSelected[f]->setOpacity(f == 0 ? 255 : 0);
+        tabSelected[f]->setOpacity(f == 0 ? kTabShown : kTabHidden);
         tabNormal[f] = addSprite("panel_up_obj_btn.png");
         tabNormal[f]->setAnchorPoint(Vec2(0.5f, 0));
         tabNormal[f]->setPosition(tabAt);
-        tabNormal[f]->setOpacity(f == 0 ? 0 : 255);
+        tabNormal[f]->setOpacity(f == 0 ? kTabHidden : kTabShown);
         tabIcons[f] = addSprite(format("obj_icon_%d.png", f + 1));
         tabIcons[f]->setPosition(tabAt.x, 210);
 
@@ -170,8 +170,8 @@ void Trade::saveStock() {
 bool Trade::touchPanel(Touch* touch) {
     for (int j = 0; j < kToyFamilies; ++j) {
         if (j == currentTab) continue;
-        if (tabNormal[j]->getBoundingBox().containsPoint(location) && tabNormal[j]->getOpacity() == 255 &&
-            tabSelected[j]->getOpacity() == 0 && tabSelected[j]->getNumberOfRunningActions() == 0) {
+        if (tabNormal[j]->getBoundingBox().containsPoint(location) && tabNormal[j]->getOpacity() == kTabShown &&
+            tabSelected[j]->getOpacity() == kTabHidden && tabSelected[j]->getNumberOfRunningActions() == 0) {
             switchTab(j);
             return true;
         }
@@ -204,8 +204,8 @@ bool Trade::touchPanel(Touch* touch) {
 
 void Trade::switchTab(int j) {
     const int old = currentTab;
-    tabNormal[old]->setOpacity(255);
-    tabSelected[old]->setOpacity(0);
+    tabNormal[old]->setOpacity(kTabShown);
+    tabSelected[old]->setOpacity(kTabHidden);
     familyStrips[old]->setScale(0);
     familyStrips[old]->setPosition(768, stripY);
     const Vec2 mark = ScreenKit::parkPoint();
@@ -213,8 +213,8 @@ void Trade::switchTab(int j) {
     stripTouch = mark;
 
     currentTab = j;
-    tabNormal[j]->setOpacity(0);
-    tabSelected[j]->setOpacity(255);
+    tabNormal[j]->setOpacity(kTabHidden);
+    tabSelected[j]->setOpacity(kTabShown);
     familyStrips[j]->setScale(1);
     familyStrips[j]->setPosition(768, stripY);
     familyStrips[j]->runAction(MoveBy::create(0.3f, Vec2(-768, 0)));

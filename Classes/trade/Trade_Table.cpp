@@ -154,7 +154,7 @@ void Trade::placeToy() {
         tutorialHand->stopAllActions();
         tutorialHand->setScale(0);
         youButtons[1]->setOpacity(kActive);
-        youButtons[1]->runAction(Repeat::create(ScreenKit::pressPulse(1.3f, 0.5f), kEndless));
+        youButtons[1]->runAction(Repeat::create(ScreenKit::pressPulse(1.3f, 0.5f), kRepeatForever));
     } else if (youButtons[1]->getOpacity() == kDimmed) {
         // Only the drop that lights the buttons calls the trader; later drops wait for a press of more.
         scheduleOnce(&Trade::funAI, 1.0f);

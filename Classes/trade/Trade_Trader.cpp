@@ -107,8 +107,8 @@ void Trade::funAI() {
                                                    youButtons[1]->setOpacity(kDimmed);
                                                    for (int b : {0, 2}) {
                                                        youButtons[b]->setOpacity(kActive);
-                                                       youButtons[b]->runAction(
-                                                           Repeat::create(ScreenKit::pressPulse(1.3f, 0.5f), kEndless));
+                                                       youButtons[b]->runAction(Repeat::create(
+                                                           ScreenKit::pressPulse(1.3f, 0.5f), kRepeatForever));
                                                    }
                                                })));
     }

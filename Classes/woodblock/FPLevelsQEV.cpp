@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "woodblock/LevelGeometry.h"
 #include "woodblock/LevelRecordReader.h"
+#include "woodblock/WoodBlockTables.h"
 
 using woodblock::HurdleRef;
 using woodblock::LevelGeometry;

@@ -22,6 +22,7 @@
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelRecordReader.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;
@@ -154,8 +155,8 @@ bool QEV_Play_Area_New::init() {
     }
     addChild(geometry, 0);
 
-    Hardle_Tag = 500;
-    Block_Tag = 100;
+    Hardle_Tag = kHardleTagBase;
+    Block_Tag = kBlockTagBase;
     Color_Names = {"1000", "1200", "1400", "1600", "1800", "2000", "2200", "2400", "2600", "2800"};
 
     initPhysics();

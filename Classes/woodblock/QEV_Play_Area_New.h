@@ -54,6 +54,21 @@ public:
     static constexpr int Max_Hurdles = 99;       ///< Hardle_Point holds 1..99
     static constexpr float PTM_Ratio = 32.0f;    ///< design units per Box2D metre
 
+    // -- node tags: block n (1, 2, ...) has the tag kBlockTagBase + n and hurdle
+    //    k the tag kHardleTagBase + k; Block_Tag and Hardle_Tag start at the
+    //    bases and count the tags given
+    static constexpr int kBlockTagBase = 100;
+    static constexpr int kFirstBlockTag = kBlockTagBase + 1;
+    static constexpr int kHardleTagBase = 500;
+
+    // -- coins and bars
+    static constexpr int kHintPrice = 100;        ///< each entry of Hint_Price
+    static constexpr int kHintRefund = 100;       ///< given back when a bought hint's popup closes unused
+    static constexpr int kExtraTimePrice = 100;   ///< Extra_Time_Price, the extra minute's price
+    static constexpr int kFreeCoinAmount = 100;   ///< Free_Coin_Amount, the free-coin video's coins
+    static constexpr int kVideoBonusCoins = 100;  ///< the level-complete video's bonus
+    static constexpr float kFullBar = 100;        ///< a full progress bar, in percent
+
     /// What a sprite's opacity marks. The values are stored as the opacity
     /// and read back by the touch routing, the drag and the exits:
     ///   block sprite      255 plain, 254 moves up and down only, 253 moves
@@ -297,7 +312,7 @@ public:
     std::unique_ptr<b2World> World;
     b2BodyDef Body_Def[Max_Tags];
     b2Body* Body[Max_Tags] = {};
-    std::vector<eng::Node*> Block_Nodes;  ///< this frame's node of block tag 101 + i, or null
+    std::vector<eng::Node*> Block_Nodes;  ///< this frame's node of block tag kFirstBlockTag + i, or null
     GB2ShapeCache* Shape_Cache = nullptr;
     b2Body* Wall_Body = nullptr;
     int Wall_Count = 0;  ///< walls made for this level
@@ -429,7 +444,7 @@ public:
 
     // -- held block (the drag; the release is shared with every input switch-off)
     b2MouseJoint* Mouse_Joint = nullptr;  ///< the drag joint, or null
-    int Selected_Block = 0;               ///< block number held (tag - 100), 0 when none
+    int Selected_Block = 0;               ///< block number held (tag - kBlockTagBase), 0 when none
     bool Lock_X = false;                  ///< the drag keeps Lock_X_Value as the target's x
     bool Lock_Y = false;
     float Lock_X_Value = 0;

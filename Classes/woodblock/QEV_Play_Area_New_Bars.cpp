@@ -14,6 +14,7 @@
 #include "shell/NativeBridge.h"
 #include "shell/ScreenKit.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;
@@ -82,7 +83,7 @@ void QEV_Play_Area_New::Create_Time_Text() {
 
 void QEV_Play_Area_New::Create_Hint_Bar() {
     const float sx = sxf(), sy = syf();
-    Hint_Price[0] = Hint_Price[1] = Hint_Price[2] = 100;
+    Hint_Price[0] = Hint_Price[1] = Hint_Price[2] = kHintPrice;
 
     Hint_Panel = Sprite::create("QEV_PA_Hint_Panel.png");
     Hint_Panel->setVisible(true);

@@ -14,6 +14,7 @@
 #include "shell/ScreenKit.h"
 #include "woodblock/BoardWalls.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;
@@ -166,7 +167,7 @@ void QEV_Play_Area_New::Create_Seat(int shape, int colour, eng::Vec2 position) {
 
     Refresh_Overlays(false);
     if (displayLevel() == 1)
-        if (Node* second = getChildByTag(102)) second->setOpacity(Block_Tutorial_Dimmed);
+        if (Node* second = getChildByTag(kFirstBlockTag + 1)) second->setOpacity(Block_Tutorial_Dimmed);
 }
 
 void QEV_Play_Area_New::Create_Hardle(int image, int body, eng::Vec2 position) {
@@ -183,7 +184,7 @@ void QEV_Play_Area_New::Create_Hardle(int image, int body, eng::Vec2 position) {
 }
 
 void QEV_Play_Area_New::Create_Seat_DynamicBody(int tag, int, bool dynamic, eng::Vec2 position, float) {
-    const int i = tag - 101;
+    const int i = tag - kFirstBlockTag;
     if (i < 0 || i >= Total_Box) return;
     std::string name = Color_Names[Box_Color[i] - 1];
     if (Node* old = getChildByTag(tag)) {

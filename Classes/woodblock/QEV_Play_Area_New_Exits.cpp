@@ -1,5 +1,5 @@
-// The wood-block play layer's frame step: the physics step, the gate exit test,
-// the exit wipe and the count of blocks out of play.
+// The wood-block play layer's exits: the gate exit test, the exit wipe and the
+// count of blocks out of play.
 
 #include "woodblock/QEV_Play_Area_New.h"
 
@@ -15,6 +15,7 @@
 #include "shell/NativeBridge.h"
 #include "shell/ScreenKit.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;
@@ -30,42 +31,6 @@ Rect centredBox(const Node* node, float fraction) {
 }
 
 }  // namespace
-
-void QEV_Play_Area_New::update(float dt) {
-    if (!World) return;
-    World->Step(dt, 10, 10);
-    for (b2Body* b = World->GetBodyList(); b; b = b->GetNext()) {
-        auto* node = reinterpret_cast<Node*>(b->GetUserData().pointer);
-        if (!node) continue;
-        node->setPosition(b->GetPosition().x * PTM_Ratio, b->GetPosition().y * PTM_Ratio);
-        node->setRotation(b->GetAngle() * -57.29578f);
-    }
-    if (Block_Tag < 101) return;
-    Find_Block_Nodes();
-    for (int tag = Block_Tag; tag >= 101; --tag) {
-        Node* block = Block_Nodes[size_t(tag - 101)];
-        // A block the hammer or the magnet took keeps its sprite a while, not its body.
-        if (!block || !Body[tag]) continue;
-        for (int gate = 1; gate <= Total_Machine; ++gate) {
-            const GateTest result = Test_Gate_Exit(tag, block, gate);
-            if (result == GateTest::Next) continue;
-            // A block left: the layer's children changed (the held block may
-            // have been rebuilt too), so the lower tags are looked up anew.
-            if (result == GateTest::Left) Find_Block_Nodes();
-            break;
-        }
-    }
-}
-
-void QEV_Play_Area_New::Find_Block_Nodes() {
-    // The first child of each block tag, as a lookup by tag finds it: one
-    // walk of the children a frame rather than one per block and gate.
-    Block_Nodes.assign(size_t(Block_Tag - 100), nullptr);
-    for (Node* child : getChildren()) {
-        const int tag = child->getTag();
-        if (tag >= 101 && tag <= Block_Tag && !Block_Nodes[size_t(tag - 101)]) Block_Nodes[size_t(tag - 101)] = child;
-    }
-}
 
 int QEV_Play_Area_New::Check_Grid_Position(int tag) {
     Node* block = getChildByTag(tag);
@@ -95,7 +60,7 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
         if (centredBox(Cell_Hit_Box[c - 1], 1.0f).intersectsRect(blockBox)) counted.push_back(c);
     }
     const int direction = Machine_Direction[gate - 1];
-    const int n = tag - 100;
+    const int n = tag - kBlockTagBase;
     const int required =
         (direction == 1 || direction == 3) ? Box_Connected_Data[n - 1][0] : Box_Connected_Data[n - 1][1];
     if (counted.empty() || static_cast<int>(counted.size()) != required) return GateTest::Stays;
@@ -140,14 +105,14 @@ QEV_Play_Area_New::GateTest QEV_Play_Area_New::Test_Gate_Exit(int tag, Node* blo
 }
 
 void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, int direction) {
-    const int i = tag - 101;
+    const int i = tag - kFirstBlockTag;
     const int shape = Box_Shape[i], colour = Box_Color[i];
     Node* block = getChildByTag(tag);
     const bool carriesKey = block && block->getOpacity() == Block_Carries_Key;
 
     auto* wipe = ProgressTimer::create(Sprite::create(format("QEV_PA_Grid_%d", shape) + format("_%d.png", colour)));
     wipe->setType(ProgressTimer::Type::Bar);
-    wipe->setPercentage(100);
+    wipe->setPercentage(kFullBar);
     wipe->setScale(Square_Scale);
     addChild(wipe, 3);
     const int diffIndex = i < static_cast<int>(Point_Diff_Grid_Data.size()) ? Point_Diff_Grid_Data[i] : shape - 1;
@@ -188,9 +153,9 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     }
     if (direction >= 1 && direction <= 4) {
         wipe->setPosition(start);
-        wipe->runAction(
-            Sequence::create(Spawn::create(ProgressFromTo::create(0.25f, 100, 0), MoveTo::create(0.25f, start + shift)),
-                             Place::create(crandParkPoint()), RemoveSelf::create()));
+        wipe->runAction(Sequence::create(
+            Spawn::create(ProgressFromTo::create(0.25f, kFullBar, 0), MoveTo::create(0.25f, start + shift)),
+            Place::create(crandParkPoint()), RemoveSelf::create()));
         Sprite* gateSprite = Gate_Sprite[gate - 1];
         const Vec2 g = gateSprite->getPosition();
         const bool across = direction == 1 || direction == 3;
@@ -216,7 +181,7 @@ void QEV_Play_Area_New::Create_Progress_Image(int tag, Vec2 position, int gate, 
     if (carriesKey && !Box_Chain_Grid.empty()) Key_Move_Effets(tag, 0, 0.1f, 2, start);
     Create_Frozen_Counter_Data();
     if (displayLevel() == 1 && Tutorial_Marker && Tutorial_Marker->getOpacity() == Tutorial_Step_1) {
-        if (Node* second = getChildByTag(102)) second->setOpacity(Block_Plain);
+        if (Node* second = getChildByTag(kFirstBlockTag + 1)) second->setOpacity(Block_Plain);
         Tutorial_Marker->stopAllActions();
         Tutorial_Marker->runAction(
             Sequence::create(DelayTime::create(0.4f), CallFunc::create([this] { Create_Hint_Position(11, 2); })));

@@ -170,7 +170,7 @@ void QEV_Play_Area_New::Freeze_Purchase() {
                                                    Hint_Panel->setOpacity(Hint_Panel_Idle);
                                                    Display_Popup_Out();
                                                })));
-    if (Frozen_Bar) Frozen_Bar->setPercentage(100);
+    if (Frozen_Bar) Frozen_Bar->setPercentage(kFullBar);
     for (Node* n :
          {static_cast<Node*>(Frozen_Bg), static_cast<Node*>(Frozen_Panel), static_cast<Node*>(Frozen_Bar_Back)}) {
         if (!n) continue;
@@ -179,7 +179,7 @@ void QEV_Play_Area_New::Freeze_Purchase() {
     }
     if (Frozen_Bar) {
         Frozen_Bar->stopAllActions();
-        Frozen_Bar->runAction(Sequence::create(FadeIn::create(0.25f), ProgressFromTo::create(45.6f, 100, 0),
+        Frozen_Bar->runAction(Sequence::create(FadeIn::create(0.25f), ProgressFromTo::create(45.6f, kFullBar, 0),
                                                CallFunc::create([this] { Freeze_End(); }), FadeOut::create(0.25f)));
     }
     Stop_Timers();
@@ -235,7 +235,7 @@ void QEV_Play_Area_New::Hint_Close_Tap() {
     GameHelper::Tap_sound();
     GameHelper::Scale_in_out_once(Hint_Popup_Close);
     Display_Popup_Out();
-    const int coins = Balance::add("Coin_Count", 100);
+    const int coins = Balance::add("Coin_Count", kHintRefund);
     if (Coin_Label) showCoins(Coin_Label, format("%d", coins));
     if (Magnet_Mode) {
         if (Magnate_Image) {
@@ -253,7 +253,7 @@ void QEV_Play_Area_New::Create_Hummer_Hint(int n) {
     // The struck block is no held block: nothing may put it down again.
     Selected_Block = 0;
     Display_Popup_Out();
-    const int tag = 100 + n;
+    const int tag = kBlockTagBase + n;
     Node* block = getChildByTag(tag);
     Drag.release();
     if (Body[tag]) World->DestroyBody(Body[tag]);
@@ -292,10 +292,10 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
     const int colour = Box_Color[n - 1];
     std::vector<int> collected;
     std::vector<Sprite*> fliers;
-    for (int m = 1; m <= Block_Tag - 100; ++m) {
+    for (int m = 1; m <= Block_Tag - kBlockTagBase; ++m) {
         if (Box_Color[m - 1] != colour) continue;
-        Node* block = getChildByTag(100 + m);
-        if (!block || !Body[100 + m]) continue;  // out of play
+        Node* block = getChildByTag(kBlockTagBase + m);
+        if (!block || !Body[kBlockTagBase + m]) continue;  // out of play
         if (block->getOpacity() == Block_Chained || block->getOpacity() == Block_Frozen) continue;
         collected.push_back(m);
         Sprite* flier = Sprite::create(format("QEV_PA_Grid_%d", Box_Shape[m - 1]) + format("_%d.png", colour));
@@ -303,7 +303,7 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
         addChild(flier, 10);
         fliers.push_back(flier);
         if (std::find(Box_Key_Grid.begin(), Box_Key_Grid.end(), m) != Box_Key_Grid.end() && !Box_Chain_Grid.empty())
-            Key_Move_Effets(100 + m, 0, 0, 2, block->getPosition());
+            Key_Move_Effets(kBlockTagBase + m, 0, 0, 2, block->getPosition());
         Remove_Bomb_With(m);
         Create_Frozen_Counter_Data();
     }
@@ -326,9 +326,9 @@ void QEV_Play_Area_New::Create_Magnate_Hint(int n) {
     }
     Drag.release();
     for (int m : collected) {
-        if (Node* block = getChildByTag(100 + m)) block->setPosition(crandParkPoint());
-        if (Body[100 + m]) World->DestroyBody(Body[100 + m]);
-        Body[100 + m] = nullptr;
+        if (Node* block = getChildByTag(kBlockTagBase + m)) block->setPosition(crandParkPoint());
+        if (Body[kBlockTagBase + m]) World->DestroyBody(Body[kBlockTagBase + m]);
+        Body[kBlockTagBase + m] = nullptr;
     }
     if (Removed_Blocks == Total_Box) {
         --Removed_Blocks;

@@ -71,7 +71,7 @@ Vec2 onTheShape(int shapeNumber, float fx, float fy) {
 void QEV_Play_Area_New::Create_Up_Down_Obj() {
     for (size_t e = 0; e < Box_Up_Down.size(); ++e) {
         const int b = Box_Up_Down[e];
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         takeOff(block, Up_Down_Sprite[b]);
         const int kind = Up_Down_Data[e];
@@ -86,7 +86,7 @@ void QEV_Play_Area_New::Create_Up_Down_Obj() {
 
 void QEV_Play_Area_New::Create_Key_Chain() {
     for (int b : Box_Key_Grid) {
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         takeOff(block, Key_Sprite[b]);
         Sprite* key = Sprite::create("QEV_PA_Key.png");
@@ -109,7 +109,7 @@ void QEV_Play_Area_New::Create_Key_Chain() {
         {0.5f, 0.5f},   {0.5f, 0.5f},  {0.5f, 0.5f},    {0.5f, 0.5f},   {0.5f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.5f},
     };
     for (int b : Box_Chain_Grid) {
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         takeOff(block, Chain_Sprite[b]);  // its label goes with it
         Chain_Label[b] = nullptr;
@@ -133,7 +133,7 @@ void QEV_Play_Area_New::Create_Key_Chain() {
 void QEV_Play_Area_New::Create_Frozen() {
     for (size_t e = 0; e < Box_Ice_Grid.size(); ++e) {
         const int b = Box_Ice_Grid[e];
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         if (Ice_Count_Data[e] < 1) continue;
         takeOff(block, Ice_Sprite[b]);  // its label goes with it
@@ -195,7 +195,7 @@ void QEV_Play_Area_New::Create_Bomb_Timer() {
     };
     static const Place other{0, 1, 0.43f, 0.5f, 1, 0.53f, 0.38f};
     for (int b : Box_Bomb_Grid) {
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (!block || b < 1 || b >= Overlay_Slots) continue;
         takeOff(block, Bomb_Sprite[b]);
         takeOff(block, Bomb_Label[b]);
@@ -231,7 +231,7 @@ void QEV_Play_Area_New::Create_Bomb_Timer() {
 void QEV_Play_Area_New::Key_Move_Effets(int, int, float delay, int, Vec2 from) {
     if (Box_Chain_Grid.empty()) return;
     const int chained = Box_Chain_Grid.front();
-    Node* chainedBlock = getChildByTag(100 + chained);
+    Node* chainedBlock = getChildByTag(kBlockTagBase + chained);
     const Vec2 to = chainedBlock ? chainedBlock->getPosition() : from;
     Sprite* key = Sprite::create("QEV_PA_Key.png");
     key->setPosition(from);
@@ -259,7 +259,7 @@ void QEV_Play_Area_New::Key_Arrived() {
     if (slot) breakAway(Chain_Sprite[c]);
     ScreenKit::playEffect("Chain_Brocken.mp3");
     if (slot) breakAway(Chain_Label[c]);
-    Node* block = getChildByTag(100 + c);
+    Node* block = getChildByTag(kBlockTagBase + c);
     if (block && Effect_Helper_2) Effect_Helper_2->parti_main_3(block->getPosition(), 0.25f, 0);
     if (block) block->setOpacity(Block_Plain);
 }
@@ -279,7 +279,7 @@ void QEV_Play_Area_New::Create_Frozen_Counter_Data() {
                 Place::create(crandParkPoint())));
         }
         ScreenKit::playEffect("Ice_craking.mp3");
-        Node* block = getChildByTag(100 + b);
+        Node* block = getChildByTag(kBlockTagBase + b);
         if (block && Effect_Helper_2) Effect_Helper_2->parti_main(block->getPosition(), 0.25f);
         if (block) block->setOpacity(Block_Plain);
     }

@@ -73,7 +73,7 @@ void QEV_Play_Area_New::Create_Out_Of_Time() {
     addChild(Out_Of_Time_Layer, 11, Tag_Out_Of_Time);
     Out_Of_Time_Layer->setPosition(GameLayerPositionX * sx, GameLayerPositionY * sy * 1.7f);
     Out_Of_Time_Layer->setScale(Popup_Scale_X, Popup_Scale_Y);
-    Extra_Time_Price = 100;
+    Extra_Time_Price = kExtraTimePrice;
 
     Node* l = Out_Of_Time_Layer;
     Out_Of_Time_Backdrop = addSprite(l, "Bg_Transparent.png", Vec2(375 * sx, 667 * sy));
@@ -374,7 +374,7 @@ void closePopupLayer(Layer* layer, Sprite* backdrop, float seconds) {
 void QEV_Play_Area_New::Create_Free_Coin() {
     Free_Coin_Popup = openPopupLayer(*this, Tag_Free_Coin, Free_Coin_Backdrop);
     Stop_Timers();
-    Free_Coin_Amount = 100;
+    Free_Coin_Amount = kFreeCoinAmount;
     Free_Coin_Panel = addSprite(Free_Coin_Popup, "QEV_PA_Video_Popup.png", {375, 667});
     Free_Coin_Video = addSprite(Free_Coin_Popup, "QEV_PA_Video_Btn.png", {375, 446});
     Free_Coin_Close = addSprite(Free_Coin_Popup, "QEV_PA_Popup_Common_Close.png", {647, 965});

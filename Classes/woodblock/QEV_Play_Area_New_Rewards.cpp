@@ -70,9 +70,9 @@ void QEV_Play_Area_New::Get_Rewards_Ads() {
         if (levelComplete) {
             ScreenKit::playEffect("Popup_Close.mp3");
             Video_Bonus_Taken = true;
-            Balance::add("Coin_Count", 100);
+            Balance::add("Coin_Count", kVideoBonusCoins);
             Diamond_Effets();
-            Level_Complete_Reward_Label->setString(format("+ %d", Level_Reward + 100));
+            Level_Complete_Reward_Label->setString(format("+ %d", Level_Reward + kVideoBonusCoins));
             Level_Complete_Video->stopAllActions();
             Level_Complete_Video->setVisible(false);
             Level_Complete_Continue->setPosition(375 * sxf(), 500 * syf());

@@ -1,5 +1,6 @@
-// The wood-block play layer's clocks: the level timer with its time-out, and
-// the bomb countdown.
+// The wood-block play layer's clocks: the frame step (the physics step and
+// every block's gate test), the level timer with its time-out, and the bomb
+// countdown.
 
 #include "woodblock/QEV_Play_Area_New.h"
 
@@ -25,6 +26,47 @@ namespace {
 constexpr unsigned Timer_Repeat = 99999;
 
 }  // namespace
+
+// ---- frame step --------------------------------------------------------------------------------
+
+void QEV_Play_Area_New::update(float dt) {
+    if (!World) return;
+    World->Step(dt, 10, 10);
+    for (b2Body* b = World->GetBodyList(); b; b = b->GetNext()) {
+        auto* node = reinterpret_cast<Node*>(b->GetUserData().pointer);
+        if (!node) continue;
+        node->setPosition(b->GetPosition().x * PTM_Ratio, b->GetPosition().y * PTM_Ratio);
+        node->setRotation(b->GetAngle() * -57.29578f);
+    }
+    if (Block_Tag < kFirstBlockTag) return;
+    Find_Block_Nodes();
+    for (int tag = Block_Tag; tag >= kFirstBlockTag; --tag) {
+        Node* block = Block_Nodes[size_t(tag - kFirstBlockTag)];
+        // A block the hammer or the magnet took keeps its sprite a while, not its body.
+        if (!block || !Body[tag]) continue;
+        for (int gate = 1; gate <= Total_Machine; ++gate) {
+            const GateTest result = Test_Gate_Exit(tag, block, gate);
+            if (result == GateTest::Next) continue;
+            // A block left: the layer's children changed (the held block may
+            // have been rebuilt too), so the lower tags are looked up anew.
+            if (result == GateTest::Left) Find_Block_Nodes();
+            break;
+        }
+    }
+}
+
+void QEV_Play_Area_New::Find_Block_Nodes() {
+    // The first child of each block tag, as a lookup by tag finds it: one
+    // walk of the children a frame rather than one per block and gate.
+    Block_Nodes.assign(size_t(Block_Tag - kBlockTagBase), nullptr);
+    for (Node* child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag >= kFirstBlockTag && tag <= Block_Tag && !Block_Nodes[size_t(tag - kFirstBlockTag)])
+            Block_Nodes[size_t(tag - kFirstBlockTag)] = child;
+    }
+}
+
+// ---- level timer and bomb countdown ------------------------------------------------------------
 
 void QEV_Play_Area_New::Start_Time_Method(float firstDelay) {
     schedule(&QEV_Play_Area_New::Time_Method, 1.0f, Timer_Repeat, firstDelay);
@@ -95,7 +137,7 @@ void QEV_Play_Area_New::Create_Timer_Bomb() {
     const int b = Box_Bomb_Grid[0];
     if (b < 1 || b >= Overlay_Slots) return;
     Label* label = Bomb_Label[b];
-    Node* block = getChildByTag(100 + b);
+    Node* block = getChildByTag(kBlockTagBase + b);
     if (!label || !hasChild(block, label)) return;
     label->setString(format("%d", Bomb_Seconds));
     if (Bomb_Min == 0 && Bomb_Sec <= 6) GameHelper::Scale_in_out(label);

@@ -15,6 +15,7 @@
 #include "shell/ScreenKit.h"
 #include "woodblock/PixelCollision.h"
 #include "woodblock/QEV_Play_Area_New_Detail.h"
+#include "woodblock/WoodBlockTables.h"
 
 using namespace eng;
 using namespace woodblock::play_area;
@@ -88,14 +89,14 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
         if (marker == Block_Chained || marker == Block_Frozen) return;
         if (Hammer_Mode) {
             GameHelper::Tap_sound();
-            Selected_Block = tag - 100;
-            Create_Hummer_Hint(tag - 100);
+            Selected_Block = tag - kBlockTagBase;
+            Create_Hummer_Hint(tag - kBlockTagBase);
             return;
         }
         GameHelper::Tap_sound();
         if (Magnet_Mode) {
-            Selected_Block = tag - 100;
-            Create_Magnate_Hint(tag - 100);
+            Selected_Block = tag - kBlockTagBase;
+            Create_Magnate_Hint(tag - kBlockTagBase);
             return;
         }
     }
@@ -105,24 +106,24 @@ void QEV_Play_Area_New::onTouchesBegan(const std::vector<Touch*>& touches, Event
 int QEV_Play_Area_New::Tutorial_Block() const {
     if (!Tutorial_Marker) return 0;
     switch (Tutorial_Marker->getOpacity()) {
-        case Tutorial_Step_1: return 101;
-        case Tutorial_Step_2: return 102;
+        case Tutorial_Step_1: return kFirstBlockTag;
+        case Tutorial_Step_2: return kFirstBlockTag + 1;
         default: return 0;
     }
 }
 
 int QEV_Play_Area_New::Pick_Block(const Vec2& layerPoint) {
-    if (Block_Tag < 101) return 0;
+    if (Block_Tag < kFirstBlockTag) return 0;
     // On displayed level 1 only the block of the tutorial step can be picked,
     // and only where the finger is on it.
     const int only = displayLevel() == 1 ? Tutorial_Block() : -1;
     if (only == 0) return 0;
-    for (int tag = Block_Tag; tag >= 101; --tag) {
+    for (int tag = Block_Tag; tag >= kFirstBlockTag; --tag) {
         if (only > 0 && tag != only) continue;
         Node* node = getChildByTag(tag);
         auto* block = dynamic_cast<Sprite*>(node);
         if (!block || block->getNumberOfRunningActions() > 0) continue;
-        const int shape = Box_Shape[tag - 101];
+        const int shape = Box_Shape[tag - kFirstBlockTag];
         if (shape >= 1 && shape <= 6 && block->getBoundingBox().containsPoint(layerPoint)) return tag;
         if (PixelCollision::getInstance()->collidesWithPoint(block, layerPoint)) return tag;
     }
@@ -137,7 +138,7 @@ void QEV_Play_Area_New::Start_Drag(int tag, const Vec2& layerPoint, const b2Vec2
     // one held block.
     if (Selected_Block) Release_Held_Block();
     if (tag) {
-        Selected_Block = tag - 100;
+        Selected_Block = tag - kBlockTagBase;
         Node* block = getChildByTag(tag);
         const Vec2 at = block->getPosition();
         const float scale = block->getScaleX();
@@ -194,8 +195,8 @@ void QEV_Play_Area_New::onTouchesEnded(const std::vector<Touch*>& touches, Event
     if (Any_Popup_Up()) return;
     Drag_Touch_Id = -1;
     Lock_X = Lock_Y = false;
-    const int tag = Selected_Block + 100;
-    if (!Selected_Block || tag < 101 || tag > Block_Tag || !getChildByTag(tag)) {
+    const int tag = Selected_Block + kBlockTagBase;
+    if (!Selected_Block || tag < kFirstBlockTag || tag > Block_Tag || !getChildByTag(tag)) {
         Drag.release();
         Selected_Block = 0;
         return;
@@ -230,7 +231,7 @@ void QEV_Play_Area_New::Release_Held_Block() {
     World->DestroyJoint(Mouse_Joint);
     Mouse_Joint = nullptr;
     const int tag = block ? block->getTag() : 0;
-    if (tag < 101 || tag > Block_Tag || Body[tag] != body) return;
+    if (tag < kFirstBlockTag || tag > Block_Tag || Body[tag] != body) return;
     int cell = Drop_Cell_For(block);
     if (cell == 0) {
         // Off every cell: the nearest one takes it.

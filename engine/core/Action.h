@@ -14,6 +14,11 @@ namespace eng {
 
 class Node;
 
+/// The largest repeat count, meaning for ever: a timer scheduled with it
+/// never stops, and a Repeat given it runs 4294967295 times, in effect for
+/// ever.
+constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
+
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;

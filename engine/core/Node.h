@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Action.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
@@ -26,9 +27,6 @@ class Action;
 class ActionManager;
 class EventDispatcher;
 class Scheduler;
-
-/// Repeat count of a timer that never stops.
-constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
 /// Flags passed down the visit.
 enum VisitFlags : uint32_t { kVisitTransformDirty = 1u };

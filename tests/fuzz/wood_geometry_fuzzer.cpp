@@ -19,6 +19,7 @@
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelGeometry.h"
 #include "woodblock/LevelGeometryTable.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace {
 

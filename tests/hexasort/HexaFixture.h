@@ -154,7 +154,7 @@ protected:
     }
     bool anyBusy(HexaSort_PlayArea* a) const {
         for (const eng::Sprite* c : a->cells)
-            if (c->getOpacity() == 254) return true;
+            if (c->getOpacity() == HexaSort_PlayArea::CellBusy) return true;
         return false;
     }
     /// Advances until no cell is busy and no tile is in the air (at most limit seconds).

@@ -89,8 +89,8 @@ TEST_F(ChainTest, TilesLeaveEvenlyAndTheCellsAreBusyUntilTheLastLanding) {
     // Heights change at once, both cells are busy.
     EXPECT_EQ(a->cells[12]->getTag(), 0);
     EXPECT_EQ(a->cells[13]->getTag(), 5);
-    EXPECT_EQ(a->cells[12]->getOpacity(), 254);
-    EXPECT_EQ(a->cells[13]->getOpacity(), 254);
+    EXPECT_EQ(a->cells[12]->getOpacity(), HexaSort_PlayArea::CellBusy);
+    EXPECT_EQ(a->cells[13]->getOpacity(), HexaSort_PlayArea::CellBusy);
     const int jumps0 = effectCount("HexaSort_countdown.mp3");
     // Tile m of n = 4 leaves 0.125 m s after the start; the top tile leaves first.
     stage->step(1);
@@ -100,9 +100,9 @@ TEST_F(ChainTest, TilesLeaveEvenlyAndTheCellsAreBusyUntilTheLastLanding) {
     EXPECT_EQ(effectCount("HexaSort_countdown.mp3"), jumps0 + 4);
     // The last landing: 0.375 + 0.25 + 0.1 s after the start.
     stage->advance(0.3);
-    EXPECT_EQ(a->cells[13]->getOpacity(), 254);
+    EXPECT_EQ(a->cells[13]->getOpacity(), HexaSort_PlayArea::CellBusy);
     stage->advance(0.1);
-    EXPECT_EQ(a->cells[13]->getOpacity(), 255);
+    EXPECT_EQ(a->cells[13]->getOpacity(), HexaSort_PlayArea::CellIdle);
     EXPECT_EQ(stackOn(a, 13), "aaaaa");
     // Each tile lands on the next slot up and takes the receiver's order.
     EXPECT_EQ(run[3]->getPosition().y, a->cells[13]->getPositionY() + 7);
@@ -156,7 +156,7 @@ TEST_F(ChainTest, RemovedTilesAreMarkedParkedAndTrailedToTheTopBar) {
     std::vector<eng::Sprite*> tiles = a->boardTiles;
     a->CalculateHexa();
     EXPECT_EQ(a->cells[12]->getTag(), 4);
-    EXPECT_EQ(a->cells[12]->getOpacity(), 254);
+    EXPECT_EQ(a->cells[12]->getOpacity(), HexaSort_PlayArea::CellBusy);
     EXPECT_EQ(effectCount("HexaSort_thiefcrawl.mp3"), 1);
     for (size_t t = 4; t < tiles.size(); ++t) {
         EXPECT_EQ(tiles[t]->getTag(), -1);
@@ -165,9 +165,9 @@ TEST_F(ChainTest, RemovedTilesAreMarkedParkedAndTrailedToTheTopBar) {
     EXPECT_EQ(a->boardTiles.size(), 15u) << "removed tiles stay in the list";
     // The last callback: 0.5 * 10 / 11 + 0.5 s after the start.
     stage->advance(0.5 * 10 / 11 + 0.5 - 0.03);
-    EXPECT_EQ(a->cells[12]->getOpacity(), 254);
+    EXPECT_EQ(a->cells[12]->getOpacity(), HexaSort_PlayArea::CellBusy);
     stage->advance(0.05);
-    EXPECT_EQ(a->cells[12]->getOpacity(), 255);
+    EXPECT_EQ(a->cells[12]->getOpacity(), HexaSort_PlayArea::CellIdle);
     EXPECT_EQ(effectCount("HexaSort_energy_move.mp3"), 1);
     auto streaks = stage->findAll([](eng::Node* n) { return dynamic_cast<eng::MotionStreak*>(n) != nullptr; });
     ASSERT_EQ(streaks.size(), 1u);

@@ -36,7 +36,7 @@ TEST_F(LevelEndTest, ReachingTheTargetWinsAndStoresTheNextLevel) {
     EXPECT_FALSE(a->levelOver);
     stage->step(1);
     EXPECT_TRUE(a->levelOver);
-    EXPECT_EQ(a->cells[12]->getOpacity(), 254) << "the last tile vanishes at 0.95 s";
+    EXPECT_EQ(a->cells[12]->getOpacity(), HexaSort_PlayArea::CellBusy) << "the last tile vanishes at 0.95 s";
     EXPECT_EQ(analytics(), (std::vector<std::string>{"PS_Dovrin_HexaSort_S_2"}));
     EXPECT_EQ(store().getIntegerForKey("HexaSort_Level_No"), 3);
     // The popup: backdrop after 0.5 s, banner 0.4 s later, the buttons ready after the celebration.
@@ -49,8 +49,8 @@ TEST_F(LevelEndTest, ReachingTheTargetWinsAndStoresTheNextLevel) {
     EXPECT_EQ(effectCount("HexaSort_LevelCompSnd.mp3"), 1);
     EXPECT_EQ(effectCount("Popup_Open.mp3"), 1);
     stage->advance(1.1);
-    EXPECT_EQ(a->winContinue->getOpacity(), 255);
-    EXPECT_EQ(a->winGetCoin->getOpacity(), 255);
+    EXPECT_EQ(a->winContinue->getOpacity(), HexaSort_PlayArea::Ready);
+    EXPECT_EQ(a->winGetCoin->getOpacity(), HexaSort_PlayArea::Ready);
     EXPECT_EQ(a->winContinue->getScale(), 1.0f);
     EXPECT_EQ(a->popupBackdrop->getOpacity(), 220);
     EXPECT_EQ(a->progressLabel->getString(), "60/60");
@@ -141,7 +141,7 @@ TEST_F(LevelEndTest, AProgressLockOpensAtItsThresholdOnlyWhenTheBoardIsNotStuck)
     a->CheckLevelComp();
     EXPECT_TRUE(a->cells[13]->isVisible());
     EXPECT_EQ(a->cells[13]->getTag(), 0);
-    EXPECT_EQ(a->progressLockSprites[0]->getOpacity(), 254);
+    EXPECT_EQ(a->progressLockSprites[0]->getOpacity(), HexaSort_PlayArea::LockOpened);
     EXPECT_FALSE(a->cells[14]->isVisible());
     EXPECT_EQ(effectCount("HexaSort_HexaUnlockSnd.mp3"), 1);
     EXPECT_EQ(audio().events().back().pitch, 0.7f);
@@ -184,15 +184,15 @@ TEST_F(LevelEndTest, TheRewardDependsOnTheLevel) {
 TEST_F(LevelEndTest, TheHammerAndSwapAreDimmedWhileTheBoardHasNoTile) {
     store().setIntegerForKey("total_hint0", 1);
     HexaSort_PlayArea* a = openReady(8);  // has pre-placed stacks
-    EXPECT_EQ(a->toolButtons[0]->getOpacity(), 255);
+    EXPECT_EQ(a->toolButtons[0]->getOpacity(), HexaSort_PlayArea::ToolUsable);
     HexaSort_PlayArea* b = openReady(9);  // one pre-placed stack
-    EXPECT_EQ(b->toolButtons[0]->getOpacity(), 255);
+    EXPECT_EQ(b->toolButtons[0]->getOpacity(), HexaSort_PlayArea::ToolUsable);
     HexaSort_PlayArea* c = openReady(12);  // none
-    EXPECT_EQ(c->toolButtons[0]->getOpacity(), 100);
-    EXPECT_EQ(c->toolButtons[1]->getOpacity(), 100);
-    EXPECT_EQ(c->toolButtons[2]->getOpacity(), 255);
+    EXPECT_EQ(c->toolButtons[0]->getOpacity(), HexaSort_PlayArea::ToolDimmed);
+    EXPECT_EQ(c->toolButtons[1]->getOpacity(), HexaSort_PlayArea::ToolDimmed);
+    EXPECT_EQ(c->toolButtons[2]->getOpacity(), HexaSort_PlayArea::ToolUsable);
     put(c, 12, "ab");
     c->CheckLevelComp();
-    EXPECT_EQ(c->toolButtons[0]->getOpacity(), 255);
-    EXPECT_EQ(c->toolButtons[1]->getOpacity(), 255);
+    EXPECT_EQ(c->toolButtons[0]->getOpacity(), HexaSort_PlayArea::ToolUsable);
+    EXPECT_EQ(c->toolButtons[1]->getOpacity(), HexaSort_PlayArea::ToolUsable);
 }

@@ -94,7 +94,7 @@ TEST_F(PlaythroughTest, LevelsOneToThreeArePlayedToTheirTargets) {
         }
         // The continue button collects the reward and opens the next level.
         stage->advance(2.5);
-        ASSERT_EQ(a->winContinue->getOpacity(), 255);
+        ASSERT_EQ(a->winContinue->getOpacity(), HexaSort_PlayArea::Ready);
         coinsPaid += a->winRewardLabel->getTag();
         tapOn(a->winContinue);
         stage->advance(0.25 + 0.2 + 1.5 + 0.1);

@@ -46,7 +46,7 @@ TEST_F(SceneTest, LevelOneHasItsTutorialAndNoTools) {
     EXPECT_EQ(a->tutorialLabel->getScale(), 0.0f);
     stage->advance(1.3);
     EXPECT_EQ(a->tutorialLabel->getScale(), 1.0f);
-    EXPECT_EQ(a->tutorialHand->getOpacity(), 254) << "the first deal started the hand";
+    EXPECT_EQ(a->tutorialHand->getOpacity(), HexaSort_PlayArea::HandLooping) << "the first deal started the hand";
     EXPECT_LT(a->tutorialHand->getPositionX(), 9000);
     // Four pre-placed stacks of eight tiles; the top tile 49 above the cell.
     EXPECT_EQ(a->boardTiles.size(), 32u);
@@ -76,7 +76,7 @@ TEST_F(SceneTest, EveryPopupStartsHidden) {
     EXPECT_EQ(a->winBack->getOpacity(), 0);
     EXPECT_EQ(a->toolInfoPopup->getScale(), 0.0f);
     EXPECT_EQ(a->popupBackdrop->getOpacity(), 0);
-    EXPECT_EQ(a->boardBackdrop->getOpacity(), 0);
+    EXPECT_EQ(a->boardBackdrop->getOpacity(), HexaSort_PlayArea::BackdropClear);
     EXPECT_FALSE(a->popupCoinPanel->isVisible());
     EXPECT_FALSE(a->failedReasonLabel->isVisible());
 }

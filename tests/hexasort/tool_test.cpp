@@ -27,7 +27,7 @@ protected:
         const eng::Sprite* c = a->cells[cell];
         stage->tap(worldOfBoard(a, c->getPosition() + eng::Vec2(0, 7.0f * (c->getTag() - 1))));
     }
-    bool armed(HexaSort_PlayArea* a) { return a->boardBackdrop->getOpacity() == 255; }
+    bool armed(HexaSort_PlayArea* a) { return a->boardBackdrop->getOpacity() == HexaSort_PlayArea::BackdropArmed; }
     bool trayHidden(HexaSort_PlayArea* a) {
         for (const auto& s : a->trayStacks)
             for (const eng::Sprite* t : s)
@@ -119,7 +119,7 @@ TEST_F(ToolTest, AToolWithoutCountIsBoughtForAHundredCoinsOrOffered) {
             EXPECT_EQ(a->trayStacks.size(), 3u) << "bought, not used";
         } else {
             EXPECT_EQ(a->boostPopup->getTag(), 2);
-            EXPECT_EQ(a->boostPopup->getOpacity(), 255);
+            EXPECT_EQ(a->boostPopup->getOpacity(), HexaSort_PlayArea::Ready);
             EXPECT_EQ(a->boostPopup->getTextureFile(), "HexaSort_BoostPop2.png");
             EXPECT_EQ(a->boostArt->getTextureFile(), "HexaSort_BoostPopOb2.png");
             EXPECT_TRUE(a->popupCoinPanel->isVisible());
@@ -154,7 +154,7 @@ TEST_F(ToolTest, ToolTapsWaitWhileAnyCellIsBusy) {
         tapTool(a, tool);
         stage->step(1);
         EXPECT_FALSE(armed(a));
-        EXPECT_EQ(a->activeTool, 5);
+        EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     }
     EXPECT_EQ(effectCount("button_common.mp3"), 0);
     EXPECT_EQ(store().getIntegerForKey("total_hint2"), 1);
@@ -202,7 +202,7 @@ TEST_F(ToolTest, TheHammerClearsTheTouchedStack) {
     EXPECT_EQ(a->boardTiles.size(), tiles - 5);
     EXPECT_EQ(store().getIntegerForKey("total_hint0"), 1);
     EXPECT_EQ(a->toolCountLabels[0]->getString(), "1");
-    EXPECT_EQ(a->activeTool, 5);
+    EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     EXPECT_EQ(a->clearedCount, 0);
     // For 2 s every touch is ignored, then the board comes back.
     stage->advance(1.9);
@@ -210,7 +210,7 @@ TEST_F(ToolTest, TheHammerClearsTheTouchedStack) {
     EXPECT_EQ(effectCount("HexaSort_HammerTap.mp3"), 3);
     EXPECT_EQ(effectCount("HexaSort_vanish.mp3"), 1);
     stage->advance(0.7);
-    EXPECT_EQ(a->boardBackdrop->getOpacity(), 0);
+    EXPECT_EQ(a->boardBackdrop->getOpacity(), HexaSort_PlayArea::BackdropClear);
     EXPECT_FALSE(trayHidden(a));
 }
 
@@ -219,9 +219,9 @@ TEST_F(ToolTest, TheCloseButtonDisarmsWithoutUsingTheTool) {
     tapTool(a, 0);
     stage->advance(0.7);
     tapOn(a->toolInfoClose);
-    EXPECT_EQ(a->activeTool, 5);
+    EXPECT_EQ(a->activeTool, HexaSort_PlayArea::kNoTool);
     stage->advance(0.5);
-    EXPECT_EQ(a->boardBackdrop->getOpacity(), 0);
+    EXPECT_EQ(a->boardBackdrop->getOpacity(), HexaSort_PlayArea::BackdropClear);
     EXPECT_EQ(a->toolInfoPopup->getScale(), 0.0f);
     EXPECT_FALSE(trayHidden(a));
     EXPECT_EQ(store().getIntegerForKey("total_hint0"), 1);

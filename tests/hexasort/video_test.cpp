@@ -65,7 +65,7 @@ protected:
         a->clearedCount = a->targetCount;
         a->CheckLevelComp();
         run(2.5);
-        EXPECT_EQ(a->winContinue->getOpacity(), 255);
+        EXPECT_EQ(a->winContinue->getOpacity(), HexaSort_PlayArea::Ready);
         return a;
     }
     /// Level 4 lost on a full board: the failed popup with its buttons shown.
@@ -96,7 +96,7 @@ TEST_F(VideoTest, TheBoostVideoGrantsTheToolOnlyWhenWatched) {
         ASSERT_TRUE(a->boostPopup->isVisible());
         const int asked = videosAsked();
         tap(a->boostWatchAd);
-        EXPECT_EQ(a->boostPopup->getOpacity(), 254);
+        EXPECT_EQ(a->boostPopup->getOpacity(), HexaSort_PlayArea::NotReady);
         run(0.3);
         EXPECT_EQ(videosAsked(), asked + (mode == Host::Offline ? 0 : 1));
         run(3.5);
@@ -111,10 +111,11 @@ TEST_F(VideoTest, TheBoostVideoGrantsTheToolOnlyWhenWatched) {
             EXPECT_FALSE(a->popupCoinPanel->isVisible());
         }
         if (mode == Host::ClosesEarly || mode == Host::NoVideo) {
-            EXPECT_EQ(a->boostPopup->getOpacity(), 254) << "the watch button waits for the popup to open again";
+            EXPECT_EQ(a->boostPopup->getOpacity(), HexaSort_PlayArea::NotReady)
+                << "the watch button waits for the popup to open again";
         }
         if (mode == Host::Offline) {
-            EXPECT_EQ(a->boostPopup->getOpacity(), 255);
+            EXPECT_EQ(a->boostPopup->getOpacity(), HexaSort_PlayArea::Ready);
             EXPECT_EQ(a->popupBackdrop->getLocalZOrder(), 6);
             tap(a->noNetworkOk);
             run(0.6);
@@ -198,7 +199,7 @@ TEST_F(VideoTest, TheUnlockVideoOpensExactlyThatCell) {
         EXPECT_EQ(a->unlockPopup->isVisible(), !granted);
         if (granted) {
             EXPECT_EQ(a->cells[24]->getTag(), 0);
-            EXPECT_EQ(a->videoLockSprites[1]->getOpacity() < 255, true);
+            EXPECT_EQ(a->videoLockSprites[1]->getOpacity() < HexaSort_PlayArea::LockClosed, true);
             const int sounds = effectCount("HexaSort_HexaUnlockSnd.mp3");
             run(1.0);
             EXPECT_EQ(effectCount("HexaSort_HexaUnlockSnd.mp3"), sounds + 1);

@@ -86,7 +86,7 @@ protected:
     /// Taps the first poppable bubble; false when none is poppable.
     bool popNext(PAPopIt* s) {
         for (int i = 0; i < s->bubbleTotal; ++i) {
-            if (s->bubbles[i]->getOpacity() == 255) {
+            if (s->bubbles[i]->getOpacity() == PAPopIt::BubblePoppable) {
                 tapNode(s->bubbles[i]);
                 return true;
             }
@@ -95,7 +95,7 @@ protected:
     }
     int poppable(PAPopIt* s) const {
         int n = 0;
-        for (int i = 0; i < s->bubbleTotal; ++i) n += s->bubbles[i]->getOpacity() == 255;
+        for (int i = 0; i < s->bubbleTotal; ++i) n += s->bubbles[i]->getOpacity() == PAPopIt::BubblePoppable;
         return n;
     }
     /// Pops count bubbles one tap at a time.

@@ -30,7 +30,7 @@ TEST_F(PopItBalanceTest, BonusesSaturateAtTheLimit) {
         store().flush();
         PAPopIt* s = openReady(0);
         popMany(s, s->bubbleTotal / 2 + 2);  // the first bonus
-        ASSERT_EQ(s->coinBtn->getOpacity(), 254);
+        ASSERT_EQ(s->coinBtn->getOpacity(), PAPopIt::FirstBonusPaid);
         const int first = 25 * s->bonusUnits;
         const int base = c.coins < 0 ? 0 : c.coins;
         const int expected = c.coinsAfter >= 0 ? c.coinsAfter : base + first;
@@ -43,7 +43,7 @@ TEST_F(PopItBalanceTest, BonusesSaturateAtTheLimit) {
         popMany(s, s->bubbleTotal - s->bubbleTotal / 2 - 2);
         stage->advance(1.5);
         popMany(s, s->bubbleTotal / 2 + 2);
-        ASSERT_EQ(s->coinBtn->getOpacity(), 253);
+        ASSERT_EQ(s->coinBtn->getOpacity(), PAPopIt::SecondBonusPaid);
         EXPECT_EQ(store().getIntegerForKey("gCoinWon"), INT_MAX);
         EXPECT_GE(store().getIntegerForKey("gCoin"), expected);
     }
@@ -61,7 +61,7 @@ TEST_F(PopItBalanceTest, AStoredNegativeBalanceShowsZeroAndBuysNothing) {
     tapNode(s->buyAreas[0][8]);  // 300 coins
     stage->advance(0.45);
     EXPECT_FALSE(store().getBoolForKey("gPnlPopIt_0_8"));
-    EXPECT_EQ(s->priceBtns[0][8]->getOpacity(), 255);
+    EXPECT_EQ(s->priceBtns[0][8]->getOpacity(), PAPopIt::PriceLocked);
     EXPECT_LE(store().getIntegerForKey("gCoin"), 0);
 }
 

@@ -89,7 +89,7 @@ TEST_F(PopItOverlayTest, PiecesPopInAndInputWaitsForItsOpening) {
     // Taps and the back key before 1.8 s reach nothing.
     tapNode(lc->lcNextBtn);
     stage->pressBack();
-    EXPECT_EQ(lc->lcNextBtn->getOpacity(), 255);
+    EXPECT_EQ(lc->lcNextBtn->getOpacity(), ResultOverlay::Ready);
     EXPECT_EQ(dynamic_cast<MainScreen*>(stage->runningScene()->getChildren().front()), nullptr);
     stage->advance(0.4);
     EXPECT_TRUE(stage->director().getEventDispatcher()->isEnabled());
@@ -115,7 +115,7 @@ TEST_F(PopItOverlayTest, TheNextButtonReplaysTheSameBoard) {
         audio().clear();
         tapNode(lc->lcNextBtn);
         EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
-        EXPECT_EQ(lc->lcNextBtn->getOpacity(), 254);
+        EXPECT_EQ(lc->lcNextBtn->getOpacity(), ResultOverlay::Pressed);
         EXPECT_FALSE(stage->director().getEventDispatcher()->isEnabled());
         stage->advance(0.45);
         ASSERT_TRUE(stage->director().isInTransition());
@@ -126,7 +126,7 @@ TEST_F(PopItOverlayTest, TheNextButtonReplaysTheSameBoard) {
         EXPECT_EQ(whichSubLevel, level);
         EXPECT_EQ(again->boardNumber, kPopItBoards[level].boardNumber);
         EXPECT_EQ(again->popCount, 0);
-        EXPECT_EQ(again->coinBtn->getOpacity(), 255);
+        EXPECT_EQ(again->coinBtn->getOpacity(), PAPopIt::NoBonusPaid);
         EXPECT_EQ(again->shownTab, level / 25);
         stage->advance(0.2);
         EXPECT_FALSE(isPushScene);
@@ -140,7 +140,7 @@ TEST_F(PopItOverlayTest, TapsWhileTheRateUsPopupIsUpAreIgnored) {
     isRateUsPopup = true;
     tapNode(lc->lcNextBtn);
     stage->pressBack();
-    EXPECT_EQ(lc->lcNextBtn->getOpacity(), 255);
+    EXPECT_EQ(lc->lcNextBtn->getOpacity(), ResultOverlay::Ready);
     stage->advance(0.5);
     EXPECT_FALSE(stage->director().isInTransition());
 }

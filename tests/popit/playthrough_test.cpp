@@ -70,11 +70,11 @@ TEST_F(PopItPlaythrough, APlayerPopsABoardReplaysItAndBuysAnother) {
 
     // Both sides, with the flip between them and a bonus on each.
     popMany(s, 36);
-    EXPECT_EQ(s->coinBtn->getOpacity(), 254);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::FirstBonusPaid);
     stage->advance(1.5);
     EXPECT_EQ(poppable(s), 36);
     popMany(s, 36);
-    EXPECT_EQ(s->coinBtn->getOpacity(), 253);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::SecondBonusPaid);
     stage->advance(1.05);
     LCPopIt* lc = overlay(s);
     ASSERT_NE(lc, nullptr);
@@ -115,6 +115,6 @@ TEST_F(PopItPlaythrough, APlayerPopsABoardReplaysItAndBuysAnother) {
     s = enterPopIt(hub);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->locks[0][8]->getScaleX(), 0);
-    EXPECT_EQ(s->priceBtns[0][8]->getOpacity(), 0);
+    EXPECT_EQ(s->priceBtns[0][8]->getOpacity(), PAPopIt::PriceCleared);
     EXPECT_EQ(store().getIntegerForKey("gCoin"), coinsAtStart + won - 300);
 }

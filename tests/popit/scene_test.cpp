@@ -35,7 +35,7 @@ TEST_F(PopItTest, BuildLaysOutTheScreen) {
     expectNear(s->homeBtn->getPosition(), {60, 1130}, "home");
     EXPECT_NEAR(s->convertToWorldSpace(s->homeBtn->getPosition()).y, 512 + (1130 - 512) * 0.76f, 0.05f);
     expectNear(s->coinBtn->getPosition(), {678, 1130}, "coin button");
-    EXPECT_EQ(s->coinBtn->getOpacity(), 255);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::NoBonusPaid);
     EXPECT_EQ(s->coinLabel->getString(), "500");
     EXPECT_EQ(s->coinLabel->getParent(), s->coinBtn);
     expectNear(s->coinLabel->getPosition(), {57, 30}, "coin label");
@@ -97,7 +97,7 @@ TEST_F(PopItTest, LoadsTheBoardWhichSubLevelNames) {
         EXPECT_EQ(s->bubbles[c.probe]->getTextureFile(), std::string(c.key) + ".png");
         if (c.placed.x > 0) expectNear(s->bubbles[c.probe]->getPosition(), c.placed, "bubble");
         for (int i = 0; i < s->bubbleTotal; ++i) {
-            EXPECT_EQ(s->bubbles[i]->getOpacity(), 255);
+            EXPECT_EQ(s->bubbles[i]->getOpacity(), PAPopIt::BubblePoppable);
             EXPECT_EQ(s->bubbles[i]->getLocalZOrder(), 1);
             EXPECT_NEAR(s->bubbles[i]->getPositionY(), s->bubblePoint[i].y + 130, 0.01f);
         }
@@ -120,7 +120,7 @@ TEST_F(PopItTest, AWhichSubLevelOutOfRangeLoadsBoardZero) {
         EXPECT_EQ(s->boardNumber, 1);
         EXPECT_EQ(s->bubbleTotal, 36);
         EXPECT_EQ(s->shownTab, 0);
-        EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), 255);
+        EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), PAPopIt::FrameLoaded);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(PopItTest, APopChangesTheBubbleAndPlaysItsEffects) {
     tapNode(s->bubbles[7]);
     EXPECT_EQ(s->popIndex, 7);
     EXPECT_EQ(s->popCount, 1);
-    EXPECT_EQ(s->bubbles[7]->getOpacity(), 254);
+    EXPECT_EQ(s->bubbles[7]->getOpacity(), PAPopIt::BubblePopped);
     EXPECT_EQ(s->bubbles[7]->getTextureFile(), "tap_2_1.png");
     EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), 1);
     ASSERT_EQ(device().vibrations().size(), 1u);
@@ -176,8 +176,8 @@ TEST_F(PopItTest, OverlappingBubblesPopTheLowerIndexOnly) {
     PAPopIt* s = openReady(0);
     s->bubbles[5]->setPosition(s->bubbles[2]->getPosition());
     tapNode(s->bubbles[5]);
-    EXPECT_EQ(s->bubbles[2]->getOpacity(), 254);
-    EXPECT_EQ(s->bubbles[5]->getOpacity(), 255);
+    EXPECT_EQ(s->bubbles[2]->getOpacity(), PAPopIt::BubblePopped);
+    EXPECT_EQ(s->bubbles[5]->getOpacity(), PAPopIt::BubblePoppable);
     EXPECT_EQ(s->popCount, 1);
 }
 
@@ -227,15 +227,15 @@ TEST_F(PopItTest, BonusesFlipAndRoundEndFollowTheBubbleCount) {
         int firstAt = 0, secondAt = 0;
         for (int pop = 1; pop <= 2 * c.n; ++pop) {
             ASSERT_TRUE(popNext(s)) << "pop " << pop;
-            if (!firstAt && s->coinBtn->getOpacity() == 254) firstAt = pop;
-            if (!secondAt && s->coinBtn->getOpacity() == 253) secondAt = pop;
+            if (!firstAt && s->coinBtn->getOpacity() == PAPopIt::FirstBonusPaid) firstAt = pop;
+            if (!secondAt && s->coinBtn->getOpacity() == PAPopIt::SecondBonusPaid) secondAt = pop;
             if (pop == c.n) {
                 // The flip: 0.4 s later every bubble hides for 1.0 s, then all are back.
                 stage->advance(0.35);
                 EXPECT_EQ(poppable(s), 0);
-                EXPECT_EQ(s->bubbles[0]->getOpacity(), 254);
+                EXPECT_EQ(s->bubbles[0]->getOpacity(), PAPopIt::BubblePopped);
                 stage->advance(0.1);
-                EXPECT_EQ(s->bubbles[0]->getOpacity(), 0);
+                EXPECT_EQ(s->bubbles[0]->getOpacity(), PAPopIt::BubbleHidden);
                 EXPECT_EQ(s->bubbles[0]->getTextureFile(), s->bubbleKeys[0] + ".png");
                 tapNode(s->bubbles[0]);
                 EXPECT_EQ(s->popCount, c.n);
@@ -352,7 +352,7 @@ TEST_F(PopItTest, TheCoinScatterIsBoundedWhenEverySpotClashes) {
     // A random source stuck on one value puts every try on the same spot.
     eng::setRandom32Source([] { return 0x80000000u; });
     popMany(s, 1);
-    EXPECT_EQ(s->coinBtn->getOpacity(), 254);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::FirstBonusPaid);
     EXPECT_TRUE(stage->hasLogContaining("found no free spot"));
     std::set<std::pair<int, int>> spots;
     for (const Vec2& p : s->coinSpots) spots.insert({int(p.x), int(p.y)});

@@ -15,13 +15,13 @@ namespace {
 
 /// Board (tab, item) is shown unlocked.
 bool looksUnlocked(PAPopIt* s, int tab, int item) {
-    return s->locks[tab][item]->getScaleX() == 0 && s->priceBtns[tab][item]->getOpacity() == 0;
+    return s->locks[tab][item]->getScaleX() == 0 && s->priceBtns[tab][item]->getOpacity() == PAPopIt::PriceCleared;
 }
 
 int framesShown(PAPopIt* s) {
     int n = 0;
     for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 25; ++i) n += s->selectFrames[t][i]->getOpacity() == 255;
+        for (int i = 0; i < 25; ++i) n += s->selectFrames[t][i]->getOpacity() == PAPopIt::FrameLoaded;
     return n;
 }
 
@@ -102,17 +102,17 @@ TEST_F(PopItShopTest, BuildShowsBothTabsAndTheirLocks) {
             EXPECT_EQ(s->getLabels[t][i]->getString(), "GET");
             EXPECT_EQ(looksUnlocked(s, t, i), b.unlockedByDefault);
             if (!b.unlockedByDefault) {
-                EXPECT_EQ(s->priceBtns[t][i]->getOpacity(), 255);
+                EXPECT_EQ(s->priceBtns[t][i]->getOpacity(), PAPopIt::PriceLocked);
                 if (b.price) EXPECT_EQ(s->priceLabels[t][i]->getOpacity(), 255);
                 else EXPECT_FLOAT_EQ(s->priceLabels[t][i]->getScaleX(), 0);
             }
         }
     }
     // Tab 0 shown: its selected look shows, tab 1 its plain look.
-    EXPECT_EQ(s->tabOffBtns[0]->getOpacity(), 0);
-    EXPECT_EQ(s->tabOnBtns[1]->getOpacity(), 0);
+    EXPECT_EQ(s->tabOffBtns[0]->getOpacity(), PAPopIt::TabHidden);
+    EXPECT_EQ(s->tabOnBtns[1]->getOpacity(), PAPopIt::TabHidden);
     EXPECT_FLOAT_EQ(s->strips[1]->getScaleX(), 0);
-    EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), 255);
+    EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), PAPopIt::FrameLoaded);
     EXPECT_EQ(framesShown(s), 1);
     // The strip slides in between 0.5 s and 1.0 s.
     EXPECT_NEAR(s->strips[0]->getPositionX(), 768, 0.01f);
@@ -128,10 +128,10 @@ TEST_F(PopItShopTest, TheLoadedBoardIsShownOpenWhateverItsKey) {
     EXPECT_EQ(s->pickTab, 1);
     EXPECT_EQ(s->pickItem, 12);
     EXPECT_TRUE(looksUnlocked(s, 1, 12));
-    EXPECT_EQ(s->selectFrames[1][12]->getOpacity(), 255);
+    EXPECT_EQ(s->selectFrames[1][12]->getOpacity(), PAPopIt::FrameLoaded);
     EXPECT_FALSE(store().getBoolForKey("gPnlPopIt_1_12"));
-    EXPECT_EQ(s->tabOffBtns[1]->getOpacity(), 0);
-    EXPECT_EQ(s->tabOnBtns[0]->getOpacity(), 0);
+    EXPECT_EQ(s->tabOffBtns[1]->getOpacity(), PAPopIt::TabHidden);
+    EXPECT_EQ(s->tabOnBtns[0]->getOpacity(), PAPopIt::TabHidden);
 }
 
 TEST_F(PopItShopTest, BuyingWithCoins) {
@@ -157,7 +157,7 @@ TEST_F(PopItShopTest, BuyingWithCoins) {
         EXPECT_EQ(s->coinLabel->getString(), eng::format("%d", store().getIntegerForKey("gCoin")));
         // A bought board is not loaded: board 0 stays.
         EXPECT_EQ(s->boardNumber, 1);
-        EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), 255);
+        EXPECT_EQ(s->selectFrames[0][0]->getOpacity(), PAPopIt::FrameLoaded);
         if (!c.bought) {
             // The floating message: shown at once, up 80 in 1.0 s, faded out 0.5 s later.
             EXPECT_NEAR(s->noCoinsLabel->getPositionX(), 384, 0.01f);
@@ -201,7 +201,7 @@ TEST_F(PopItShopTest, UnlockingByVideo) {
         eng::jni::registerHostMethod(AppActivityPath, "showRewardAd", "()Z", [](auto&) { return eng::Value(true); });
         PAPopIt* s = openReady(0);
         popMany(s, 20);  // a bonus paid on this board
-        ASSERT_EQ(s->coinBtn->getOpacity(), 254);
+        ASSERT_EQ(s->coinBtn->getOpacity(), PAPopIt::FirstBonusPaid);
         Rewards_Ads_Valable = c.videoReady;
         eng::clearLogLines();
         tapNode(s->buyAreas[0][4]);
@@ -228,8 +228,8 @@ TEST_F(PopItShopTest, UnlockingByVideo) {
         EXPECT_EQ(whichSubLevel, unlocked ? 4 : 0);
         EXPECT_EQ(s->boardNumber, unlocked ? 5 : 1);
         EXPECT_EQ(s->popCount, unlocked ? 0 : 20);
-        EXPECT_EQ(s->coinBtn->getOpacity(), unlocked ? 255 : 254);
-        EXPECT_EQ(s->selectFrames[0][4]->getOpacity(), unlocked ? 255 : 0);
+        EXPECT_EQ(s->coinBtn->getOpacity(), unlocked ? PAPopIt::NoBonusPaid : PAPopIt::FirstBonusPaid);
+        EXPECT_EQ(s->selectFrames[0][4]->getOpacity(), unlocked ? PAPopIt::FrameLoaded : PAPopIt::FrameClear);
         EXPECT_EQ(framesShown(s), 1);
         eng::jni::clearHostMethods();
     }
@@ -277,8 +277,8 @@ TEST_F(PopItShopTest, ChoosingAnUnlockedBoard) {
     EXPECT_EQ(s->boardNumber, 4);
     EXPECT_EQ(s->bubbleTotal, 27);
     EXPECT_EQ(s->popCount, 0);
-    EXPECT_EQ(s->coinBtn->getOpacity(), 255);
-    EXPECT_EQ(s->selectFrames[0][3]->getOpacity(), 255);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::NoBonusPaid);
+    EXPECT_EQ(s->selectFrames[0][3]->getOpacity(), PAPopIt::FrameLoaded);
     EXPECT_EQ(framesShown(s), 1);
     // Only the new board's sprites are in the layer.
     int boards = 0;
@@ -298,10 +298,10 @@ TEST_F(PopItShopTest, SwitchingTabsLoadsTheTabsFirstBoard) {
     tapNode(s->tabOffBtns[1]);
     EXPECT_EQ(whichSubLevel, 25);
     EXPECT_EQ(s->shownTab, 1);
-    EXPECT_EQ(s->tabOffBtns[1]->getOpacity(), 0);
-    EXPECT_EQ(s->tabOnBtns[1]->getOpacity(), 255);
-    EXPECT_EQ(s->tabOffBtns[0]->getOpacity(), 255);
-    EXPECT_EQ(s->tabOnBtns[0]->getOpacity(), 0);
+    EXPECT_EQ(s->tabOffBtns[1]->getOpacity(), PAPopIt::TabHidden);
+    EXPECT_EQ(s->tabOnBtns[1]->getOpacity(), PAPopIt::TabShown);
+    EXPECT_EQ(s->tabOffBtns[0]->getOpacity(), PAPopIt::TabShown);
+    EXPECT_EQ(s->tabOnBtns[0]->getOpacity(), PAPopIt::TabHidden);
     EXPECT_FLOAT_EQ(s->strips[0]->getScaleX(), 0);
     EXPECT_FLOAT_EQ(s->strips[1]->getScaleX(), 1);
     EXPECT_GE(s->lastTouch.x, 9000);
@@ -312,8 +312,8 @@ TEST_F(PopItShopTest, SwitchingTabsLoadsTheTabsFirstBoard) {
     EXPECT_EQ(s->boardNumber, 76);
     EXPECT_EQ(s->bubbleTotal, 21);
     EXPECT_EQ(s->popCount, 0);
-    EXPECT_EQ(s->coinBtn->getOpacity(), 255);
-    EXPECT_EQ(s->selectFrames[1][0]->getOpacity(), 255);
+    EXPECT_EQ(s->coinBtn->getOpacity(), PAPopIt::NoBonusPaid);
+    EXPECT_EQ(s->selectFrames[1][0]->getOpacity(), PAPopIt::FrameLoaded);
     EXPECT_EQ(framesShown(s), 1);
     EXPECT_NEAR(s->strips[1]->getPositionX(), 0, 0.01f);
     tapNode(s->bubbles[0]);
@@ -389,7 +389,7 @@ TEST_F(PopItShopTest, AChosenBoardLoadsEvenWhenTheTabSwitchesMeanwhile) {
     // The board tapped (tab 0 item 8), never tab 1's locked item 8.
     EXPECT_EQ(whichSubLevel, 8);
     EXPECT_EQ(s->boardNumber, 23);
-    EXPECT_EQ(s->selectFrames[0][8]->getOpacity(), 255);
+    EXPECT_EQ(s->selectFrames[0][8]->getOpacity(), PAPopIt::FrameLoaded);
     EXPECT_EQ(framesShown(s), 1);
     EXPECT_FALSE(store().getBoolForKey("gPnlPopIt_1_8"));
 }

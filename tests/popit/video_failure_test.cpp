@@ -22,7 +22,7 @@ TEST_F(PopItTest, TheShopAsksAgainAfterAVideoFailureOfAnyType) {
         TavloActivity::rewardAdShowFailed(type);
         stage->step(2);
         EXPECT_FALSE(store().getBoolForKey("gPnlPopIt_0_4"));
-        EXPECT_EQ(s->priceBtns[0][4]->getOpacity(), 255);
+        EXPECT_EQ(s->priceBtns[0][4]->getOpacity(), PAPopIt::PriceLocked);
         EXPECT_FALSE(s->releaseDrag);
         // A second board's video is asked for and unlocks that board.
         tapNode(s->buyAreas[0][5]);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/Globals.h"
+#include "woodblock/WoodBlockTables.h"
 
 TEST(GlobalsAtLoad, EveryGlobalHoldsItsLoadValue) {
     EXPECT_EQ(designResolutionSize.width, 768.0f);

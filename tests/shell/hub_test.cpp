@@ -170,7 +170,7 @@ TEST_F(HubTest, SoundToggleOnPlaysTheTapFirstAndStores) {
     MUSIC = true;
     MainScreen* hub = idleHub();
     stage->tap(centre(hub->soundBtn));
-    EXPECT_EQ(hub->soundBtn->getOpacity(), 254);
+    EXPECT_EQ(hub->soundBtn->getOpacity(), MainScreen::Pressed);
     stage->advance(0.2);
     EXPECT_EQ(effectCount("tap wood level.mp3"), 0) << "the toggle acts at the end of the pulse";
     stage->advance(0.25);
@@ -183,7 +183,7 @@ TEST_F(HubTest, SoundToggleOnPlaysTheTapFirstAndStores) {
     EXPECT_TRUE(SFX);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
     EXPECT_EQ(hub->soundBtn->getTextureFile(), "ms_sound_on_button.png");
-    EXPECT_EQ(hub->soundBtn->getOpacity(), 255);
+    EXPECT_EQ(hub->soundBtn->getOpacity(), MainScreen::Ready);
     eng::SettingsStore onDisk = storeOnDisk();
     EXPECT_TRUE(onDisk.getBoolForKey("isSFX"));
 
@@ -353,7 +353,7 @@ TEST_F(HubTest, MoreGamesOpensTheDeveloperPage) {
     EXPECT_TRUE(device().urlsOpened().empty());
     stage->advance(0.45);
     EXPECT_EQ(device().urlsOpened(), std::vector<std::string>{DeveloperPageURL});
-    EXPECT_EQ(hub->moreGamesBtn->getOpacity(), 255);
+    EXPECT_EQ(hub->moreGamesBtn->getOpacity(), MainScreen::Ready);
 }
 
 TEST_F(HubTest, RateUsStartsTheReviewOrOpensTheStorePage) {
@@ -426,11 +426,11 @@ TEST_F(HubTest, APressedButtonLetsTheTouchFallThroughToTheNextInOrder) {
     hub->musicBtn->setPosition(hub->soundBtn->getPosition());
     const Vec2 at = centre(hub->soundBtn);
     stage->tap(at);
-    EXPECT_EQ(hub->soundBtn->getOpacity(), 254);
-    EXPECT_EQ(hub->musicBtn->getOpacity(), 255);
+    EXPECT_EQ(hub->soundBtn->getOpacity(), MainScreen::Pressed);
+    EXPECT_EQ(hub->musicBtn->getOpacity(), MainScreen::Ready);
     stage->advance(0.1);
     stage->tap(at);
-    EXPECT_EQ(hub->musicBtn->getOpacity(), 254);
+    EXPECT_EQ(hub->musicBtn->getOpacity(), MainScreen::Pressed);
     stage->advance(0.5);
     EXPECT_FALSE(SFX);
     EXPECT_FALSE(MUSIC);

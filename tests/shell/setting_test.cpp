@@ -111,7 +111,7 @@ TEST_F(SettingTest, TapsInTheFirstHalfSecondDoNothing) {
     tapOn(s->soundBtn);
     stage->pressBack();
     EXPECT_TRUE(SFX);
-    EXPECT_EQ(s->backdrop->getOpacity(), 255);
+    EXPECT_EQ(s->backdrop->getOpacity(), Setting::Open);
 }
 
 TEST_F(SettingTest, Toggles) {
@@ -156,11 +156,11 @@ TEST_F(SettingTest, Toggles) {
             EXPECT_FLOAT_EQ(musicVolume(), c.volumeAfter);
         }
         EXPECT_EQ(storeOnDisk().getBoolForKey(keys[c.which], c.on), !c.on);
-        EXPECT_EQ(button->getOpacity(), 254);
+        EXPECT_EQ(button->getOpacity(), Setting::Pressed);
         tapOn(button);  // ignored during the 0.4 s pulse
         EXPECT_EQ(*flag, !c.on);
         stage->advance(0.45);
-        EXPECT_EQ(button->getOpacity(), 255);
+        EXPECT_EQ(button->getOpacity(), Setting::Ready);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(SettingTest, ShortcutsOpenTheMiniGamesThroughBlack) {
         Setting* s = idleSetting();
         tapOn(s->miniGameIcons[icon]);
         EXPECT_EQ(effectCount("tap wood level.mp3"), 1);
-        EXPECT_EQ(s->miniGameIcons[icon]->getOpacity(), 254);
+        EXPECT_EQ(s->miniGameIcons[icon]->getOpacity(), Setting::Pressed);
         stage->advance(0.35);
         EXPECT_EQ(fade(), nullptr);
         stage->advance(0.1);
@@ -289,7 +289,7 @@ TEST_F(SettingTest, CloseButton) {
 TEST_F(SettingTest, BackKeyClosesOnceAndThenReachesTheScreenBelow) {
     Setting* s = idleSetting();
     stage->pressBack();
-    EXPECT_EQ(s->backdrop->getOpacity(), 254);
+    EXPECT_EQ(s->backdrop->getOpacity(), Setting::Closing);
     EXPECT_EQ(effectCount("pop back.mp3"), 1);
     EXPECT_FALSE(inputOn());
     stage->pressBack();  // input is off
@@ -310,7 +310,7 @@ TEST_F(SettingTest, RateUsPopupAboveBlocksTheOverlay) {
     tapOn(s->soundBtn);
     stage->pressBack();
     EXPECT_TRUE(SFX);
-    EXPECT_EQ(s->backdrop->getOpacity(), 255);
+    EXPECT_EQ(s->backdrop->getOpacity(), Setting::Open);
     isRateUsPopup = false;
     tapOn(s->soundBtn);
     EXPECT_FALSE(SFX);
@@ -342,7 +342,7 @@ TEST_F(SettingTest, IconsTakeNoPressBeforeTheirPanelHasGrown) {
     stage->advance(1.0);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_NE(findLayer<Setting>(), nullptr);
-    for (eng::Sprite* icon : s->miniGameIcons) EXPECT_EQ(icon->getOpacity(), 255);
+    for (eng::Sprite* icon : s->miniGameIcons) EXPECT_EQ(icon->getOpacity(), Setting::Ready);
     // Grown, the icons take presses as usual.
     tapOn(s->miniGameIcons[1]);
     stage->advance(0.45);

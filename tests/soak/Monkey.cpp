@@ -43,6 +43,7 @@
 #include "trade/TradeRejct.h"
 #include "woodblock/BoardPoints.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace soak {
 
@@ -604,7 +605,7 @@ bool Monkey::playIntent() {
     if (auto* s = dynamic_cast<PAPopIt*>(game)) {
         int taps = 0;
         for (int i = 0; i < s->bubbleTotal && taps < 8; ++i)
-            if (s->bubbles[i] && s->bubbles[i]->getOpacity() == 255) {
+            if (s->bubbles[i] && s->bubbles[i]->getOpacity() == PAPopIt::BubblePoppable) {
                 const eng::Rect box = s->bubbles[i]->getBoundingBox();
                 stage_->tap(s->bubbles[i]->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY())));
                 ++taps;
@@ -620,15 +621,16 @@ bool Monkey::playIntent() {
             if (a->cells[i] && a->cells[i]->getTag() <= 0 && shownOnScreen(a->cells[i]) && a->cells[i]->getScaleX() > 0)
                 empty.push_back(i);
         // A tool now and then: the hammer or the swap, armed with what is in hand.
-        if (a->activeTool == 5 && rng_() % 4 == 0) {
+        if (a->activeTool == HexaSort_PlayArea::kNoTool && rng_() % 4 == 0) {
             std::vector<eng::Node*> tools;
             for (int i = 0; i < 2; ++i)
                 if (a->toolButtons[i] && a->toolLocks[i] && a->toolCountBadges[i] && !a->toolLocks[i]->isVisible() &&
-                    a->toolCountBadges[i]->isVisible() && a->toolButtons[i]->getOpacity() == 255)
+                    a->toolCountBadges[i]->isVisible() &&
+                    a->toolButtons[i]->getOpacity() == HexaSort_PlayArea::ToolUsable)
                     tools.push_back(a->toolButtons[i]);
             if (!tools.empty()) return press(tools[rng_() % tools.size()], "hexa tool");
         }
-        if (a->activeTool != 5 && popupShown(a->toolInfoPopup) && rng_() % 3 == 0)
+        if (a->activeTool != HexaSort_PlayArea::kNoTool && popupShown(a->toolInfoPopup) && rng_() % 3 == 0)
             return press(a->toolInfoClose, "hexa tool put back");
         if (slots.empty() || empty.empty()) return false;
         const int slot = slots[rng_() % slots.size()];
@@ -687,7 +689,7 @@ bool Monkey::hubIntent(MainScreen* hub) {
         place = candidates[rng_() % candidates.size()];
     }
     eng::Sprite* door = doors[place];
-    if (!door || door->getOpacity() != 255) return false;
+    if (!door || door->getOpacity() != MainScreen::Ready) return false;
     return press(door, std::string("hub ") + kDoorNames[place]);
 }
 
@@ -869,10 +871,12 @@ bool Monkey::woodIntent(QEV_Play_Area_New* w) {
     }
     // A hint now and then: bought while the coins last, the free-coins
     // offer when they do not.
-    if (rng_() % (woodStays_ ? 2 : 4) == 0 && w->Hint_Panel && w->Hint_Panel->getOpacity() == 255) {
+    if (rng_() % (woodStays_ ? 2 : 4) == 0 && w->Hint_Panel &&
+        w->Hint_Panel->getOpacity() == QEV_Play_Area_New::Hint_Panel_Idle) {
         std::vector<eng::Node*> open;
         for (eng::Sprite* b : w->Hint_Button)
-            if (b && b->getOpacity() != 254 && b->getNumberOfRunningActions() == 0 && b->getScaleX() > 0.5f)
+            if (b && b->getOpacity() != QEV_Play_Area_New::Hint_Button_Locked && b->getNumberOfRunningActions() == 0 &&
+                b->getScaleX() > 0.5f)
                 open.push_back(b);
         if (!open.empty()) return press(open[rng_() % open.size()], "hint button");
     }

@@ -7,6 +7,7 @@
 #include "woodblock/BoardPoints.h"
 #include "woodblock/LevelFileSupport.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace soak {
 

@@ -14,7 +14,7 @@ namespace board_pick {
 
 /// A point (the play layer's coordinates) on the first block it can pick; false when none.
 inline bool woodBlockPoint(QEV_Play_Area_New& play, eng::Vec2& at) {
-    for (int tag = 101; tag <= play.Block_Tag; ++tag) {
+    for (int tag = QEV_Play_Area_New::kFirstBlockTag; tag <= play.Block_Tag; ++tag) {
         const eng::Node* block = play.getChildByTag(tag);
         if (!block) continue;
         const eng::Rect box = block->getBoundingBox();

@@ -58,7 +58,7 @@ TEST_F(TradeBalanceTest, ANegativeBalanceBuysNothing) {
     tapNode(t->buyHit[0][4]);  // 300 coins
     stage->advance(0.45);
     EXPECT_EQ(t->objCount[0][4], 0);
-    EXPECT_EQ(t->buyButton[0][4]->getOpacity(), 255);
+    EXPECT_EQ(t->buyButton[0][4]->getOpacity(), Trade::kLocked);
     EXPECT_EQ(t->noCoinsLabel->getOpacity(), 255);
     EXPECT_EQ(t->priceLabel[0][4]->getTextColor(), eng::Color4B(135, 135, 135, 255));
 }

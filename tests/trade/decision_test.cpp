@@ -53,7 +53,7 @@ TEST_F(DecisionTest, AcceptThresholdAndCoinsWon) {
         random.queue = {static_cast<uint32_t>(c.k)};
         tapNode(t->youButtons[2]);
         EXPECT_EQ(t->tradeDecided, c.accepted);
-        EXPECT_EQ(t->youButtons[2]->getOpacity(), c.accepted ? 254 : 255);
+        EXPECT_EQ(t->youButtons[2]->getOpacity(), c.accepted ? Trade::kDecided : Trade::kActive);
         EXPECT_EQ(store().getIntegerForKey("gCoinWon"), c.won);
         EXPECT_EQ(t->isScheduled(&Trade::logic), c.accepted);
         EXPECT_TRUE(device().vibrations().empty()) << "VIBRATE is off";
@@ -80,7 +80,7 @@ TEST_F(DecisionTest, MoreThreshold) {
         tapNode(t->youButtons[1]);
         EXPECT_EQ(t->isScheduled(&Trade::funAI), c.agreed);
         EXPECT_FALSE(t->tradeDecided);
-        EXPECT_EQ(t->youButtons[1]->getOpacity(), 255);
+        EXPECT_EQ(t->youButtons[1]->getOpacity(), Trade::kActive);
         stage->advance(2.0);
         EXPECT_EQ(t->addMoreBubble->getNumberOfRunningActions(), c.agreed ? 0u : 1u);
     }
@@ -128,7 +128,7 @@ TEST_F(DecisionTest, RejectedTradeReturnsTheTableAndKeepsWhatWasBought) {
     EXPECT_EQ(coins(), 200);
     stage->advance(1.0);
     tapNode(t->youButtons[0]);
-    EXPECT_EQ(t->youButtons[0]->getOpacity(), 254);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), Trade::kDecided);
     EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_4"), 5) << "the bought copies and the one on the table";
     EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_0"), 3);
     EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObjTable_0_4"), 0);
@@ -200,8 +200,8 @@ TEST_F(DecisionTest, GuidedFirstTrade) {
     dropToy(t, 0, 0);
     EXPECT_FALSE(isPushScene) << "no input lock in the guided trade";
     EXPECT_EQ(t->youButtons[1]->getTag(), 1);
-    EXPECT_EQ(t->youButtons[1]->getOpacity(), 255);
-    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[1]->getOpacity(), Trade::kActive);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), Trade::kDimmed);
     EXPECT_EQ(t->tutorialHand->getScaleX(), 0);
     stage->advance(1.5);
     EXPECT_EQ(t->aiPlacedCount, 0) << "the trader waits for more";
@@ -211,15 +211,15 @@ TEST_F(DecisionTest, GuidedFirstTrade) {
     stage->advance(1.1);
     EXPECT_EQ(t->aiPlacedCount, 1);
     stage->advance(2.5);
-    EXPECT_EQ(t->youButtons[1]->getOpacity(), 100);
-    EXPECT_EQ(t->youButtons[0]->getOpacity(), 255);
-    EXPECT_EQ(t->youButtons[2]->getOpacity(), 255);
+    EXPECT_EQ(t->youButtons[1]->getOpacity(), Trade::kDimmed);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), Trade::kActive);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), Trade::kActive);
     EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 1u);
     tapNode(t->youButtons[2]);
     EXPECT_TRUE(store().getBoolForKey("isDemo"));
     stage->advance(0.6);
-    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
-    EXPECT_EQ(t->youButtons[2]->getOpacity(), 100);
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), Trade::kDimmed);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), Trade::kDimmed);
     EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 0u);
 }
 
@@ -354,12 +354,12 @@ TEST_F(DecisionTest, GuidedTradeStaysDecidedAfterASecondMore) {
     stage->advance(1.2);
     ASSERT_EQ(t->aiPlacedCount, 2);
     stage->advance(0.9);  // the first move's tutorial step lights accept and reject
-    ASSERT_EQ(t->youButtons[2]->getOpacity(), 255);
+    ASSERT_EQ(t->youButtons[2]->getOpacity(), Trade::kActive);
     tapNode(t->youButtons[2]);
     ASSERT_TRUE(t->tradeAccepted);
     stage->advance(3.0);
-    EXPECT_EQ(t->youButtons[0]->getOpacity(), 100);
-    EXPECT_EQ(t->youButtons[2]->getOpacity(), 100) << "the second move's step came after the decision";
+    EXPECT_EQ(t->youButtons[0]->getOpacity(), Trade::kDimmed);
+    EXPECT_EQ(t->youButtons[2]->getOpacity(), Trade::kDimmed) << "the second move's step came after the decision";
     EXPECT_EQ(t->youButtons[0]->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(t->youButtons[2]->getNumberOfRunningActions(), 0u);
 }

@@ -128,7 +128,7 @@ TEST_F(OverlayTest, PaymentInEveryWayOut) {
                 EXPECT_TRUE(stage->hasLog("clam=150"));
                 EXPECT_EQ(lc->atBonusLabel->getString(), "400");
                 EXPECT_EQ(lc->atClaimBtn->getTag(), 100);
-                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 254);
+                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), ResultOverlay::Pressed);
                 break;
             case Way::ClaimNotWatched:
                 tapNode(lc->atClaimBtn);
@@ -138,8 +138,8 @@ TEST_F(OverlayTest, PaymentInEveryWayOut) {
                 EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
                 stage->advance(1.15);
                 EXPECT_EQ(lc->claimBonus, lc->bonusRange ? 500 : 300);
-                EXPECT_EQ(lc->atClaimBtn->getOpacity(), 255);
-                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 255);
+                EXPECT_EQ(lc->atClaimBtn->getOpacity(), ResultOverlay::Ready);
+                EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), ResultOverlay::Ready);
                 break;
             case Way::ClaimNoVideo:
                 tapNode(lc->atClaimBtn);
@@ -148,7 +148,7 @@ TEST_F(OverlayTest, PaymentInEveryWayOut) {
                 break;
             case Way::NoThanks:
                 tapNode(lc->atNoThanksBtn);
-                EXPECT_EQ(lc->atClaimBtn->getOpacity(), 254);
+                EXPECT_EQ(lc->atClaimBtn->getOpacity(), ResultOverlay::Pressed);
                 stage->advance(0.5);
                 break;
             case Way::BackKey:
@@ -201,7 +201,8 @@ TEST_F(OverlayTest, APendingClaimVideoTakesNoOtherPress) {
     tapNode(lc->atClaimBtn);
     stage->advance(0.5);
     ASSERT_TRUE(lc->isVideoPending());
-    EXPECT_EQ(lc->atClaimBtn->getOpacity(), 254) << "the claim button stays pressed while the video runs";
+    EXPECT_EQ(lc->atClaimBtn->getOpacity(), ResultOverlay::Pressed)
+        << "the claim button stays pressed while the video runs";
     tapNode(lc->atClaimBtn);
     tapNode(lc->atNoThanksBtn);
     tapNode(lc->atPopItBtn);
@@ -351,7 +352,7 @@ TEST_F(OverlayTest, RejectedOverlayOffersThreeWaysAndTakesOne) {
             stage->pressBack();
         } else {
             tapNode(buttons[c.button]);
-            EXPECT_EQ(buttons[c.button]->getOpacity(), 254);
+            EXPECT_EQ(buttons[c.button]->getOpacity(), ResultOverlay::Pressed);
         }
         // Nothing else starts a second scene change (the overlay may be gone
         // already: the taps go to where its buttons were).

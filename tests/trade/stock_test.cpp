@@ -34,15 +34,15 @@ TEST_F(TradeStockTest, BuildLaysOutTheTableAndLocksInput) {
     const float stripRange[] = {2205, 2205, 2205, 1323};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(t->youButtons[i]->getPosition(), Vec2(170 + 210 * i, 355));
-        EXPECT_EQ(t->youButtons[i]->getOpacity(), 100);
+        EXPECT_EQ(t->youButtons[i]->getOpacity(), Trade::kDimmed);
         EXPECT_EQ(t->youButtonCaptions[i]->getOpacity(), 100);
         EXPECT_EQ(t->aiButtons[i]->getPosition(), Vec2(560 - 170 * i, 1030));
         EXPECT_EQ(t->aiButtons[i]->getTextureFile(), eng::format("up_btn_%d.png", i));
     }
     for (int f = 0; f < 4; ++f) {
         EXPECT_FLOAT_EQ(t->stripScrollRange[f], stripRange[f]);
-        EXPECT_EQ(t->tabSelected[f]->getOpacity(), f == 0 ? 255 : 0);
-        EXPECT_EQ(t->tabNormal[f]->getOpacity(), f == 0 ? 0 : 255);
+        EXPECT_EQ(t->tabSelected[f]->getOpacity(), f == Trade::kTabHidden ? Trade::kTabShown : Trade::kTabHidden);
+        EXPECT_EQ(t->tabNormal[f]->getOpacity(), f == Trade::kTabHidden ? Trade::kTabHidden : Trade::kTabShown);
     }
     EXPECT_EQ(t->aiHands[0]->getPosition(), Vec2(510, 1680));
     EXPECT_EQ(t->youHands[1]->getPosition(), Vec2(260, -295));
@@ -93,7 +93,7 @@ TEST_F(TradeStockTest, StarterRefillOfAFirstAndOfALaterTrade) {
         EXPECT_EQ(storeOnDisk().getIntegerForKey(Trade::stockKey(c.family, c.object), -99),
                   c.written ? c.expected : -99);
         const bool owned = c.expected >= 1;
-        EXPECT_EQ(t->buyButton[c.family][c.object]->getOpacity(), owned ? 0 : 255);
+        EXPECT_EQ(t->buyButton[c.family][c.object]->getOpacity(), owned ? Trade::kOwned : Trade::kLocked);
         EXPECT_EQ(t->lockBox[c.family][c.object]->getScaleX(), owned ? 0 : 1);
         EXPECT_EQ(t->countBadge[c.family][c.object]->getScaleX(), owned ? 1 : 0);
         EXPECT_EQ(t->countLabel[c.family][c.object]->getString(), eng::format("%d", c.expected));
@@ -131,7 +131,7 @@ TEST_F(TradeStockTest, PanelShowsPricesGetCountsAndBuyButtons) {
     }
     // Starter toys carry the button their price chooses even while owned.
     EXPECT_EQ(t->buyButton[0][0]->getTextureFile(), "trade_obj_coin_btn.png");
-    EXPECT_EQ(t->buyButton[0][0]->getOpacity(), 0);
+    EXPECT_EQ(t->buyButton[0][0]->getOpacity(), Trade::kOwned);
     EXPECT_EQ(t->panelBox[1][3]->getTag(), 3);
     EXPECT_EQ(t->panelToy[1][3]->getTextureFile(), "toy_2_pnl_obj_4.png");
 }
@@ -156,7 +156,7 @@ TEST_F(TradeStockTest, DropLowersTheStockAndCancelLeavesIt) {
     // The first toy of a normal trade locks input for 4 s and calls the trader.
     EXPECT_TRUE(isPushScene);
     EXPECT_FALSE(stage->director().getEventDispatcher()->isEnabled());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(t->youButtons[i]->getOpacity(), 255);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t->youButtons[i]->getOpacity(), Trade::kActive);
     stage->advance(1.05);
     EXPECT_EQ(t->aiPlacedCount, 1);
     stage->advance(3.0);
@@ -181,8 +181,8 @@ TEST_F(TradeStockTest, DroppingTheLastCopyLocksTheToy) {
         EXPECT_EQ(t->countLabel[0][6]->getString(), "0");
         EXPECT_EQ(t->lockBox[0][6]->getScaleX(), 1);
         EXPECT_EQ(t->countBadge[0][6]->getScaleX(), 0);
-        EXPECT_EQ(t->buyButton[0][6]->getOpacity(), 255);
-        EXPECT_EQ(t->buyHit[0][6]->getOpacity(), 255);
+        EXPECT_EQ(t->buyButton[0][6]->getOpacity(), Trade::kLocked);
+        EXPECT_EQ(t->buyHit[0][6]->getOpacity(), Trade::kLocked);
         EXPECT_EQ(t->priceLabel[0][6]->getTextColor(), c.colour);
         EXPECT_EQ(stock(0, 6), 0);
     }
@@ -192,7 +192,7 @@ TEST_F(TradeStockTest, DroppingTheLastCopyOfAVideoToyShowsNoPrice) {
     setStock(0, 5, 1);  // a toy got by video
     Trade* t = open();
     dropToy(t, 0, 5);
-    EXPECT_EQ(t->buyButton[0][5]->getOpacity(), 255);
+    EXPECT_EQ(t->buyButton[0][5]->getOpacity(), Trade::kLocked);
     EXPECT_EQ(t->buyButton[0][5]->getTextureFile(), "trade_obj_ad_btn.png");
     // Its price text is lit like every other but has no size.
     EXPECT_EQ(t->priceLabel[0][5]->getOpacity(), 255);
@@ -252,7 +252,7 @@ TEST_F(TradeStockTest, BuyingWithCoins) {
     EXPECT_EQ(t->coinLabel->getString(), "200");
     EXPECT_EQ(t->objCount[0][4], 4);
     EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_4"), 4);
-    EXPECT_EQ(t->buyButton[0][4]->getOpacity(), 0);
+    EXPECT_EQ(t->buyButton[0][4]->getOpacity(), Trade::kOwned);
     EXPECT_EQ(t->lockBox[0][4]->getScaleX(), 0);
     EXPECT_EQ(t->countLabel[0][4]->getString(), "4");
     // Coin toys the balance no longer covers turn grey.
@@ -308,7 +308,7 @@ TEST_F(TradeStockTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
         EXPECT_EQ(t->objCount[0][4], c.bought ? 4 : 0);
         EXPECT_EQ(storeOnDisk().getIntegerForKey("gPnlObj_0_4"), c.bought ? 4 : 0);
         EXPECT_EQ(storeOnDisk().getIntegerForKey("gCoin"), c.coinsAfter);
-        EXPECT_EQ(t->buyButton[0][4]->getOpacity(), c.bought ? 0 : 255);
+        EXPECT_EQ(t->buyButton[0][4]->getOpacity(), c.bought ? Trade::kOwned : Trade::kLocked);
         EXPECT_EQ(t->noCoinsLabel->getPositionX() == 384, !c.bought) << "the not-enough-coins notice";
         EXPECT_EQ(t->priceLabel[0][9]->getTextColor(), c.colourAfter);
     }
@@ -337,7 +337,7 @@ TEST_F(TradeStockTest, BuyingByVideo) {
         stage->step(2);
         EXPECT_EQ(t->objCount[0][5], c.expected);
         EXPECT_EQ(stock(0, 5), c.expected);
-        EXPECT_EQ(t->buyButton[0][5]->getOpacity(), c.expected ? 0 : 255);
+        EXPECT_EQ(t->buyButton[0][5]->getOpacity(), c.expected ? Trade::kOwned : Trade::kLocked);
         EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
         EXPECT_EQ(stage->hasLog("Reward Complated"), c.status == 1);
         EXPECT_EQ(stage->hasLog("Reward UnComplated"), c.status == 2);

@@ -28,7 +28,7 @@ TEST_F(VideoFailureTest, AVideoToyIsOfferedAgainAfterAFailureOfAnyType) {
         TavloActivity::rewardAdShowFailed(type);
         stage->step(2);
         EXPECT_EQ(stock(0, 5), 0) << "nothing granted";
-        EXPECT_EQ(t->buyButton[0][5]->getOpacity(), 255);
+        EXPECT_EQ(t->buyButton[0][5]->getOpacity(), Trade::kLocked);
         EXPECT_EQ(NativeAdNetwork::getInstance()->rewardStatus, 0);
         // The same toy asks again, and this video is watched.
         waitForBox(t, 0, 5);
@@ -59,8 +59,8 @@ TEST_F(VideoFailureTest, TheClaimOverlayTakesItsButtonsAndBackKeyAgain) {
             EXPECT_FALSE(lc->isVideoPending());
             EXPECT_EQ(coins(), 1000) << "no bonus, nothing paid yet";
             stage->advance(1.3);
-            EXPECT_EQ(lc->atClaimBtn->getOpacity(), 255);
-            EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), 255);
+            EXPECT_EQ(lc->atClaimBtn->getOpacity(), ResultOverlay::Ready);
+            EXPECT_EQ(lc->atNoThanksBtn->getOpacity(), ResultOverlay::Ready);
             switch (then) {
                 case Then::BackKey:
                     stage->pressBack();

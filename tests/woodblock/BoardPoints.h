@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "woodblock/BlockShapes.h"
 #include "woodblock/LevelGeometry.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace wood_test {
 

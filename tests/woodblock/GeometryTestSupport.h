@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "woodblock/FPLevelsQEV.h"
 #include "woodblock/LevelGeometry.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace woodblock_test {
 

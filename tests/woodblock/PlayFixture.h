@@ -28,6 +28,7 @@
 #include "shell/NativeAdNetwork.h"
 #include "woodblock/BlockShapes.h"
 #include "woodblock/QEV_Play_Area_New.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace wood_test {
 
@@ -151,31 +152,31 @@ protected:
             // As a finger would, wait on each cell until the block is there.
             const Vec2 there = gridPoint(g, path[k].column, path[k].row) - Point_Diff[shape - 1];
             for (int f = 0; f < 60; ++f) {
-                const eng::Node* b = play->getChildByTag(100 + n);
+                const eng::Node* b = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n);
                 if (!b || b->getPosition().distance(there) < 1.0f) break;
                 stepWatching(n);
             }
-            if (std::getenv("WOOD_TRACE") && play->getChildByTag(100 + n)) {
-                const eng::Node* b = play->getChildByTag(100 + n);
+            if (std::getenv("WOOD_TRACE") && play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n)) {
+                const eng::Node* b = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n);
                 std::printf("  cell %zu target %.0f,%.0f block %.1f,%.1f joint %d\n", k, play->convertToNodeSpace(to).x,
                             play->convertToNodeSpace(to).y, b->getPositionX(), b->getPositionY(),
                             play->Mouse_Joint != nullptr);
             }
         }
         // Into the gate, as a player pushes a block out: half a cell on.
-        if (gate && play->getChildByTag(100 + n)) {
+        if (gate && play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n)) {
             static const Vec2 side[5] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
             const int dir = play->Machine_Direction[gate - 1];
             const Vec2 last = fingerAt(path.back());
             const Vec2 beyond =
                 world(play->convertToNodeSpace(last) + side[dir >= 1 && dir <= 4 ? dir : 0] * (Box_Diff / 2.0f));
-            for (int f = 1; f <= framesPerCell && play->getChildByTag(100 + n); ++f) {
+            for (int f = 1; f <= framesPerCell && play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n); ++f) {
                 stage->touchMove(last + (beyond - last) * (static_cast<float>(f) / framesPerCell), id);
                 stepWatching(n);
             }
         }
         // Let the block settle on its last cell (or leave through its gate).
-        for (int f = 0; f < 12 && play->getChildByTag(100 + n); ++f) stepWatching(n);
+        for (int f = 0; f < 12 && play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n); ++f) stepWatching(n);
         if (!lift) return;
         stage->touchUp(fingerAt(path.back()), id);
         stage->step();
@@ -183,7 +184,7 @@ protected:
     /// One frame; notes when block n left the board.
     void stepWatching(int n) {
         stage->step();
-        if (exitedAt < 0 && !play->getChildByTag(100 + n)) exitedAt = stage->elapsed();
+        if (exitedAt < 0 && !play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n)) exitedAt = stage->elapsed();
     }
     double exitedAt = -1;  ///< stage time of the frame the dragged block left, -1 when it did not
 

@@ -60,7 +60,9 @@ protected:
             if (line.priority >= eng::kLogError) out += line.text + "\n";
         return out;
     }
-    eng::Sprite* block(int n) const { return static_cast<eng::Sprite*>(play->getChildByTag(100 + n)); }
+    eng::Sprite* block(int n) const {
+        return static_cast<eng::Sprite*>(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n));
+    }
     std::string label(eng::Node* n) const { return static_cast<eng::Label*>(n)->getString(); }
 
     QEV_Play_Area_New* play = nullptr;

@@ -162,7 +162,7 @@ TEST_F(WoodPlay, TwoBlocksAtTheirGatesLeaveInOneFrameAndTheHeldBlockIsLetGo) {
         const int shape = play->Box_Shape[m->block - 1];
         const Vec2 at = gridPoint(g, m->path.back().column, m->path.back().row) - Point_Diff[shape - 1] +
                         side[play->Machine_Direction[m->gate - 1]] * (Box_Diff / 2.0f);
-        play->Body[100 + m->block]->SetTransform(b2Vec2(at.x / 32, at.y / 32), 0);
+        play->Body[QEV_Play_Area_New::kBlockTagBase + m->block]->SetTransform(b2Vec2(at.x / 32, at.y / 32), 0);
     }
     const std::string lowImage =
         eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[low.block - 1], play->Box_Color[low.block - 1]);
@@ -170,8 +170,8 @@ TEST_F(WoodPlay, TwoBlocksAtTheirGatesLeaveInOneFrameAndTheHeldBlockIsLetGo) {
         eng::format("QEV_PA_Grid_%d_%d.png", play->Box_Shape[high.block - 1], play->Box_Color[high.block - 1]);
     stage->step();
 
-    EXPECT_EQ(play->getChildByTag(100 + low.block), nullptr);
-    EXPECT_EQ(play->getChildByTag(100 + high.block), nullptr);
+    EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + low.block), nullptr);
+    EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + high.block), nullptr);
     EXPECT_EQ(play->Removed_Blocks, 2);
     EXPECT_EQ(play->Selected_Block, 0);
     EXPECT_EQ(play->Mouse_Joint, nullptr);
@@ -201,7 +201,7 @@ namespace {
 
 TEST_F(WoodPlay, TheTutorialPicksOnlyTheBlockOfItsStepAndOnlyUnderTheFinger) {
     ASSERT_TRUE(open(1));
-    ASSERT_EQ(play->Tutorial_Marker->getOpacity(), 255);
+    ASSERT_EQ(play->Tutorial_Marker->getOpacity(), QEV_Play_Area_New::Tutorial_Step_1);
     const auto s = solution(1);
     const auto& g = woodblock_test::geometry(1);
     auto fingerOn = [&](int step) {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "shell/Globals.h"
 #include "woodblock/BoardWalls.h"
+#include "woodblock/WoodBlockTables.h"
 
 namespace {
 
@@ -72,20 +73,20 @@ TEST_F(EveryLevelScene, BuildsTheBoardItsRecordNames) {
             EXPECT_EQ(b->getName(), std::to_string(1000 + 200 * (r.colors[n - 1] - 1)));
             EXPECT_NEAR(b->getPositionX(), Box_Point[n].x + offset.x, 1e-3);
             EXPECT_NEAR(b->getPositionY(), Box_Point[n].y + offset.y, 1e-3);
-            expectBodyOnSprite(play->Body[100 + n], b, b2_kinematicBody);
+            expectBodyOnSprite(play->Body[QEV_Play_Area_New::kBlockTagBase + n], b, b2_kinematicBody);
             EXPECT_EQ(b->getOpacity(), expectedMarker(r, n));
         }
-        EXPECT_EQ(play->getChildByTag(100 + blocks + 1), nullptr);
+        EXPECT_EQ(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + blocks + 1), nullptr);
 
         ASSERT_EQ(play->Hardle_Tag, 500 + Count_Hardle);
         for (int k = 1; k <= Count_Hardle; ++k) {
             SCOPED_TRACE("hurdle " + std::to_string(k));
-            auto* h = static_cast<eng::Sprite*>(play->getChildByTag(500 + k));
+            auto* h = static_cast<eng::Sprite*>(play->getChildByTag(QEV_Play_Area_New::kHardleTagBase + k));
             ASSERT_NE(h, nullptr);
             EXPECT_EQ(h->getTextureFile(),
                       "QEV_PA_Hardle_" + std::to_string(level) + "_" + std::to_string(Hardle_Image[k - 1]) + ".png");
             EXPECT_NEAR(h->getPositionX(), Hardle_Point[k].x + offset.x, 1e-3);
-            expectBodyOnSprite(play->Body[500 + k], h, b2_staticBody);
+            expectBodyOnSprite(play->Body[QEV_Play_Area_New::kHardleTagBase + k], h, b2_staticBody);
         }
 
         ASSERT_EQ(int(play->Gate_Sprite.size()), int(r.gates.size()));

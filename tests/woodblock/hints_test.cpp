@@ -74,13 +74,13 @@ TEST_F(WoodHints, TheFreezeHoldsTheClockFor45Point6SecondsThenItTicksAgain) {
     EXPECT_EQ(coins(), 200);
     EXPECT_EQ(play->Coin_Label->getString(), "200");
     EXPECT_FALSE(ticking());
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Busy);
     const int clock = play->Total_Time;
     // The settings button and the hints are inert until the info popup closes.
     stage->advance(3.0);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 254);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Busy);
     stage->advance(0.2);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     stage->advance(42.5);
     EXPECT_EQ(play->Total_Time, clock);
     EXPECT_TRUE(play->Freeze_Running);
@@ -120,7 +120,7 @@ TEST_F(WoodHints, TheHammerTakesTheTappedBlockOutOfPlay) {
     EXPECT_FALSE(play->Hammer_Mode);
     EXPECT_EQ(play->Removed_Blocks, 1);
     EXPECT_EQ(play->Body[104], nullptr);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     EXPECT_FALSE(touchOn());
     stage->advance(2.0);
     EXPECT_EQ(played("HexaSort_HammerTap.mp3"), 2);
@@ -139,7 +139,7 @@ TEST_F(WoodHints, TheCloseButtonOfAnArmedHammerGivesTheCoinsBack) {
     EXPECT_EQ(coins(), 300);
     EXPECT_EQ(play->Coin_Label->getString(), "300");
     EXPECT_FALSE(play->Hammer_Mode);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     // Once closed it gives nothing more.
     stage->advance(0.6);
     stage->tap(worldOf(play->Hint_Popup_Close));
@@ -161,7 +161,7 @@ TEST_F(WoodHints, TheMagnetCollectsTheFreeBlocksOfTheTappedColour) {
     EXPECT_FALSE(play->Magnet_Mode);
     EXPECT_EQ(play->Removed_Blocks, same);
     for (int m = 1; m <= play->Total_Box; ++m)
-        EXPECT_EQ(play->Body[100 + m] == nullptr, play->Box_Color[m - 1] == colour) << m;
+        EXPECT_EQ(play->Body[QEV_Play_Area_New::kBlockTagBase + m] == nullptr, play->Box_Color[m - 1] == colour) << m;
     stage->advance(0.45 + 0.2 * same);
     EXPECT_EQ(played("Roboat_Sound.mp3"), 1);
 }
@@ -181,7 +181,7 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
             if (play->Box_Shape[n - 1] > 6) continue;  // picked by its box anywhere on it
             int same = 0;
             for (int m = 1; m <= play->Total_Box; ++m) same += play->Box_Color[m - 1] == play->Box_Color[n - 1];
-            const int marker = play->getChildByTag(100 + n)->getOpacity();
+            const int marker = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + n)->getOpacity();
             if (same == 1 && marker != 250 && marker != 251) lone = n, level = l;
         }
     }
@@ -193,11 +193,11 @@ TEST_F(WoodHints, TheMagnetOnALoneColourFliesOneBlockAndGivesTouchesBackAt1Point
     ASSERT_TRUE(touchOn());
     const int before = played("Roboat_Sound.mp3");
     const double tapped = stage->elapsed();
-    stage->tap(worldOf(play->getChildByTag(100 + lone)));
+    stage->tap(worldOf(play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + lone)));
     stage->step();
     EXPECT_FALSE(play->Magnet_Mode);
     EXPECT_EQ(play->Removed_Blocks, 1);
-    EXPECT_EQ(play->Body[100 + lone], nullptr);
+    EXPECT_EQ(play->Body[QEV_Play_Area_New::kBlockTagBase + lone], nullptr);
     struct Moment {
         double at;  // seconds after the tap
         bool sounded, touches;

@@ -21,19 +21,19 @@ TEST_F(WoodPlay, EachKeyCountsTheChainDownAndTheLastOneBreaksIt) {
     ASSERT_GT(level, 0);
     ASSERT_TRUE(open(level));
     const int chained = play->Box_Chain_Grid.front();
-    eng::Node* block = play->getChildByTag(100 + chained);
-    ASSERT_EQ(block->getOpacity(), 251);
+    eng::Node* block = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + chained);
+    ASSERT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Chained);
     play->Keys_Left = 2;
     play->Key_Move_Effets(0, 0, 0.1f, 2, Vec2(300, 300));
     EXPECT_FALSE(touchOn());
     stage->advance(0.75);  // the key arrives 0.1 + 0.6 s after the call
     EXPECT_EQ(play->Keys_Left, 1);
     EXPECT_EQ(play->Chain_Label[chained]->getString(), "1");
-    EXPECT_EQ(block->getOpacity(), 251);
+    EXPECT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Chained);
     play->Key_Move_Effets(0, 0, 0.1f, 2, Vec2(300, 300));
     stage->advance(0.75);
     EXPECT_EQ(play->Keys_Left, 0);
-    EXPECT_EQ(block->getOpacity(), 255);
+    EXPECT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Plain);
     EXPECT_GE(played("Chain_Brocken.mp3"), 1);
     EXPECT_EQ(played("Key_Collect.mp3"), 2);
     // A key after the chain has gone changes nothing.
@@ -52,15 +52,15 @@ TEST_F(WoodPlay, EveryRemovedBlockCountsTheIceDownAndZeroBreaksIt) {
     int& count = play->Ice_Count_Data.front();
     count = 2;
     play->Ice_Label[iced]->setString("2");
-    eng::Node* block = play->getChildByTag(100 + iced);
-    ASSERT_EQ(block->getOpacity(), 250);
+    eng::Node* block = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + iced);
+    ASSERT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Frozen);
     play->Create_Frozen_Counter_Data();
     EXPECT_EQ(count, 1);
     EXPECT_EQ(play->Ice_Label[iced]->getString(), "1");
-    EXPECT_EQ(block->getOpacity(), 250);
+    EXPECT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Frozen);
     play->Create_Frozen_Counter_Data();
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(block->getOpacity(), 255);
+    EXPECT_EQ(block->getOpacity(), QEV_Play_Area_New::Block_Plain);
     EXPECT_EQ(played("Ice_craking.mp3"), 1);
     play->Create_Frozen_Counter_Data();
     EXPECT_EQ(count, 0) << "a broken ice stays at 0";

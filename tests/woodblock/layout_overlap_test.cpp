@@ -118,7 +118,9 @@ TEST_F(LayoutOverlap, BarsKeepClearOfTheBoardOnBothDevices) {
         std::vector<eng::Node*> board;
         for (eng::Node* c : play->getChildren()) {
             const int tag = c->getTag();
-            if ((tag > 100 && tag <= play->Block_Tag) || (tag > 500 && tag <= play->Hardle_Tag)) board.push_back(c);
+            if ((tag > QEV_Play_Area_New::kBlockTagBase && tag <= play->Block_Tag) ||
+                (tag > QEV_Play_Area_New::kHardleTagBase && tag <= play->Hardle_Tag))
+                board.push_back(c);
         }
         for (eng::Sprite* s : play->Gate_Sprite) board.push_back(s);
         for (eng::Sprite* s : play->Border_Sprite) board.push_back(s);

@@ -8,19 +8,20 @@
 
 #include "WoodSceneFixture.h"
 #include "shell/Globals.h"
+#include "woodblock/WoodBlockTables.h"
 
 class Overlays : public WoodSceneFixture {
 protected:
     /// What a pick does to a block: its body goes, it is rebuilt dynamic.
     void pick(int n) {
-        const int tag = 100 + n;
+        const int tag = QEV_Play_Area_New::kBlockTagBase + n;
         const eng::Vec2 at = block(n)->getPosition();
         play->World->DestroyBody(play->Body[tag]);
         play->Create_Seat_DynamicBody(tag, 0, true, at, 1.0f);
     }
     /// And a put-down on the cell it stands on.
     void putDown(int n) {
-        const int tag = 100 + n;
+        const int tag = QEV_Play_Area_New::kBlockTagBase + n;
         const int cell = play->Drop_Cell_For(block(n));
         play->World->DestroyBody(play->Body[tag]);
         play->Create_Seat_DynamicBody(tag, 0, false, Square_Point[cell], 1.0f);
@@ -36,9 +37,9 @@ protected:
 TEST_F(Overlays, KeysAndChainsShowTheLevelWideKeysLeft) {
     ASSERT_NE(openDataLevel(15), nullptr);  // keys on blocks 15 and 5, block 7 chained
     EXPECT_EQ(play->Keys_Left, 2);
-    EXPECT_EQ(block(15)->getOpacity(), 252);
-    EXPECT_EQ(block(5)->getOpacity(), 252);
-    EXPECT_EQ(block(7)->getOpacity(), 251);
+    EXPECT_EQ(block(15)->getOpacity(), QEV_Play_Area_New::Block_Carries_Key);
+    EXPECT_EQ(block(5)->getOpacity(), QEV_Play_Area_New::Block_Carries_Key);
+    EXPECT_EQ(block(7)->getOpacity(), QEV_Play_Area_New::Block_Chained);
     EXPECT_EQ(label(play->Chain_Label[7]), "2");
     EXPECT_EQ(play->Chain_Label[7]->getOutlineColor(), eng::Color4B(30, 30, 30, 255));
     // A key delivered: every chain label rebuilt after that reads 1.
@@ -50,7 +51,7 @@ TEST_F(Overlays, KeysAndChainsShowTheLevelWideKeysLeft) {
     // All keys in: a rebuilt key block comes back plain.
     play->Keys_Left = 0;
     pick(15);
-    EXPECT_EQ(block(15)->getOpacity(), 255);
+    EXPECT_EQ(block(15)->getOpacity(), QEV_Play_Area_New::Block_Plain);
     EXPECT_EQ(childrenWithImage(15, "QEV_PA_Key.png"), 0);
     EXPECT_EQ(play->Key_Sprite[15], nullptr);
 }
@@ -69,18 +70,19 @@ TEST_F(Overlays, ABlockOnTwoListsKeepsBothOverlaysThroughRebuilds) {
         EXPECT_EQ(play->Key_Sprite[15]->getParent(), block(15));
         EXPECT_EQ(play->Ice_Label[15]->getParent(), play->Ice_Sprite[15]);
         EXPECT_EQ(label(play->Ice_Label[15]), "2");
-        EXPECT_EQ(block(15)->getOpacity(), 250) << "ice is written last";
+        EXPECT_EQ(block(15)->getOpacity(), QEV_Play_Area_New::Block_Frozen) << "ice is written last";
         pick(round == 0 ? 1 : 2);  // another block's rebuild reruns every refresh
     }
 }
 
 TEST_F(Overlays, UpDownArrowSurvivesRebuildsOfItsOwnBlock) {
     ASSERT_NE(openDataLevel(18), nullptr);  // block 9 moves up and down only
-    EXPECT_EQ(block(9)->getOpacity(), 254);
+    EXPECT_EQ(block(9)->getOpacity(), QEV_Play_Area_New::Block_Vertical_Only);
     const std::string arrow = "QEV_PA_Up_Down_" + std::to_string(play->Box_Shape[8]) + "_1.png";
     EXPECT_EQ(childrenWithImage(9, arrow), 1);
     pick(9);
-    EXPECT_EQ(block(9)->getOpacity(), 254) << "the drag reads the marker of the new node";
+    EXPECT_EQ(block(9)->getOpacity(), QEV_Play_Area_New::Block_Vertical_Only)
+        << "the drag reads the marker of the new node";
     EXPECT_EQ(childrenWithImage(9, arrow), 1);
     putDown(9);
     pick(3);
@@ -90,19 +92,19 @@ TEST_F(Overlays, UpDownArrowSurvivesRebuildsOfItsOwnBlock) {
 
 TEST_F(Overlays, IceAndBombOverlays) {
     ASSERT_NE(openDataLevel(23), nullptr);  // ice: block 9 count 3, block 2 count 1
-    EXPECT_EQ(block(9)->getOpacity(), 250);
+    EXPECT_EQ(block(9)->getOpacity(), QEV_Play_Area_New::Block_Frozen);
     EXPECT_EQ(label(play->Ice_Label[9]), "3");
     EXPECT_EQ(play->Ice_Label[9]->getOutlineColor(), eng::Color4B(22, 103, 187, 255));
     // A counter that has reached 0 builds no ice again.
     play->Ice_Count_Data[1] = 0;
     pick(2);
-    EXPECT_EQ(block(2)->getOpacity(), 255);
+    EXPECT_EQ(block(2)->getOpacity(), QEV_Play_Area_New::Block_Plain);
     EXPECT_EQ(play->Ice_Sprite[2], nullptr);
 
     newStage();
     ASSERT_NE(openDataLevel(40), nullptr);  // a bomb on block 7
     const int b = play->Box_Bomb_Grid[0];
-    EXPECT_EQ(block(b)->getOpacity(), 255) << "bombs leave no marker";
+    EXPECT_EQ(block(b)->getOpacity(), QEV_Play_Area_New::Block_Plain) << "bombs leave no marker";
     EXPECT_EQ(play->Bomb_Label[b]->getParent(), block(b));
     play->Bomb_Seconds = 17;
     pick(1);

@@ -37,12 +37,12 @@ protected:
         const double start = stage->elapsed();
         for (const woodblock::SolveMove& m : s.steps) {
             waitForTouches();
-            if (!play->getChildByTag(100 + m.block)) {
+            if (!play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + m.block)) {
                 out.why = "block " + std::to_string(m.block) + " left before its move";
                 return out;
             }
             dragAlong(g, m.block, m.path, 6, 0, true, m.gate);
-            const bool gone = play->getChildByTag(100 + m.block) == nullptr;
+            const bool gone = play->getChildByTag(QEV_Play_Area_New::kBlockTagBase + m.block) == nullptr;
             if (m.gate && !gone) {
                 out.why = "block " + std::to_string(m.block) + " did not leave by gate " + std::to_string(m.gate);
                 return out;

@@ -158,7 +158,7 @@ TEST_F(WoodPopups, TheSettingsHomeButtonLeavesForTheHub) {
 
 TEST_F(WoodPopups, BuyingTimeCostsTheTimePriceAndGivesAMinute) {
     openOutOfTime();
-    ASSERT_EQ(play->Out_Of_Time_Buy->getOpacity(), 255);
+    ASSERT_EQ(play->Out_Of_Time_Buy->getOpacity(), QEV_Play_Area_New::Buy_Button_Ready);
     stage->tap(worldOf(play->Out_Of_Time_Buy));
     stage->step();
     EXPECT_EQ(coins(), 200);

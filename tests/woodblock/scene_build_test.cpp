@@ -19,6 +19,7 @@
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
 #include "support/TempDir.h"
+#include "woodblock/WoodBlockTables.h"
 
 class SceneBuild : public WoodSceneFixture {};
 
@@ -159,7 +160,7 @@ TEST_F(SceneBuild, TopBarTextsAndTimeText) {
     EXPECT_EQ(label(play->Coin_Label), "300");
     EXPECT_EQ(label(play->Level_Label), "LVL : 2");
     EXPECT_FALSE(play->Tutorial_Marker->isVisible());
-    EXPECT_EQ(play->Tutorial_Marker->getOpacity(), 255);
+    EXPECT_EQ(play->Tutorial_Marker->getOpacity(), QEV_Play_Area_New::Tutorial_Step_1);
     for (const Case& c : cases) {
         play->Total_Time = c.seconds;
         play->Create_Time_Text();
@@ -184,7 +185,8 @@ TEST_F(SceneBuild, HintButtonsUnlockByDisplayedLevelWithOneBurstPerInstall) {
         stage->advance(0.4);
         int bursts = 0;
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(play->Hint_Button[k]->getOpacity(), c.open[k] ? 255 : 254);
+            EXPECT_EQ(play->Hint_Button[k]->getOpacity(),
+                      c.open[k] ? QEV_Play_Area_New::Hint_Button_Open : QEV_Play_Area_New::Hint_Button_Locked);
             EXPECT_EQ(play->Hint_Lock_Label[k]->isVisible(), !c.open[k]);
             EXPECT_EQ(play->Hint_Button[k]->getTextureFile(),
                       c.open[k] ? "QEV_PA_Hint_" + std::to_string(k + 1) + ".png" : "QEV_PA_Hint_Lock_1.png");
@@ -291,7 +293,7 @@ TEST_F(SceneBuild, TagsAndTablesStartOverWithEveryLayer) {
 
 TEST_F(SceneBuild, TutorialOfDisplayedLevelOne) {
     ASSERT_NE(openLevel(1, 1), nullptr);
-    EXPECT_EQ(block(2)->getOpacity(), 200);
+    EXPECT_EQ(block(2)->getOpacity(), QEV_Play_Area_New::Block_Tutorial_Dimmed);
     stage->step(58);  // 59 frames
     EXPECT_EQ(play->Demo_Hand, nullptr);
     stage->step(1);  // 1.0 s
@@ -416,8 +418,8 @@ TEST_F(SceneBuild, LayersSnowAndWorldOfTheSetUp) {
     EXPECT_EQ(play->Frozen_Bg->getLocalZOrder(), 20);
     EXPECT_EQ(play->Frozen_Bar->getLocalZOrder(), 2);
     EXPECT_FALSE(play->Tutorial_Marker->isVisible());
-    EXPECT_EQ(play->Tutorial_Marker->getOpacity(), 255);
-    EXPECT_EQ(play->Hint_Panel->getOpacity(), 255);
+    EXPECT_EQ(play->Tutorial_Marker->getOpacity(), QEV_Play_Area_New::Tutorial_Step_1);
+    EXPECT_EQ(play->Hint_Panel->getOpacity(), QEV_Play_Area_New::Hint_Panel_Idle);
     // Cells: sprite, hidden hit box at scale 1, hidden number at z-order 12.
     EXPECT_FLOAT_EQ(play->Cell_Hit_Box[0]->getScaleX(), 1.0f);
     EXPECT_FALSE(play->Cell_Hit_Box[0]->isVisible());

@@ -8,6 +8,7 @@
 #include "engine/physics/Box2dHelpers.h"
 #include "shell/Globals.h"
 #include "shell/MainScreen.h"
+#include "woodblock/WoodBlockTables.h"
 
 class Timers : public WoodSceneFixture {
 protected:
@@ -96,7 +97,8 @@ TEST_F(Timers, OutOfTimeBuyButtonByBalance) {
         play->Total_Time = 1;
         nextTick();
         ASSERT_NE(play->Out_Of_Time_Buy, nullptr);
-        EXPECT_EQ(play->Out_Of_Time_Buy->getOpacity(), coins < 100 ? 150 : 255);
+        EXPECT_EQ(play->Out_Of_Time_Buy->getOpacity(),
+                  coins < 100 ? QEV_Play_Area_New::Buy_Button_Short : QEV_Play_Area_New::Buy_Button_Ready);
         EXPECT_EQ(label(play->Out_Of_Time_Coin_Label), std::to_string(coins));
         EXPECT_EQ(play->Extra_Time_Price, 100);
     }
