@@ -152,7 +152,7 @@ void BubbleJigsaw::startTutorialHand(Sprite* from, Sprite* to) {
 
 void BubbleJigsaw::settingsAction() {
     isPushScene = true;
-    addChild(Setting::create(), 100);
+    addChild(Setting::create(), Setting::kZOrder);
 }
 
 void BubbleJigsaw::onKeyReleased(KeyCode code, Event*) {

@@ -8,6 +8,7 @@
 #include "engine/platform/Device.h"
 #include "shell/Globals.h"
 #include "shell/RateUsPopup.h"
+#include "shell/ResultOverlay.h"
 #include "shell/ScreenKit.h"
 #include "tangram/BubbleJigsaw_Detail.h"
 #include "tangram/LCBblTangram.h"
@@ -92,9 +93,9 @@ void BubbleJigsaw::levelClear() {
     const bool askRating = store().getIntegerForKey("gRateusCnt") <= 1 && !store().getBoolForKey("FirstTimeRateUs") &&
                            (whichSubLevel == 6 || whichSubLevel == 12);
     if (askRating) {
-        runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { addLevelComplete(); }),
-                                   DelayTime::create(1.0f),
-                                   CallFunc::create([this] { addChild(RateUsPopup::create(), 2000); })));
+        runAction(Sequence::create(
+            DelayTime::create(1.0f), CallFunc::create([this] { addLevelComplete(); }), DelayTime::create(1.0f),
+            CallFunc::create([this] { addChild(RateUsPopup::create(), RateUsPopup::kZOrder); })));
     } else {
         addLevelComplete();
     }
@@ -102,5 +103,5 @@ void BubbleJigsaw::levelClear() {
 
 void BubbleJigsaw::addLevelComplete() {
     auto* overlay = new LCBblTangram();
-    if (overlay->init()) addChild(overlay, 1000);
+    if (overlay->init()) addChild(overlay, ResultOverlay::kZOrder);
 }

@@ -41,11 +41,11 @@ TEST_F(TangramTest, AHintCostsOneAndBlinksTheFirstUnplacedPiece) {
     stage->advance(1.0);
     // No hint left: the press opens the free-hint popup after its pulse.
     tapOn(s->bar().hintButton());
-    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 254);
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), BubbleTopBar::ButtonPressed);
     stage->advance(0.45);
     EXPECT_NE(s->popups().hintPopup().panel, nullptr);
     EXPECT_EQ(audio().countEffect("pop open 2.mp3"), 1);
-    EXPECT_EQ(s->bar().hintButton()->getOpacity(), 255);
+    EXPECT_EQ(s->bar().hintButton()->getOpacity(), BubbleTopBar::ButtonActive);
     EXPECT_EQ(store().getIntegerForKey("gBTHint"), 0);
 }
 
@@ -72,7 +72,7 @@ TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     ASSERT_TRUE(blinking(s, 0));
     solvePiece(s, 0);
     EXPECT_EQ(s->board().targetSprite(0, 0)->getScale(), 0.0f);
-    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 254);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), BubbleBoard::BubbleLocked);
     stage->touchDown(worldOf(s->board().pieceBubble(0, 0)));
     stage->step();
     EXPECT_EQ(s->selectedPiece(), -1) << "a locked piece cannot be picked";
@@ -84,7 +84,7 @@ TEST_F(TangramTest, AHintedPieceDroppedOnItsTargetsLocks) {
     ASSERT_TRUE(blinking(s, 1));
     dragPieceTo(s, 1, s->board().targetSprite(2, 0)->getPosition());
     if (!inTray(s, 1)) {
-        EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+        EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), BubbleBoard::BubbleNormal);
         EXPECT_EQ(s->board().targetSprite(1, 0)->getScale(), 1.0f);
     }
 }
@@ -136,7 +136,7 @@ TEST_F(TangramTest, ReplayEndsTheBlinkAndCompletionHidesIt) {
     dragPieceTo(s, 0, s->board().targetSprite(0, 0)->getPosition());
     solvePiece(s, 1);
     solvePiece(s, 2);
-    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), 254);
+    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), BubbleTopBar::PhasePopping);
     for (int j = 0; j < s->board().bubbleCount(0); ++j) EXPECT_EQ(s->board().targetSprite(0, j)->getScale(), 0.0f);
 }
 
@@ -353,7 +353,7 @@ TEST_F(SkipTest, AnUnfinishedSkipVideoLeavesThePopupOpenAndUsable) {
     TavloActivity::rewardAdShowFailed(2);
     stage->step();
     EXPECT_TRUE(stage->hasLog("Reward UnComplated"));
-    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), BubbleTopBar::ButtonActive);
     stage->advance(2.0);
     ASSERT_NE(s->popups().skipPopup().panel, nullptr);
     EXPECT_EQ(fade(), nullptr);
@@ -376,7 +376,7 @@ TEST_F(SkipTest, ClosingWhileTheSkipVideoIsPendingSkipsNothing) {
     stage->advance(2.0);
     EXPECT_EQ(fade(), nullptr);
     EXPECT_EQ(store().getIntegerForKey("gCrntBblTan_0"), 3);
-    EXPECT_EQ(s->bar().skipButton()->getOpacity(), 255);
+    EXPECT_EQ(s->bar().skipButton()->getOpacity(), BubbleTopBar::ButtonActive);
 }
 
 TEST_F(SkipTest, WithNoVideoReadyTheWatchButtonCloses) {

@@ -122,7 +122,7 @@ TEST_F(OverlayTest, DoubleButtonOutcomes) {
         Rewards_Ads_Valable = c.ready;
         stage->advance(2.0);
         tapItem(lc->doubleButton);
-        EXPECT_EQ(lc->doubleButton->getOpacity(), 254) << "pending from the press";
+        EXPECT_EQ(lc->doubleButton->getOpacity(), LCBblTangram::VideoPending) << "pending from the press";
         stage->advance(0.55);
         if (c.outcome == 1) TavloActivity::rewardAdShowDone();
         if (c.outcome == 2) TavloActivity::rewardAdShowFailed(2);
@@ -323,7 +323,7 @@ TEST_F(PackListTest, AnOpenPackStartsAtItsNextLevel) {
     stage->advance(1.05);
     tapPack(list, 2);
     stage->step();
-    EXPECT_EQ(list->packFaces[2]->getOpacity(), 254);
+    EXPECT_EQ(list->packFaces[2]->getOpacity(), LvlBblTangram::FacePressed);
     EXPECT_EQ(audio().countEffect("tap wood level.mp3"), 1);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(whichBblLevel, 2);

@@ -8,6 +8,8 @@
 #include "shell/Setting.h"
 #include "tangram/BubbleLevelTable.h"
 #include "tangram/BubbleSolutionTable.h"
+#include "tangram/LCBblTangram.h"
+#include "tangram/LvlBblTangram.h"
 
 using namespace tangram_test;
 using eng::Vec2;
@@ -20,6 +22,31 @@ struct Placement {
 };
 
 }  // namespace
+
+// The states the game keeps in opacities, as the screens store them; the other
+// tests compare against these names.
+TEST(TangramStates, EachStateKeepsItsOpacity) {
+    const struct {
+        const char* state;
+        int opacity, stored;
+    } cases[] = {
+        {"bubble in play", BubbleBoard::BubbleNormal, 255},
+        {"bubble locked", BubbleBoard::BubbleLocked, 254},
+        {"bubble poppable", BubbleBoard::BubblePoppable, 254},
+        {"bubble popped", BubbleBoard::BubblePopped, 253},
+        {"cell outside the silhouette", BubbleBoard::CellOutside, 255},
+        {"cell free", BubbleBoard::CellFree, 100},
+        {"cell covered", BubbleBoard::CellCovered, 101},
+        {"placing", BubbleTopBar::PhasePlacing, 255},
+        {"popping", BubbleTopBar::PhasePopping, 254},
+        {"button active", BubbleTopBar::ButtonActive, 255},
+        {"button dimmed", BubbleTopBar::ButtonDimmed, 100},
+        {"button pressed", BubbleTopBar::ButtonPressed, 254},
+        {"gift video pending", LCBblTangram::VideoPending, 254},
+        {"pack face pressed", LvlBblTangram::FacePressed, 254},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.opacity, c.stored) << c.state;
+}
 
 TEST_F(TangramTest, TopBarTrayAndBannerStandWhereTheDeviceClassPutsThem) {
     const Placement cases[] = {
@@ -163,7 +190,7 @@ TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip) {
     EXPECT_EQ(s->bar().skipButton()->getScale(), 0.0f);
     EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
     EXPECT_EQ(s->handSprite()->getAnchorPoint(), Vec2(0, 1));
-    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 254);
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), BubbleBoard::BubbleLocked);
     EXPECT_EQ(s->handSprite()->getNumberOfRunningActions(), 1u);
 
     // Piece 1 cannot be picked while piece 0 is not placed.
@@ -176,10 +203,10 @@ TEST_F(TangramTest, TutorialLocksTheSecondPieceAndHidesReplayAndSkip) {
 
     solvePiece(s, 0);
     EXPECT_TRUE(onItsTarget(s, 0));
-    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), BubbleBoard::BubbleNormal);
     EXPECT_EQ(s->handSprite()->getScale(), 1.0f);
     solvePiece(s, 1);
-    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), BubbleTopBar::PhasePopping);
     // Tutorial not done: the pulsing hand over piece 0's fourth bubble, no banner.
     EXPECT_EQ(s->handSprite()->getPosition(), s->board().pieceBubble(0, 3)->getPosition());
     EXPECT_EQ(s->popBanner()->getScale(), 0.0f);
@@ -194,8 +221,8 @@ TEST_F(TangramTest, WithTheTutorialDoneTheHandStaysHiddenAndReplayStartsDimmed) 
     EXPECT_EQ(s->handSprite()->getScale(), 0.0f);
     EXPECT_EQ(s->bar().replayButton()->getScale(), 1.0f);
     EXPECT_EQ(s->bar().skipButton()->getScale(), 1.0f);
-    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 100);
-    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), 255);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), BubbleTopBar::ButtonDimmed);
+    EXPECT_EQ(s->board().pieceBubble(1, 0)->getOpacity(), BubbleBoard::BubbleNormal);
 }
 
 TEST_F(TangramTest, TrayShowsEachPieceAtFortyPercentAroundItsAnchor) {
@@ -257,7 +284,8 @@ TEST_F(TangramTest, SilhouetteFlagsAndCentringOfEveryLevel) {
             for (int k = 0; k < 48; ++k) {
                 const bool in = cells.count(k) > 0;
                 silhouette += in;
-                EXPECT_EQ(s->board().boardCell(k)->getOpacity(), in ? 100 : 255) << "cell " << k;
+                EXPECT_EQ(s->board().boardCell(k)->getOpacity(), in ? BubbleBoard::CellFree : BubbleBoard::CellOutside)
+                    << "cell " << k;
                 EXPECT_EQ(s->board().boardCell(k)->getScale(), in ? 1.0f : 0.0f) << "cell " << k;
             }
             EXPECT_EQ(silhouette, s->board().totalBubbles());
@@ -362,10 +390,10 @@ TEST_F(TangramTest, DropOnFreeCellsSnapsAndLightsReplayReturningDimsIt) {
     EXPECT_EQ(audio().countEffect("put.mp3"), 1);
     ASSERT_EQ(device().events().size(), 1u);
     EXPECT_FLOAT_EQ(device().events()[0].seconds, 0.03f);
-    EXPECT_EQ(s->bar().replayButton()->getOpacity(), 255);
+    EXPECT_EQ(s->bar().replayButton()->getOpacity(), BubbleTopBar::ButtonActive);
     EXPECT_EQ(s->board().pieceBubble(0, 0)->getLocalZOrder(), 0);
-    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), 255) << "not locked without a hint";
-    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 255);
+    EXPECT_EQ(s->board().pieceBubble(0, 0)->getOpacity(), BubbleBoard::BubbleNormal) << "not locked without a hint";
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), BubbleTopBar::PhasePlacing);
 
     // Picked from the board and lifted: back to the tray, replay dimmed again.
     stage->touchDown(worldOf(s->board().pieceBubble(0, 1)));
@@ -388,7 +416,8 @@ TEST_F(TangramTest, APieceMayLandOnAnyPlaceItFitsButNeverOnAnother) {
     EXPECT_TRUE(inTray(s, 1));
     dragPieceTo(s, 1, s->board().targetSprite(0, 0)->getPosition());
     dragPieceTo(s, 2, s->board().targetSprite(2, 0)->getPosition());
-    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254) << "any arrangement that fills the silhouette completes it";
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), BubbleTopBar::PhasePopping)
+        << "any arrangement that fills the silhouette completes it";
 }
 
 TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
@@ -417,7 +446,7 @@ TEST_F(TangramTest, ReplaySendsEveryPieceBackAndDimsItself) {
 TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase) {
     BubbleJigsaw* s = openReady(0, 3);
     solveAll(s);
-    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), 254);
+    EXPECT_EQ(s->bar().phaseNode()->getOpacity(), BubbleTopBar::PhasePopping);
     for (int k = 0; k < 48; ++k) {
         if (s->board().boardCell(k)->getScale() == 0) continue;
         EXPECT_EQ(s->board().boardCell(k)->getOpacity(), 100);
@@ -425,9 +454,10 @@ TEST_F(TangramTest, FillingTheSilhouetteStartsThePopPhase) {
     }
     for (eng::Node* n : {(eng::Node*)s->bar().replayButton(), (eng::Node*)s->bar().hintButton(),
                          (eng::Node*)s->bar().hintCountLabel(), (eng::Node*)s->bar().hintPlusLabel()})
-        EXPECT_EQ(n->getOpacity(), 100);
+        EXPECT_EQ(n->getOpacity(), BubbleTopBar::ButtonDimmed);
     for (int i = 0; i < s->board().pieceCount(); ++i)
-        for (int j = 0; j < s->board().bubbleCount(i); ++j) EXPECT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 254);
+        for (int j = 0; j < s->board().bubbleCount(i); ++j)
+            EXPECT_EQ(s->board().pieceBubble(i, j)->getOpacity(), BubbleBoard::BubblePoppable);
     EXPECT_EQ(s->popBanner()->getScale(), 1.0f);
     // Banner: waits 1 s, rises 100 in 1 s.
     const float y = s->popBanner()->getPositionY();

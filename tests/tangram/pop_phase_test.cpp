@@ -15,7 +15,7 @@ TEST_F(TangramTest, ATapPopsOneBubbleWithItsSoundBurstAndVibration) {
     audio().clear();
     tapOn(s->board().pieceBubble(1, 2));
     EXPECT_EQ(s->poppedCount(), 1);
-    EXPECT_EQ(s->board().pieceBubble(1, 2)->getOpacity(), 253);
+    EXPECT_EQ(s->board().pieceBubble(1, 2)->getOpacity(), BubbleBoard::BubblePopped);
     EXPECT_EQ(s->board().pieceBubble(1, 2)->getTextureFile(), "s_" + s->board().pieceImage(1) + ".png");
     EXPECT_EQ(audio().countEffect("sfx-pop3.mp3"), 1);
     EXPECT_EQ(device().vibrations(), std::vector<float>{0.03f});
@@ -129,14 +129,15 @@ TEST_F(TangramTest, EveryLevelPlaysThroughToOneCountedClear) {
                 for (int i = 0; i < s->board().pieceCount(); ++i) {
                     solvePiece(s, i);
                     ASSERT_TRUE(onItsTarget(s, i)) << "piece " << i;
-                    ASSERT_EQ(s->bar().phaseNode()->getOpacity(), i + 1 < s->board().pieceCount() ? 255 : 254)
+                    ASSERT_EQ(s->bar().phaseNode()->getOpacity(),
+                              i + 1 < s->board().pieceCount() ? BubbleTopBar::PhasePlacing : BubbleTopBar::PhasePopping)
                         << "piece " << i;
                 }
                 popAll(s);
                 ASSERT_EQ(s->poppedCount(), s->board().totalBubbles());
                 for (int i = 0; i < s->board().pieceCount(); ++i)
                     for (int j = 0; j < s->board().bubbleCount(i); ++j)
-                        ASSERT_EQ(s->board().pieceBubble(i, j)->getOpacity(), 253);
+                        ASSERT_EQ(s->board().pieceBubble(i, j)->getOpacity(), BubbleBoard::BubblePopped);
                 stage->advance(1.05);
                 ASSERT_NE(overlay(s), nullptr);
                 EXPECT_EQ(logCount("Level Clear"), 1);
