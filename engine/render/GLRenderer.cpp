@@ -382,7 +382,11 @@ void GLRenderer::uploadAhead() {
     // is first drawn. One a frame, while decoded ones wait.
     std::string file;
     Image image;
-    if (!prefetch_.takeDecoded([](const Image& i) { return !TextureAtlas::packs(i); }, file, image)) return;
+    if (!prefetch_.takeDecoded([](const Image& i) { return !TextureAtlas::packs(i); }, file, image)) {
+        // Nothing to upload: a frame with time for an atlas page ahead of need.
+        images_->makePageAhead();
+        return;
+    }
     // Noted by a frame not drawn, it is placed now (its turn in the list
     // matters only to images in the atlas).
     auto [entry, added] = textures_.emplace(file, Texture{});
