@@ -345,6 +345,13 @@ void GLRenderer::prepare(Node& tree, const Mat4& root) {
     if (!ahead_.empty()) prefetch_.request(ahead_);
 }
 
+void GLRenderer::prefetch(const std::vector<std::string>& files) {
+    std::vector<std::string> wanted;
+    for (const std::string& file : files)
+        if (!file.empty() && !textures_.count(file)) wanted.push_back(file);
+    if (!wanted.empty()) prefetch_.request(wanted);
+}
+
 void GLRenderer::noteAhead(const std::string& file) {
     // Images already loaded, or noted by a frame not drawn, need nothing; nor do targets.
     if (file.empty() || file.compare(0, 8, kTargetPrefix) == 0 || textures_.count(file)) return;
