@@ -40,8 +40,12 @@ Scene* build(Screen screen) {
         case Screen::Splash: scene = SplaceScreen::createScene(); break;
         case Screen::Hub:
             scene = MainScreen::createScene();
-            // While the hub shows, the wood block's level file is read on the side.
+            // While the hub shows, the wood block's level file is read on the
+            // side, and the backgrounds of the games it opens, too large for
+            // the atlas, are decoded and get their textures.
             QEV_Play_Area_New::readLevelFileAhead();
+            Director::getInstance()->getRenderer()->prefetch(
+                {"QEV_PA_Bg.png", "pop_it_bg.png", "HexaSort_BG1.png", "bg_pa.png"});
             break;
         case Screen::Trade: scene = Trade::createScene(); break;
         case Screen::PopIt: scene = PAPopIt::createScene(); break;

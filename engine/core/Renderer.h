@@ -147,6 +147,10 @@ public:
     /// images). Visits the tree and draws nothing; what later frames draw,
     /// and the order images enter the atlas, stay as they were.
     virtual void prepare(Node& tree, const Mat4& root) {}
+    /// These images (asset names) will likely be drawn a while from now:
+    /// decodes them on the side and makes the textures of those that get
+    /// one of their own; nothing else changes.
+    virtual void prefetch(const std::vector<std::string>& files) {}
 
     /// Executes everything queued so far (also callable from an input handler).
     virtual void flush() = 0;

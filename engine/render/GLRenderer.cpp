@@ -345,6 +345,13 @@ void GLRenderer::prepare(Node& tree, const Mat4& root) {
     if (!ahead_.empty()) prefetch_.request(ahead_);
 }
 
+void GLRenderer::prefetch(const std::vector<std::string>& files) {
+    std::vector<std::string> wanted;
+    for (const std::string& file : files)
+        if (!file.empty() && !textures_.count(file)) wanted.push_back(file);
+    if (!wanted.empty()) prefetch_.request(wanted);
+}
+
 void GLRenderer::noteAhead(const std::string& file) {
     // Images already loaded, or noted by a frame not drawn, need nothing; nor do targets.
     if (file.empty() || file.compare(0, 8, kTargetPrefix) == 0 || textures_.count(file)) return;
@@ -382,7 +389,11 @@ void GLRenderer::uploadAhead() {
     // is first drawn. One a frame, while decoded ones wait.
     std::string file;
     Image image;
-    if (!prefetch_.takeDecoded([](const Image& i) { return !TextureAtlas::packs(i); }, file, image)) return;
+    if (!prefetch_.takeDecoded([](const Image& i) { return !TextureAtlas::packs(i); }, file, image)) {
+        // Nothing to upload: a frame with time for an atlas page ahead of need.
+        images_->makePageAhead();
+        return;
+    }
     // Noted by a frame not drawn, it is placed now (its turn in the list
     // matters only to images in the atlas).
     auto [entry, added] = textures_.emplace(file, Texture{});

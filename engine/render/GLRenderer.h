@@ -71,6 +71,7 @@ public:
     const Mat4& topMatrix() const override { return matrixStack_.back(); }
     bool needsVisit(uint64_t drawChanges) override;
     void prepare(Node& tree, const Mat4& root) override;
+    void prefetch(const std::vector<std::string>& files) override;
     void flush() override;
     uint32_t drawnBatches() const override { return batches_; }
     uint32_t drawnVertices() const override { return vertices_; }

@@ -12,6 +12,10 @@ TextureAtlas::~TextureAtlas() {
         GLuint id = p.texture;
         glDeleteTextures(1, &id);
     }
+    for (uint32_t t : ahead_) {
+        GLuint id = t;
+        glDeleteTextures(1, &id);
+    }
 }
 
 namespace {
@@ -37,8 +41,7 @@ bool fit(Shelves& s, int other, int w, int h, int pageSize, int& x, int& y) {
 
 }  // namespace
 
-void TextureAtlas::newPage() {
-    Page fresh;
+uint32_t TextureAtlas::makePage() {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -47,14 +50,34 @@ void TextureAtlas::newPage() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    fresh.texture = id;
+    return id;
+}
+
+void TextureAtlas::newPage() {
+    Page fresh;
+    if (ahead_.empty()) {
+        fresh.texture = makePage();
+    } else {
+        fresh.texture = ahead_.front();
+        ahead_.erase(ahead_.begin());
+    }
     pages_.push_back(fresh);
+}
+
+bool TextureAtlas::makePageAhead() {
+    if (pages_.size() + ahead_.size() >= kMaxImagePages) return false;
+    ahead_.push_back(makePage());
+    return true;
 }
 
 bool TextureAtlas::place(int w, int h, bool glyph, Page*& page, int& x, int& y) {
     if (w > kPageSize || h > kPageSize) return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1) newPage();
+        if (attempt == 1) {
+            // Past the image pages, an image gets a texture of its own.
+            if (!glyph && pages_.size() >= kMaxImagePages) return false;
+            newPage();
+        }
         if (pages_.empty()) continue;
         Page& p = pages_.back();
         // Images fill a page from the top, glyphs from the bottom.

@@ -5,7 +5,9 @@
 // in shelves from the bottom (an image lands where it would on a page of
 // images alone). Each image is surrounded by a border of its own edge pixels
 // and each glyph by a transparent one, so linear filtering never reads a
-// neighbour's texels.
+// neighbour's texels. Images use at most kMaxImagePages pages; the pages are
+// made ahead, in frames with time to spare, as opening one takes a driver
+// allocation that would stand out in a frame (glyphs may open more pages).
 
 #include <cstdint>
 #include <vector>
@@ -22,8 +24,9 @@ public:
     };
 
     /// Images up to this size on either side are packed; larger ones get their own texture.
-    static constexpr int kMaxImageSide = 512;
+    static constexpr int kMaxImageSide = 1024;
     static constexpr int kPageSize = 2048;
+    static constexpr size_t kMaxImagePages = 4;  // 16 MiB each
     static constexpr int kBorder = 2;
 
     TextureAtlas() = default;
@@ -42,6 +45,8 @@ public:
     /// border, as glyphs want; any size up to a page. False when it does not fit.
     bool addClear(const uint8_t* rgba, int width, int height, Slot& out);
     size_t pageCount() const { return pages_.size(); }
+    /// Makes the next image page before it is needed; false when all are made.
+    bool makePageAhead();
 
 private:
     struct Shelves {
@@ -56,11 +61,13 @@ private:
     /// A free w x h place on the last page or a new one, on the images' side or the glyphs'.
     bool place(int w, int h, bool glyph, Page*& page, int& x, int& y);
     void newPage();
+    static uint32_t makePage();
     void upload(const Page& page, int x, int y, int w, int h, const uint8_t* block, int imageW, int imageH, Slot& out);
 
     std::vector<uint8_t> block_;  // the image with its border, reused between uploads
 
     std::vector<Page> pages_;
+    std::vector<uint32_t> ahead_;  // pages made and not opened yet, in the order they open
 };
 
 }  // namespace eng

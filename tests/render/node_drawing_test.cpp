@@ -17,6 +17,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "engine/core/text/TextLayout.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/testing/Stage.h"
 
 namespace {
@@ -174,9 +175,10 @@ TEST_F(NodeDrawing, ChildSpriteFollowsItsParentsNonUniformScale) {
 TEST_F(NodeDrawing, SpritesBatchUntilTheTextureChanges) {
     // A colour layer and small images share one atlas page; large images have
     // textures of their own, so alternating them changes texture every time.
-    std::vector<uint8_t> big(600 * 4 * 4, 200);
-    ASSERT_TRUE(eng::writePng(file("big1.png"), 600, 4, big.data()));
-    ASSERT_TRUE(eng::writePng(file("big2.png"), 600, 4, big.data()));
+    const int wide = eng::TextureAtlas::kMaxImageSide + 1;
+    std::vector<uint8_t> big(size_t(wide) * 4 * 4, 200);
+    ASSERT_TRUE(eng::writePng(file("big1.png"), wide, 4, big.data()));
+    ASSERT_TRUE(eng::writePng(file("big2.png"), wide, 4, big.data()));
     struct Case {
         const char* name;
         std::string a, b;

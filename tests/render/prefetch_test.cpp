@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/image/ImagePrefetch.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/testing/Stage.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
         stage_ = std::make_unique<eng::Stage>(1, "");
         // Small images the atlas packs around a large one that gets its own
         // texture, each a gradient so that a slip of a texel shows.
-        const int sizes[][2] = {{40, 30}, {600, 700}, {64, 48}, {17, 90}};
+        const int sizes[][2] = {{40, 30}, {eng::TextureAtlas::kMaxImageSide + 76, 700}, {64, 48}, {17, 90}};
         for (const auto& s : sizes) {
             std::vector<uint8_t> px;
             for (int y = 0; y < s[1]; ++y)

@@ -6,6 +6,7 @@
 #include "GLFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/text/TextLayout.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace {
 
@@ -104,9 +105,10 @@ TEST_F(Renderer, GlobalOrderThenQueueOrder) {
 
 TEST_F(Renderer, BatchingMergesConsecutiveQuadsWithTheSameState) {
     // Large images get textures of their own; small ones share an atlas page.
-    std::vector<uint8_t> big(600 * 2 * 4, 255);
-    ASSERT_TRUE(eng::writePng(file("a.png"), 600, 2, big.data()));
-    ASSERT_TRUE(eng::writePng(file("b.png"), 600, 2, big.data()));
+    const int wide = eng::TextureAtlas::kMaxImageSide + 1;
+    std::vector<uint8_t> big(size_t(wide) * 2 * 4, 255);
+    ASSERT_TRUE(eng::writePng(file("a.png"), wide, 2, big.data()));
+    ASSERT_TRUE(eng::writePng(file("b.png"), wide, 2, big.data()));
     writeImage(file("small1.png"), 1, 1, {{255, 0, 0, 255}});
     writeImage(file("small2.png"), 1, 1, {{0, 255, 0, 255}});
     struct Case {
@@ -459,6 +461,36 @@ TEST_F(Renderer, AtlasPagesFillUpAndImagesStayDistinct) {
         // The edges sample the image itself, never a neighbour in the page.
         const Rgba edge = pixel((i % 5) * 150 + 1, (i / 5) * 150 + 138);
         EXPECT_NEAR(edge.g, 255 - i * 12, 2);
+    }
+}
+
+TEST_F(Renderer, ImagesPastTheAtlasPagesGetTexturesOfTheirOwn) {
+    // Images of 1000 x 1000 go four to a page: past the last image page,
+    // each is drawn from a texture of its own, as whole as the packed ones.
+    using eng::TextureAtlas;
+    const int n = int(TextureAtlas::kMaxImagePages) * 4 + 2, side = 1000;
+    for (int i = 0; i < n; ++i) {
+        std::vector<uint8_t> px(size_t(side) * side * 4);
+        for (size_t k = 0; k < px.size(); k += 4) {
+            px[k] = uint8_t(i * 10);
+            px[k + 1] = uint8_t(255 - i * 10);
+            px[k + 2] = 0;
+            px[k + 3] = 255;
+        }
+        ASSERT_TRUE(eng::writePng(file("big" + std::to_string(i) + ".png"), side, side, px.data()));
+    }
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        beginFrame();
+        eng::Vertex v[4];
+        quad(v, 10, 10, 60, 60);
+        renderer_->submitQuads(0, file("big" + std::to_string(i) + ".png"), kSprite, eng::BlendFunc::premultiplied(), v,
+                               1);
+        renderer_->flush();
+        EXPECT_EQ(renderer_->atlasPages(), std::min<size_t>(size_t(i / 4 + 1), TextureAtlas::kMaxImagePages));
+        const Rgba p = pixel(35, 35);
+        EXPECT_NEAR(p.r, i * 10, 1);
+        EXPECT_NEAR(p.g, 255 - i * 10, 1);
     }
 }
 
