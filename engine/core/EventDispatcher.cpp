@@ -47,19 +47,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listeners_.push_back(listener);
 }
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->registered_) return;
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it == listeners_.end()) return;
-    *it = nullptr;
-    listenersHaveGaps_ = true;
-    if (listener->node_ && listener->node_->listenerCount_ > 0) --listener->node_->listenerCount_;
-    listener->registered_ = false;
-    listener->node_ = nullptr;
-    listener->release();
-    if (dispatching_ == 0) compact();
-}
-
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
     if (node->listenerCount_ > 0) {
@@ -76,19 +63,6 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     }
     if (recursive)
         for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
-    if (dispatching_ == 0) compact();
-}
-
-void EventDispatcher::removeAllEventListeners() {
-    for (auto& l : listeners_) {
-        if (!l) continue;
-        if (l->node_) l->node_->listenerCount_ = 0;
-        l->registered_ = false;
-        l->node_ = nullptr;
-        l->release();
-        l = nullptr;
-    }
-    listenersHaveGaps_ = true;
     if (dispatching_ == 0) compact();
 }
 

@@ -31,10 +31,8 @@ public:
     /// Registers (and retains) the listener for node. A listener can be
     /// registered once.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-    void removeEventListener(EventListener* listener);
     /// All listeners of the node (and of its subtree when recursive).
     void removeEventListenersForTarget(Node* node, bool recursive = false);
-    void removeAllEventListeners();
 
     /// The global input switch.
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -42,7 +40,6 @@ public:
 
     /// Set by the director while a transition runs.
     void setBlocked(bool blocked) { blocked_ = blocked; }
-    bool isBlocked() const { return blocked_; }
 
     /// Offers count touches (one event of the host) to the listeners.
     void dispatchTouches(EventTouch::EventCode code, Touch* const* touches, size_t count);

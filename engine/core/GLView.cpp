@@ -18,14 +18,7 @@ GLView* GLView::create(const std::string& viewName) {
     return v;
 }
 
-GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect) {
-    GLView* v = create(viewName);
-    v->frameSize_ = rect.size;
-    return v;
-}
-
 void GLView::setDefaultFrameSize(const Size& size) { g_defaultFrame = size; }
-Size GLView::getDefaultFrameSize() { return g_defaultFrame; }
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
 
@@ -52,13 +45,6 @@ float GLView::getScaleX() const {
 float GLView::getScaleY() const {
     const Size d = getDesignResolutionSize();
     return d.height > 0 ? frameSize_.height / d.height : 1.0f;
-}
-
-int GLView::activeTouchCount() const {
-    int n = 0;
-    for (const Slot& s : slots_)
-        if (s.used) ++n;
-    return n;
 }
 
 void GLView::handleInPixels(EventTouch::EventCode code, int count, const int ids[], const float xs[],

@@ -28,12 +28,10 @@ class GLView : public Ref {
 public:
     /// A view with the default frame size (see setDefaultFrameSize).
     static GLView* create(const std::string& viewName);
-    static GLView* createWithRect(const std::string& viewName, const Rect& rect);
 
     /// The frame size a new view gets (set by the runner or the test stage
     /// before launch; 768 x 1024 unless set).
     static void setDefaultFrameSize(const Size& size);
-    static Size getDefaultFrameSize();
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 
@@ -47,8 +45,6 @@ public:
     /// Frame pixels per design unit.
     float getScaleX() const;
     float getScaleY() const;
-    Size getVisibleSize() const { return getDesignResolutionSize(); }
-    Vec2 getVisibleOrigin() const { return {}; }
 
     /// Host input in frame pixels, origin at the top-left.
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
@@ -59,9 +55,6 @@ public:
     void handleTouchesInDesign(EventTouch::EventCode code, int count, const int ids[], const float xs[],
                                const float ys[]);
     void handleKey(KeyCode code, bool pressed);
-
-    /// Fingers currently down.
-    int activeTouchCount() const;
 
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }

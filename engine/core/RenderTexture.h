@@ -20,7 +20,6 @@ public:
     bool isActive() const { return active_; }
 
     int getPixelWidth() const { return pixelWidth_; }
-    int getPixelHeight() const { return pixelHeight_; }
     /// The renderer's target id (0 headless or before first use).
     uint32_t getTargetId() const { return target_; }
 

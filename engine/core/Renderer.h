@@ -25,7 +25,6 @@ struct BlendFunc {
     uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
     static constexpr BlendFunc additive() { return {0x0302, 1}; }  // SRC_ALPHA, ONE
-    static constexpr BlendFunc straightAlpha() { return {0x0302, 0x0303}; }
     constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
 };
 

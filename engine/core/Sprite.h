@@ -24,8 +24,6 @@ public:
     /// Changes the image; the content size follows it.
     virtual void setTexture(const std::string& file);
     const std::string& getTextureFile() const { return file_; }
-    /// The image's size in pixels (0 x 0 when missing).
-    const Size& getTextureSize() const { return textureSize_; }
 
     void setFlippedX(bool flipped) { flipX_ = flipped; }
     void setFlippedY(bool flipped) { flipY_ = flipped; }
@@ -49,8 +47,6 @@ public:
     }
 
     void draw(Renderer& renderer, const Mat4& transform, uint32_t flags) override;
-    /// The quad as last drawn (world coordinates): bottom-left, bottom-right, top-left, top-right.
-    const Vertex* getQuad() const { return quad_; }
 
 protected:
     void fillQuad(const Mat4& transform);
