@@ -42,6 +42,12 @@ struct DrawnStage {
     std::unique_ptr<eng::EglHeadlessContext> context = eng::EglHeadlessContext::create(kW, kH);
     std::unique_ptr<eng::GLRenderer> renderer =
         context ? std::make_unique<eng::GLRenderer>(eng::Size(kW, kH)) : nullptr;
+
+    /// One drawn frame of the stage, into the context's screen.
+    void draw(eng::Stage& stage) {
+        renderer->beginFrame(context->screenFramebuffer(), kW, kH);
+        stage.step(1);
+    }
 };
 
 void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
@@ -50,22 +56,19 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    auto& context = gl.context;
     auto& renderer = gl.renderer;
     {
         eng::Stage stage;
         stage.director().setRenderer(renderer.get());
         game_screens::open(stage, screen);
         for (int i = 0; i < 30; ++i) {  // textures and shader variants made before timing
-            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
-            stage.step(1);
+            gl.draw(stage);
         }
         glFinish();
         uint32_t batches = 0, vertices = 0;
         for (auto _ : state) {
             renderer->resetStats();
-            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
-            stage.step(1);
+            gl.draw(stage);
             glFinish();  // the frame is only done when the rasteriser is
             batches = renderer->drawnBatches();
             vertices = renderer->drawnVertices();
@@ -74,8 +77,7 @@ void screenFrame(benchmark::State& state, const game_screens::Screen& screen) {
         state.counters["vertices"] = vertices;
         heap_counter::start();
         for (int i = 0; i < kCountedFrames; ++i) {
-            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
-            stage.step(1);
+            gl.draw(stage);
             glFinish();
         }
         const heap_counter::Counts counts = heap_counter::stop();
@@ -98,7 +100,6 @@ void woodBlock157Drag(benchmark::State& state) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    auto& context = gl.context;
     auto& renderer = gl.renderer;
     {
         eng::Stage stage;
@@ -126,8 +127,7 @@ void woodBlock157Drag(benchmark::State& state) {
             phase += 0.05f;
             stage.touchMove(at + eng::Vec2(40 * std::sin(phase), 0));
             renderer->resetStats();
-            renderer->beginFrame(context->screenFramebuffer(), kW, kH);
-            stage.step(1);
+            gl.draw(stage);
             glFinish();
         };
         for (int i = 0; i < 30; ++i) frame();

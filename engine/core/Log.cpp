@@ -49,25 +49,22 @@ void emit(int priority, const char* tag, std::string text) {
 void log(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string s = vformat(fmt, ap);
+    emit(kLogDebug, "ombrel", vformat(fmt, ap));
     va_end(ap);
-    emit(kLogDebug, "ombrel", std::move(s));
 }
 
 void logWarning(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string s = vformat(fmt, ap);
+    emit(kLogWarn, "ombrel", vformat(fmt, ap));
     va_end(ap);
-    emit(kLogWarn, "ombrel", std::move(s));
 }
 
 void logPriority(int priority, const char* tag, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string s = vformat(fmt, ap);
+    emit(priority, tag ? tag : "ombrel", vformat(fmt, ap));
     va_end(ap);
-    emit(priority, tag ? tag : "ombrel", std::move(s));
 }
 
 std::string format(const char* fmt, ...) {
